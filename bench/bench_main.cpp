@@ -1,0 +1,62 @@
+// Runs one tool's algorithm on a file, for the benchmark script to time beside a plain copy.
+//
+//   trevmar_bench make FILE MEGABYTES [SAMPLES]   write a SEG-Y file of about that size
+//   trevmar_bench read-traces FILE                read every trace with SegyFile::ReadTrace
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/interaction.h"
+#include "core/number_formats.h"
+#include "core/segy_file.h"
+
+namespace {
+
+int Make(const std::string& path, long megabytes, int samples) {
+    SilentInteraction ui;
+    auto file = SegyFile::Create(path, samples, 1, 2000, ui);
+    if (!file) return 1;
+    file->WriteTextHeader();
+    file->WriteBinaryHeader();
+    std::vector<uint8_t> trace(std::size_t(file->traceSize), 0);
+    const long traces = megabytes * 1024 * 1024 / file->traceSize;
+    for (long t = 1; t <= traces; ++t) {
+        WriteInt32BE(int32_t(t), 0, trace.data());
+        for (int k = 1; k <= samples; ++k)
+            file->SetSample(trace.data(), {k, double((t * 7 + k * 13) % 2001 - 1000)});
+        file->AppendTrace(trace.data());
+    }
+    return 0;
+}
+
+int ReadTraces(const std::string& path) {
+    SilentInteraction ui;
+    auto file = SegyFile::Open(path, ui);
+    if (!file) return 1;
+    std::vector<uint8_t> trace(std::size_t(file->traceSize));
+    unsigned checksum = 0;
+    for (int t = 1; t <= file->traceCount; ++t) {
+        file->ReadTrace(t, trace.data());
+        checksum += trace[240];
+    }
+    std::printf("%d traces, checksum %u\n", file->traceCount, checksum);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    try {
+        if (command == "make" && argc >= 4)
+            return Make(argv[2], std::atol(argv[3]), argc > 4 ? std::atoi(argv[4]) : 1500);
+        if (command == "read-traces" && argc == 3) return ReadTraces(argv[2]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "usage: trevmar_bench make FILE MEGABYTES [SAMPLES] | read-traces FILE\n");
+    return 2;
+}

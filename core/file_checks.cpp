@@ -1,0 +1,124 @@
+#include "core/file_checks.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/interaction.h"
+#include "core/number_formats.h"
+#include "core/segy_file.h"
+
+namespace {
+
+// An open descriptor that closes itself on every way out.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), error_(fd_ < 0 ? errno : 0) {
+        struct stat info {};
+        if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+            ::close(fd_);
+            fd_ = -1;
+            error_ = EISDIR;
+        }
+    }
+    ~ReadOnlyFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    int error() const { return error_; }
+    int64_t size() const {
+        struct stat info {};
+        return ::fstat(fd_, &info) == 0 ? int64_t(info.st_size) : -1;
+    }
+    bool readBinaryHeader(uint8_t* header) const {
+        return ::pread(fd_, header, kBinaryHeaderBytes, kTextHeaderBytes) == kBinaryHeaderBytes;
+    }
+
+private:
+    int fd_;
+    int error_;
+};
+
+struct BinaryWords {
+    int sampleInterval;
+    int samplesPerTrace;
+    int formatCode;
+};
+
+BinaryWords ReadWords(const uint8_t* header) {
+    return {static_cast<int16_t>(ReadInt16BE(header, 16)), ReadInt16BE(header, 20),
+            static_cast<int16_t>(ReadInt16BE(header, 24))};
+}
+
+bool SizeFitsWholeTraces(int64_t fileSize, const BinaryWords& words) {
+    const int64_t traceSize =
+        int64_t(words.samplesPerTrace) * SampleSizeForFormat(words.formatCode) + kTraceHeaderBytes;
+    const int64_t traces = (fileSize - kFileHeaderBytes) / traceSize;
+    return traces >= 1 && traces * traceSize + kFileHeaderBytes == fileSize;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+    struct stat a {}, b {};
+    if (::stat(first.c_str(), &a) != 0 || ::stat(second.c_str(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool IsSegyFile(const std::string& path) {
+    if (!FileExists(path)) return false;
+    ReadOnlyFile file(path);
+    if (!file.isOpen()) return false;
+    const int64_t size = file.size();
+    if (size < kFileHeaderBytes) return false;
+    uint8_t header[kBinaryHeaderBytes];
+    if (!file.readBinaryHeader(header)) return false;
+    const BinaryWords words = ReadWords(header);
+    if (words.sampleInterval < 1 || words.sampleInterval > 10000) return false;
+    if (SampleSizeForFormat(words.formatCode) == 0) return false;
+    return SizeFitsWholeTraces(size, words);
+}
+
+bool CheckSegyFile(const std::string& path, Interaction& ui) {
+    ReadOnlyFile file(path);
+    if (!file.isOpen()) {
+        ui.message(MessageKind::Error,
+                   "Cannot open file \"" + path + "\". " + std::strerror(file.error()));
+        return false;
+    }
+    const int64_t size = file.size();
+    uint8_t header[kBinaryHeaderBytes];
+    if (size < kFileHeaderBytes || !file.readBinaryHeader(header)) {
+        ui.message(MessageKind::Error,
+                   path + "\nUnknown file format\nFile smaller than 3600 bytes");
+        return false;
+    }
+    const BinaryWords words = ReadWords(header);
+    if (words.sampleInterval == 0) {
+        ui.message(MessageKind::Error, path + "\nUnusual sample interval = " +
+                                           std::to_string(words.sampleInterval));
+        return false;
+    }
+    if (SampleSizeForFormat(words.formatCode) == 0) {
+        ui.message(MessageKind::Error,
+                   path + "\nUnknown sample code " + std::to_string(words.formatCode));
+        return false;
+    }
+    if (SizeFitsWholeTraces(size, words)) return true;
+    ui.message(MessageKind::Error,
+               path + "\nUnknown file format\npossible: variable trace length");
+    return false;
+}

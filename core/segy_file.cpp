@@ -1,0 +1,294 @@
+#include "core/segy_file.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/interaction.h"
+#include "core/number_formats.h"
+
+int SampleSizeForFormat(int formatCode) {
+    switch (formatCode) {
+        case 1:
+        case 2:
+        case 4:
+        case 5:
+        case 6: return 4;
+        case 3: return 2;
+        case 8: return 1;
+        default: return 0;
+    }
+}
+
+namespace {
+std::string SystemError(int error) { return std::strerror(error); }
+}  // namespace
+
+SegyFile::SegyFile(const std::string& path, Interaction& ui) : fileName(path), ui_(ui) {}
+
+SegyFile::~SegyFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::unique_ptr<SegyFile> SegyFile::Open(const std::string& path, Interaction& ui) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        ui.message(MessageKind::Error, "file does not exist");
+        return nullptr;
+    }
+    std::unique_ptr<SegyFile> file(new SegyFile(path, ui));
+    // A file without any write permission bit is read-only to us even when we run as root.
+    const bool markedReadOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (!markedReadOnly) {
+        file->fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        file->writable_ = file->fd_ >= 0;
+    }
+    if (file->fd_ < 0) file->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file->fd_ < 0) {
+        ui.message(MessageKind::Error,
+                   "Cannot open file \"" + path + "\". " + SystemError(errno));
+        return nullptr;
+    }
+    try {
+        const int64_t size = file->FileSize();
+        file->endOffset_ = size;
+        const std::size_t headerBytes =
+            static_cast<std::size_t>(std::min<int64_t>(size, kFileHeaderBytes));
+        uint8_t headers[kFileHeaderBytes] = {};
+        file->ReadAt(0, headers, headerBytes, "the file headers");
+        std::memcpy(file->textHeader.data(), headers, kTextHeaderBytes);
+        std::memcpy(file->binaryHeader.data(), headers + kTextHeaderBytes, kBinaryHeaderBytes);
+    } catch (const IoError& e) {
+        ui.message(MessageKind::Error, e.what());
+        return nullptr;
+    }
+    const uint8_t* binary = file->binaryHeader.data();
+    file->sampleInterval = static_cast<int16_t>(ReadInt16BE(binary, 16));
+    file->samplesPerTrace = ReadInt16BE(binary, 20);
+    file->formatCode = static_cast<int16_t>(ReadInt16BE(binary, 24));
+    file->sampleSize = SampleSizeForFormat(file->formatCode);
+    if (file->sampleSize == 0) {
+        ui.message(MessageKind::Error, "Unable to determine sampSize for file " + path);
+        return nullptr;
+    }
+    file->DeriveSizes();
+    if (file->traceCount < 1) {
+        ui.message(MessageKind::Error, "File contains no traces " + path);
+        return nullptr;
+    }
+    return file;
+}
+
+std::unique_ptr<SegyFile> SegyFile::Create(const std::string& path, int samplesPerTrace,
+                                           int formatCode, int sampleInterval, Interaction& ui) {
+    std::unique_ptr<SegyFile> file(new SegyFile(path, ui));
+    file->fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file->fd_ < 0) {
+        ui.message(MessageKind::Error,
+                   "Cannot create file \"" + path + "\". " + SystemError(errno));
+        return nullptr;
+    }
+    file->writable_ = true;
+    file->MakeDefaultTextHeader();
+    file->binaryHeader.fill(0);
+    file->SetFormat(samplesPerTrace, formatCode, sampleInterval);
+    file->traceCount = 0;
+    return file;
+}
+
+int64_t SegyFile::FileSize() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0)
+        throw IoError("Cannot read the size of file \"" + fileName + "\". " + SystemError(errno));
+    return info.st_size;
+}
+
+void SegyFile::DeriveSizes() {
+    traceSize = samplesPerTrace * sampleSize + kTraceHeaderBytes;
+    const int64_t count = (FileSize() - kFileHeaderBytes) / traceSize;
+    traceCount = count < 0 ? 0
+                 : count > std::numeric_limits<int32_t>::max()
+                     ? std::numeric_limits<int32_t>::max()
+                     : static_cast<int32_t>(count);
+}
+
+int SegyFile::ClampTrace(int n) const {
+    if (n > traceCount) n = traceCount;
+    if (n < 1) n = 1;
+    return n;
+}
+
+int64_t SegyFile::TraceOffset(int n) const {
+    return kFileHeaderBytes + int64_t(ClampTrace(n) - 1) * int64_t(traceSize);
+}
+
+void SegyFile::ReadAt(int64_t offset, uint8_t* buffer, std::size_t count, const char* what) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd_, buffer + done, count - done, offset + int64_t(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0)
+            throw IoError("Cannot read " + std::string(what) + " of file \"" + fileName +
+                          "\". " + SystemError(errno));
+        if (got == 0)
+            throw IoError("Cannot read " + std::string(what) + " of file \"" + fileName +
+                          "\". The file ends early; was it changed by another program?");
+        done += std::size_t(got);
+    }
+}
+
+void SegyFile::WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count) {
+    if (!writable_)
+        throw IoError("Cannot write to file \"" + fileName +
+                      "\". The file is read-only; nothing was written.");
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t put = ::pwrite(fd_, buffer + done, count - done, offset + int64_t(done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0)
+            throw IoError("Cannot write to file \"" + fileName + "\". " +
+                          SystemError(put < 0 ? errno : ENOSPC));
+        done += std::size_t(put);
+    }
+    endOffset_ = std::max(endOffset_, offset + int64_t(count));
+}
+
+void SegyFile::ReadTrace(int n, uint8_t* buffer) {
+    ReadAt(TraceOffset(n), buffer, std::size_t(traceSize), "a trace");
+}
+
+void SegyFile::WriteTrace(int n, const uint8_t* buffer) {
+    WriteAt(TraceOffset(n), buffer, std::size_t(traceSize));
+}
+
+void SegyFile::AppendTrace(const uint8_t* buffer) {
+    WriteAt(endOffset_, buffer, std::size_t(traceSize));
+    ++traceCount;
+}
+
+void SegyFile::ReadTraceHeader(int n, uint8_t* buffer) {
+    ReadAt(TraceOffset(n), buffer, kTraceHeaderBytes, "a trace header");
+}
+
+void SegyFile::WriteTraceHeader(int n, const uint8_t* buffer) {
+    WriteAt(TraceOffset(n), buffer, kTraceHeaderBytes);
+}
+
+void SegyFile::ReadSamples(int n, int first, int last, float* values) {
+    scratch_.resize(std::size_t(traceSize));
+    ReadTrace(n, scratch_.data());
+    for (int k = first; k <= last; ++k) {
+        float value = static_cast<float>(GetSample(scratch_.data(), k).value);
+        if (std::isinf(value)) value = value > 0 ? 3.4e38f : 1.4e-45f;
+        values[k - 1] = value;
+    }
+}
+
+void SegyFile::WriteSamples(int n, int first, int last, const float* values) {
+    scratch_.resize(std::size_t(traceSize));
+    ReadTrace(n, scratch_.data());
+    for (int k = std::max(first, 1); k <= std::min(last, samplesPerTrace); ++k)
+        SetSample(scratch_.data(), SampleValue{k, values[k - 1]});
+    WriteTrace(n, scratch_.data());
+}
+
+namespace {
+int ClampSample(int k, int samplesPerTrace) {
+    if (k > samplesPerTrace) k = samplesPerTrace;
+    if (k < 1) k = 1;
+    return k;
+}
+}  // namespace
+
+SampleValue SegyFile::GetSample(const uint8_t* trace, int k) const {
+    k = ClampSample(k, samplesPerTrace);
+    const std::size_t offset = kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(sampleSize);
+    double value = 0.0;  // format 4 (fixed point with gain) has no decoding
+    switch (formatCode) {
+        case 1: value = IbmToFloat(trace, offset); break;
+        case 2: value = ReadInt32BE(trace, offset); break;
+        case 3: value = static_cast<int16_t>(ReadInt16BE(trace, offset)); break;
+        case 5:
+        case 6: value = ReadIeeeBE(trace, offset); break;
+        case 8: value = static_cast<int8_t>(ReadInt8(trace, offset)); break;
+        default: break;
+    }
+    return SampleValue{k, value};
+}
+
+void SegyFile::SetSample(uint8_t* trace, const SampleValue& sample) const {
+    const int k = ClampSample(sample.number, samplesPerTrace);
+    const std::size_t offset = kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(sampleSize);
+    // Integer formats truncate toward zero and keep the low bits: nothing saturates.
+    const int32_t truncated = WrapToInt32(std::trunc(sample.value));
+    switch (formatCode) {
+        case 1: FloatToIbm(static_cast<float>(sample.value), offset, trace); break;
+        case 2: WriteInt32BE(truncated, offset, trace); break;
+        case 3: WriteInt16BE(truncated, offset, trace); break;
+        case 8: WriteInt8(truncated, offset, trace); break;
+        case 5:
+        case 6: WriteIeeeBE(static_cast<float>(sample.value), offset, trace); break;
+        default: break;
+    }
+}
+
+std::pair<int, uint32_t> SegyFile::GetRawSample(const uint8_t* trace, int k) const {
+    k = ClampSample(k, samplesPerTrace);
+    const std::size_t offset = kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(sampleSize);
+    uint32_t raw = 0;
+    std::memcpy(&raw, trace + offset, std::size_t(sampleSize));
+    return {k, raw};
+}
+
+void SegyFile::SetRawSample(uint8_t* trace, int k, uint32_t raw) const {
+    const std::size_t offset = kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(sampleSize);
+    std::memcpy(trace + offset, &raw, std::size_t(sampleSize));
+}
+
+void SegyFile::GetTextHeader(uint8_t* destination) const {
+    std::memcpy(destination, textHeader.data(), kTextHeaderBytes);
+}
+
+void SegyFile::SetTextHeader(const uint8_t* source) {
+    std::memcpy(textHeader.data(), source, kTextHeaderBytes);
+}
+
+void SegyFile::SetBinaryHeader(const uint8_t* source) {
+    std::memcpy(binaryHeader.data(), source, kBinaryHeaderBytes);
+}
+
+void SegyFile::WriteTextHeader() { WriteAt(0, textHeader.data(), kTextHeaderBytes); }
+
+void SegyFile::WriteBinaryHeader() {
+    WriteAt(kTextHeaderBytes, binaryHeader.data(), kBinaryHeaderBytes);
+}
+
+void SegyFile::SetFormat(int newSamplesPerTrace, int newFormatCode, int newSampleInterval) {
+    WriteInt16BE(newSamplesPerTrace, 20, binaryHeader.data());
+    WriteInt16BE(newFormatCode, 24, binaryHeader.data());
+    WriteInt16BE(newSampleInterval, 16, binaryHeader.data());
+    samplesPerTrace = newSamplesPerTrace;
+    formatCode = newFormatCode;
+    sampleInterval = newSampleInterval;
+    sampleSize = SampleSizeForFormat(formatCode);
+    if (sampleSize == 0) {
+        ui_.message(MessageKind::Error, "Unable to determine sampSize \n value 4 assumed");
+        sampleSize = 4;
+    }
+    DeriveSizes();
+}
+
+void SegyFile::MakeDefaultTextHeader() {
+    textHeader.fill(0x40);
+    for (int line = 1; line <= 40; ++line) {
+        uint8_t* start = textHeader.data() + (line - 1) * 80;
+        start[0] = 0xC3;
+        start[1] = uint8_t(0xF0 + line / 10);
+        start[2] = uint8_t(0xF0 + line % 10);
+    }
+}

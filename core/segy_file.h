@@ -1,0 +1,102 @@
+// One SEG-Y file on disk: its textual and binary headers in memory, the sizes derived from the
+// binary header, and an open file descriptor. Traces are addressed by 1-based number and read or
+// written with one positioned call each; nothing is buffered.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class Interaction;
+
+// A read or write that failed or moved fewer bytes than asked. The text names the file.
+class IoError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SampleValue {
+    int32_t number;  // 1-based sample number, after clamping
+    double value;
+};
+
+constexpr int kTextHeaderBytes = 3200;
+constexpr int kBinaryHeaderBytes = 400;
+constexpr int kFileHeaderBytes = kTextHeaderBytes + kBinaryHeaderBytes;  // 3600
+constexpr int kTraceHeaderBytes = 240;
+
+// Sample size in bytes for a format code, or 0 when the code is unknown.
+int SampleSizeForFormat(int formatCode);
+
+class SegyFile {
+public:
+    // Opens an existing file. On failure the reason has been shown through `ui` and the result
+    // is empty; the caller stops working on that file.
+    static std::unique_ptr<SegyFile> Open(const std::string& path, Interaction& ui);
+    // Creates (or truncates) a file and returns an object with no traces and default headers.
+    // Nothing is written until the caller writes the headers. Empty after a shown failure.
+    static std::unique_ptr<SegyFile> Create(const std::string& path, int samplesPerTrace,
+                                            int formatCode, int sampleInterval, Interaction& ui);
+    ~SegyFile();
+    SegyFile(const SegyFile&) = delete;
+    SegyFile& operator=(const SegyFile&) = delete;
+
+    std::string fileName;
+    int32_t samplesPerTrace = 0;
+    int32_t sampleSize = 0;
+    int32_t formatCode = 0;
+    int32_t sampleInterval = 0;
+    int32_t traceSize = 0;
+    int32_t traceCount = 0;
+    std::array<uint8_t, kTextHeaderBytes> textHeader{};
+    std::array<uint8_t, kBinaryHeaderBytes> binaryHeader{};
+
+    // Whole traces and trace headers; n is clamped to 1..traceCount. Buffers are the caller's.
+    // Every failure throws IoError.
+    void ReadTrace(int n, uint8_t* buffer);
+    void WriteTrace(int n, const uint8_t* buffer);
+    void AppendTrace(const uint8_t* buffer);
+    void ReadTraceHeader(int n, uint8_t* buffer);
+    void WriteTraceHeader(int n, const uint8_t* buffer);
+
+    // Samples first..last of trace n decoded into values[first-1 .. last-1] (indexed by sample
+    // number); positions past samplesPerTrace repeat the last sample.
+    void ReadSamples(int n, int first, int last, float* values);
+    // Encodes values[k-1] into sample k for k in max(first,1)..min(last,samplesPerTrace) of
+    // trace n and writes the trace back; everything else keeps its bytes.
+    void WriteSamples(int n, int first, int last, const float* values);
+
+    SampleValue GetSample(const uint8_t* traceBuffer, int k) const;
+    void SetSample(uint8_t* traceBuffer, const SampleValue& sample) const;
+    // The stored bytes of sample k (clamped) as an unsigned word, in stored byte order.
+    std::pair<int, uint32_t> GetRawSample(const uint8_t* traceBuffer, int k) const;
+    void SetRawSample(uint8_t* traceBuffer, int k, uint32_t raw) const;  // k not clamped
+
+    void GetTextHeader(uint8_t* destination) const;
+    void SetTextHeader(const uint8_t* source);
+    void SetBinaryHeader(const uint8_t* source);
+    void WriteTextHeader();
+    void WriteBinaryHeader();
+    void SetFormat(int samplesPerTrace, int formatCode, int sampleInterval);
+    void MakeDefaultTextHeader();
+
+    bool IsWritable() const { return writable_; }
+    int64_t FileSize() const;  // the size on disk now
+    int ClampTrace(int n) const;
+
+private:
+    SegyFile(const std::string& path, Interaction& ui);
+    void DeriveSizes();
+    int64_t TraceOffset(int n) const;
+    void ReadAt(int64_t offset, uint8_t* buffer, std::size_t count, const char* what);
+    void WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count);
+
+    Interaction& ui_;
+    int fd_ = -1;
+    bool writable_ = false;
+    int64_t endOffset_ = 0;           // where the next AppendTrace goes
+    std::vector<uint8_t> scratch_;    // one trace, for ReadSamples / WriteSamples
+};

@@ -1,0 +1,64 @@
+// An Interaction for tests: records every message and status text, answers dialogs from a
+// queue, and fails the running test on any dialog nobody queued an answer for.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/interaction.h"
+
+class ScriptedInteraction : public Interaction {
+public:
+    struct Message {
+        MessageKind kind;
+        std::string text;
+        std::string title;
+        MessageButtons buttons;
+    };
+    // One queued reply per dialog, consumed in order. A message box that shows only "OK"
+    // needs no reply; any other dialog does.
+    using Reply = std::variant<Answer, std::string, std::vector<std::string>, std::monostate>;
+
+    ~ScriptedInteraction() override;
+
+    void answer(Answer a) { replies_.push_back(a); }
+    void answerPath(const std::string& path) { replies_.push_back(path); }
+    void answerPaths(const std::vector<std::string>& paths) { replies_.push_back(paths); }
+    void answerText(const std::string& text) { replies_.push_back(text); }
+    void answerCancel() { replies_.push_back(std::monostate{}); }  // a dialog that is cancelled
+    bool allRepliesUsed() const { return replies_.empty(); }
+
+    std::vector<Message> messages;
+    std::vector<std::string> statusTexts;
+    std::vector<FileDialogOptions> fileDialogs;
+    int progressMinimum = 0;
+    int progressMaximum = 0;
+    int progress = 0;
+    int pumps = 0;
+
+    std::vector<std::string> messageTexts() const;
+    void clear() { messages.clear(); statusTexts.clear(); }
+
+    Answer message(MessageKind kind, const std::string& text, const std::string& title,
+                   MessageButtons buttons) override;
+    std::optional<std::string> openFile(const FileDialogOptions& options) override;
+    std::optional<std::vector<std::string>> openFiles(const FileDialogOptions& options) override;
+    std::optional<std::string> saveFile(const FileDialogOptions& options) override;
+    std::optional<std::string> chooseFolder(const std::string& start) override;
+    std::optional<std::string> inputText(const std::string& title, const std::string& prompt,
+                                         const std::string& initial) override;
+    void setStatus(const std::string& text) override { statusTexts.push_back(text); }
+    void setProgressRange(int minimum, int maximum) override {
+        progressMinimum = minimum;
+        progressMaximum = maximum;
+    }
+    void setProgress(int position) override { progress = position; }
+    void pump() override { ++pumps; }
+
+private:
+    Reply next(const std::string& dialog);
+    std::optional<std::string> nextText(const std::string& dialog);
+    std::deque<Reply> replies_;
+};

@@ -1,0 +1,172 @@
+#include "tools/headers/header_edit.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/interaction.h"
+#include "core/segy_file.h"
+
+int BinaryHeaderRowFirstByte(int row) { return row <= 3 ? 4 * row - 3 : 2 * row + 5; }
+
+std::string BinaryHeaderRowName(int row) {
+    static const char* const kFourByteNames[] = {"Job ID", "Line number", "Reel number"};
+    const int first = BinaryHeaderRowFirstByte(row);
+    const int last = first + (row <= 3 ? 3 : 1);
+    std::string name = "[" + std::to_string(first) + "-" + std::to_string(last) + "] ";
+    if (row <= 3) return name + kFourByteNames[row - 1];
+    switch (row) {
+        case 4: return name + "No of data traces/record";
+        case 5: return name + "No of auxillary channels";
+        case 6: return name + "Sample interval";
+        case 8: return name + "Number of samples/trace";
+        case 10: return name + "Format code [1-ibm, 2-int32, 3-int16, 5-ieee, 6-ieee, 8-int8]";
+        case 11: return name + "CDP fold";
+        case 25: return name + "Measurement system [1-metric, 2-feet]";
+        default: return name;
+    }
+}
+
+int32_t BinaryHeaderRowValue(const uint8_t* binaryHeader, int row) {
+    const int offset = BinaryHeaderRowFirstByte(row) - 1;
+    return row <= 3 ? ReadInt32BE(binaryHeader, offset)
+                    : static_cast<int16_t>(ReadInt16BE(binaryHeader, offset));
+}
+
+bool BinaryHeaderRowEditable(int row) { return row != 8 && row != 10; }
+
+void SetBinaryHeaderRowValue(uint8_t* binaryHeader, int row, int32_t value) {
+    const int offset = BinaryHeaderRowFirstByte(row) - 1;
+    if (row <= 3)
+        WriteInt32BE(value, offset, binaryHeader);
+    else
+        WriteInt16BE(value, offset, binaryHeader);
+}
+
+std::string ByteLabel(int byte) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.3d", byte);
+    return text;
+}
+
+std::vector<FourByteRow> FourByteRows(const uint8_t* h, int startByte) {
+    std::vector<FourByteRow> rows;
+    for (int i = 0; i < kFourByteRows; ++i) {
+        FourByteRow row{startByte + 4 * i, {}, {}, {}};
+        const int offset = row.byte - 1;
+        if (h && offset <= kTraceHeaderBytes - 4) {
+            row.int32 = std::to_string(ReadInt32BE(h, offset));
+            row.ibmFloat = FormatGeneral(IbmToFloat(h, offset));
+            row.ieeeFloat = FormatGeneral(ReadIeeeBE(h, offset));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<TwoByteRow> TwoByteRows(const uint8_t* h, int startByte) {
+    std::vector<TwoByteRow> rows;
+    for (int i = 0; i < kTwoByteRows; ++i) {
+        TwoByteRow row{startByte + 2 * i, {}};
+        const int offset = row.byte - 1;
+        if (h && offset <= kTraceHeaderBytes - 2)
+            row.int16 = std::to_string(static_cast<int16_t>(ReadInt16BE(h, offset)));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+namespace {
+std::size_t TrimmedLength(const uint8_t* text, std::size_t length) {
+    while (length > 0 && text[length - 1] <= 32) --length;
+    return length;
+}
+}  // namespace
+
+std::vector<std::string> TextHeaderLines(const uint8_t* ebcdicHeader) {
+    uint8_t ascii[kTextHeaderSize];
+    EbcdicToAscii(ascii, ebcdicHeader);
+    const std::size_t used = TrimmedLength(ascii, kTextHeaderSize);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < used; start += kTextColumns) {
+        const uint8_t* line = ascii + start;
+        lines.emplace_back(reinterpret_cast<const char*>(line), TrimmedLength(line, kTextColumns));
+    }
+    return lines;
+}
+
+std::array<uint8_t, 3200> TextHeaderFromLines(const std::vector<std::string>& lines) {
+    uint8_t ascii[kTextHeaderSize];
+    std::fill(ascii, ascii + kTextHeaderSize, uint8_t(' '));
+    for (std::size_t i = 0; i < lines.size() && i < std::size_t(kTextLines); ++i) {
+        const std::size_t length = std::min(lines[i].size(), std::size_t(kTextColumns));
+        std::copy(lines[i].begin(), lines[i].begin() + long(length), ascii + i * kTextColumns);
+    }
+    std::array<uint8_t, 3200> ebcdic{};
+    AsciiToEbcdic(ascii, ebcdic.data());
+    return ebcdic;
+}
+
+bool TextFitsHeader(const std::string& text) {
+    if (text.size() > std::size_t(kTextMaxCharacters)) return false;
+    int lines = 1;
+    std::size_t lineLength = 0;
+    for (char c : text) {
+        if (c == '\n') {
+            ++lines;
+            lineLength = 0;
+        } else if (++lineLength > std::size_t(kTextColumns)) {
+            return false;
+        }
+    }
+    return lines <= kTextLines;
+}
+
+std::string CheckByteLocation(int byteLocation, HeaderValueFormat format, int headerSize) {
+    const int last = LastBytePosition(format, headerSize);
+    if (byteLocation >= 1 && byteLocation <= last) return {};
+    return "Byte location " + std::to_string(byteLocation) + " is outside the header: a " +
+           std::to_string(HeaderValueSize(format)) + "-byte word must start between byte 1 and " +
+           std::to_string(last) + ".";
+}
+
+void SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Interaction& ui) {
+    const int first = file.ClampTrace(range.firstTrace);
+    const int last = file.ClampTrace(range.lastTrace);
+    const int step = last >= first ? 1 : -1;
+    const std::size_t offset = std::size_t(range.byteLocation - 1);
+    // Single precision first, as the value fields hold singles; the sum in extended precision.
+    const long double realInitial = static_cast<float>(range.realInitial);
+    const long double realIncrement = static_cast<float>(range.realIncrement);
+    uint8_t header[kTraceHeaderBytes];
+    ui.setProgressRange(0, std::abs(last - first) + 1);
+    for (int t = first, k = 0;; t += step, ++k) {
+        file.ReadTraceHeader(t, header);
+        const uint32_t integer =
+            uint32_t(range.integerInitial) + uint32_t(k) * uint32_t(range.integerIncrement);
+        const float real = static_cast<float>(realInitial + k * realIncrement);
+        switch (range.format) {
+            case HeaderValueFormat::Int32: WriteInt32BE(int32_t(integer), offset, header); break;
+            case HeaderValueFormat::Int16: WriteInt16BE(int32_t(integer), offset, header); break;
+            case HeaderValueFormat::IbmFloat: FloatToIbm(real, offset, header); break;
+            case HeaderValueFormat::IeeeFloat: WriteIeeeBE(real, offset, header); break;
+        }
+        file.WriteTraceHeader(t, header);
+        ui.setProgress(k + 1);
+        ui.pump();
+        if (t == last) break;
+    }
+}
+
+void ReverseTraces(SegyFile& file, Interaction& ui) {
+    const int n = file.traceCount;
+    std::vector<uint8_t> front(std::size_t(file.traceSize)), back(std::size_t(file.traceSize));
+    ui.setProgressRange(0, n / 2);
+    for (int i = 1; i <= n / 2; ++i) {
+        file.ReadTrace(i, front.data());
+        file.ReadTrace(n + 1 - i, back.data());
+        file.WriteTrace(i, back.data());
+        file.WriteTrace(n + 1 - i, front.data());
+        ui.setProgress(i);
+        ui.pump();
+    }
+}

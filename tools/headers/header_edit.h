@@ -1,0 +1,68 @@
+// What the header viewer shows and writes, without any window: the rows of the binary and trace
+// header lists, the textual header as lines of text and back, setting one trace header word over
+// a range of traces, and reversing the order of the traces.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/number_formats.h"
+
+class Interaction;
+class SegyFile;
+
+// ---- binary header list: 3 four-byte words, then every two-byte word up to byte 400 ----------
+constexpr int kBinaryHeaderRows = 197;
+int BinaryHeaderRowFirstByte(int row);  // rows are 1-based
+std::string BinaryHeaderRowName(int row);
+int32_t BinaryHeaderRowValue(const uint8_t* binaryHeader, int row);
+// Samples per trace and the format code are repaired by the validation tool, not edited here.
+bool BinaryHeaderRowEditable(int row);
+void SetBinaryHeaderRowValue(uint8_t* binaryHeader, int row, int32_t value);
+
+// ---- trace header lists ---------------------------------------------------------------------
+constexpr int kFourByteRows = 60;
+constexpr int kTwoByteRows = 120;
+struct FourByteRow {
+    int byte;  // 1-based position
+    std::string int32, ibmFloat, ieeeFloat;  // blank where the word would pass byte 240
+};
+struct TwoByteRow {
+    int byte;
+    std::string int16;
+};
+std::string ByteLabel(int byte);  // "%.3d"
+std::vector<FourByteRow> FourByteRows(const uint8_t* traceHeader, int startByte);
+std::vector<TwoByteRow> TwoByteRows(const uint8_t* traceHeader, int startByte);
+
+// ---- textual header ---------------------------------------------------------------------------
+constexpr int kTextLines = 40;
+constexpr int kTextColumns = 80;
+constexpr int kTextMaxCharacters = 3280;
+// The header as the editor shows it: trailing blanks and control characters of each line and
+// the blank lines at the end dropped.
+std::vector<std::string> TextHeaderLines(const uint8_t* ebcdicHeader);
+// The lines left-justified in 80-column slots padded with blanks, converted to EBCDIC.
+std::array<uint8_t, 3200> TextHeaderFromLines(const std::vector<std::string>& lines);
+// Whether an edited text keeps within 40 lines, 80 characters a line and 3280 characters.
+bool TextFitsHeader(const std::string& text);
+
+// ---- setting a word over a range of traces -----------------------------------------------------
+struct HeaderWordRange {
+    int byteLocation = 1;  // 1-based
+    HeaderValueFormat format = HeaderValueFormat::Int32;
+    int32_t integerInitial = 0, integerIncrement = 0;  // 32- and 16-bit formats
+    double realInitial = 0, realIncrement = 0;         // IBM and IEEE formats
+    int firstTrace = 1, lastTrace = 1;                 // first may be greater than last
+};
+
+// Empty when the word at byteLocation fits inside a header of `headerSize` bytes; otherwise the
+// message to show.
+std::string CheckByteLocation(int byteLocation, HeaderValueFormat format, int headerSize);
+// Writes initial + k * increment into trace first + k (or first - k), k = 0.. |last - first|.
+// Trace numbers are clamped to the file. Throws IoError when a write fails.
+void SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Interaction& ui);
+// Swaps traces i and N + 1 - i for i up to N / 2, headers and samples together, in place.
+void ReverseTraces(SegyFile& file, Interaction& ui);
