@@ -1,0 +1,17 @@
+// The application object: catches whatever escapes a command handler and shows it, so one
+// failed command never takes the program down.
+#pragma once
+
+#include <QApplication>
+
+class TrevmarApplication : public QApplication {
+    Q_OBJECT
+public:
+    TrevmarApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Shows the text of an exception that escaped a handler in an error box.
+void ReportEscapedException(const char* text);
+
+int RunTrevmar(int argc, char** argv);

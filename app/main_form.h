@@ -1,0 +1,48 @@
+// The launcher: twenty buttons, each opening one tool window modally, a Help menu and Close.
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QDialog;
+class QPushButton;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm1();
+
+    QPushButton* HeaderButton;
+    QPushButton* Pad3DButton;
+    QPushButton* Button3;
+    QPushButton* Button2;
+    QPushButton* ConverterButton;
+    QPushButton* CutFormButton;
+    QPushButton* DuplicateButton;
+    QPushButton* Button5;
+    QPushButton* NavigationButton;
+    QPushButton* CutSegyBatchButton;
+    QPushButton* AsciiXYButton;
+    QPushButton* SegyToJpegButton;
+    QPushButton* Button1;
+    QPushButton* ConcatenateFormButton;
+    QPushButton* Button4;
+    QPushButton* BlankButton;
+    QPushButton* Subset3DButton;
+    QPushButton* Button6;
+    QPushButton* StandardizeButton;
+    QPushButton* Validate;
+    QPushButton* CloseButton;
+    QAction* ContentMenuItem;
+    QAction* AboutMenuItem;
+
+    void HeaderButtonClick();
+    void ContentClick();
+    void AboutClick();
+
+private:
+    QWidget* central_;
+    class QGridLayout* grid_;
+    QPushButton* addToolButton(int row, int column, const char* name, const char* caption,
+                               const char* hint, QDialog* (*window)());
+};

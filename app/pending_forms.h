@@ -1,0 +1,44 @@
+// Tool windows whose tool is not in this build yet: each has its caption, its "Help" button
+// (where it has a help topic) and a "Close" button, so every launcher button opens something.
+// A tool that gets built replaces its class here with its own window module.
+#pragma once
+
+#include "widgets/tool_dialog.h"
+
+class TPendingToolForm : public TToolDialog {
+    Q_OBJECT
+public:
+    TPendingToolForm(const char* caption, const char* helpTopic);
+};
+
+#define TREVMAR_PENDING_FORM(Class, caption, topic)                 \
+    class Class : public TPendingToolForm {                          \
+    public:                                                          \
+        Class() : TPendingToolForm(caption, topic) {}                \
+    };
+
+TREVMAR_PENDING_FORM(TFormatForm, "Write XY", "coordinatewriter")
+TREVMAR_PENDING_FORM(TNavDataForm, "Navigation Data", nullptr)
+TREVMAR_PENDING_FORM(TCheckForm, "Validate", "validate")
+TREVMAR_PENDING_FORM(TBlankForm, "Null traces/samples", "nulltraces")
+TREVMAR_PENDING_FORM(TCutForm, "Cut", "cut2d")
+TREVMAR_PENDING_FORM(TConcatenateForm, "Concatenate segy files", "concatenate")
+TREVMAR_PENDING_FORM(TConverterForm2, "Convert datum/projection", "datumconverter")
+TREVMAR_PENDING_FORM(TAboutDatConvForm, "About", nullptr)
+TREVMAR_PENDING_FORM(TWriteNav3DForm, "Write navigation 3D", "writenav3d")
+TREVMAR_PENDING_FORM(TPad3DForm, "Pad 3D", "pad3d")
+TREVMAR_PENDING_FORM(TSubset3DForm, "Cut 3D", "cut3d")
+TREVMAR_PENDING_FORM(TScaleAmpForm, "Clipping and scaling samples", "scaleclip")
+TREVMAR_PENDING_FORM(THistogramForm, "HistogramForm", nullptr)
+TREVMAR_PENDING_FORM(TFilterForm, "FilterForm", "filter")
+TREVMAR_PENDING_FORM(TModifyHeadersForm, "Reformat/Recalculate", "reformat")
+TREVMAR_PENDING_FORM(TReportDupSP, "Report", "headerrep")
+TREVMAR_PENDING_FORM(TSpectrumForm, "SpectrumForm", nullptr)
+TREVMAR_PENDING_FORM(TResampleForm, "Resample", "resample")
+TREVMAR_PENDING_FORM(TDuplicateForm, "Duplicate and zero header interpolation", "duplicates")
+TREVMAR_PENDING_FORM(TConcatenateForm2, "Concatenate multiple segy files", "concatenate2")
+TREVMAR_PENDING_FORM(TCutForm2, "Cut multiple segy files by trace or XY", "cut2dbatch")
+TREVMAR_PENDING_FORM(TSegyToJpegForm, "SEGY to JPEG", "segy2jpeg")
+TREVMAR_PENDING_FORM(TAsciiXYConverter, "Ascii XY converter", "asciidatumconverter")
+
+#undef TREVMAR_PENDING_FORM

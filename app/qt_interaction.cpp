@@ -1,0 +1,160 @@
+#include "app/qt_interaction.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStringList>
+
+#include "widgets/form_interaction.h"
+
+QtInteraction::QtInteraction(QWidget* window) : QObject(window), window_(window) {
+    setObjectName("QtInteraction");
+    sincePump_.start();
+}
+
+QWidget* QtInteraction::dialogParent() const {
+    if (window_ && window_->isVisible()) return window_;
+    return QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                             : QApplication::activeWindow();
+}
+
+Answer QtInteraction::message(MessageKind kind, const std::string& text, const std::string& title,
+                              MessageButtons buttons) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString caption = title.empty() ? QApplication::applicationName() : QString::fromStdString(title);
+    switch (kind) {
+        case MessageKind::Plain: break;
+        case MessageKind::Information:
+            icon = QMessageBox::Information;
+            if (title.empty()) caption = "Information";
+            break;
+        case MessageKind::Warning:
+            icon = QMessageBox::Warning;
+            if (title.empty()) caption = "Warning";
+            break;
+        case MessageKind::Error:
+            icon = QMessageBox::Critical;
+            if (title.empty()) caption = "Error";
+            break;
+    }
+    QMessageBox::StandardButtons standard = QMessageBox::Ok;
+    switch (buttons) {
+        case MessageButtons::Ok: standard = QMessageBox::Ok; break;
+        case MessageButtons::OkCancel: standard = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case MessageButtons::YesNo: standard = QMessageBox::Yes | QMessageBox::No; break;
+        case MessageButtons::AbortRetryIgnore:
+            standard = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+            break;
+        case MessageButtons::Abort: standard = QMessageBox::Abort; break;
+    }
+    QMessageBox box(icon, caption, QString::fromStdString(text), standard, dialogParent());
+    switch (box.exec()) {
+        case QMessageBox::Ok: return Answer::Ok;
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        case QMessageBox::Abort: return Answer::Abort;
+        case QMessageBox::Retry: return Answer::Retry;
+        case QMessageBox::Ignore: return Answer::Ignore;
+        default: return buttons == MessageButtons::AbortRetryIgnore ? Answer::Abort : Answer::Cancel;
+    }
+}
+
+QString QtInteraction::QtFilter(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        for (QString& p : patterns) p = p.trimmed();
+        entries << parts[i].trimmed() + " (" + patterns.join(' ') + ")";
+    }
+    return entries.join(";;");
+}
+
+std::optional<std::string> QtInteraction::openFile(const FileDialogOptions& options) {
+    const QString path = QFileDialog::getOpenFileName(
+        dialogParent(), QString::fromStdString(options.title),
+        QString::fromStdString(options.initialPath), QtFilter(options.filter));
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
+std::optional<std::vector<std::string>> QtInteraction::openFiles(const FileDialogOptions& options) {
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        dialogParent(), QString::fromStdString(options.title),
+        QString::fromStdString(options.initialPath), QtFilter(options.filter));
+    if (paths.isEmpty()) return std::nullopt;
+    std::vector<std::string> result;
+    for (const QString& p : paths) result.push_back(p.toStdString());
+    return result;
+}
+
+std::optional<std::string> QtInteraction::saveFile(const FileDialogOptions& options) {
+    QFileDialog dialog(dialogParent(), QString::fromStdString(options.title),
+                       QString::fromStdString(options.initialPath), QtFilter(options.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromStdString(options.defaultExtension));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.askBeforeOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<std::string> QtInteraction::chooseFolder(const std::string& start) {
+    const QString folder =
+        QFileDialog::getExistingDirectory(dialogParent(), QString(), QString::fromStdString(start));
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdString();
+}
+
+std::optional<std::string> QtInteraction::inputText(const std::string& title,
+                                                    const std::string& prompt,
+                                                    const std::string& initial) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(dialogParent(), QString::fromStdString(title),
+                                               QString::fromStdString(prompt), QLineEdit::Normal,
+                                               QString::fromStdString(initial), &ok);
+    if (!ok) return std::nullopt;
+    return text.toStdString();
+}
+
+void QtInteraction::setStatus(const std::string& text) {
+    if (!window_) return;
+    // A window may name a label for its first status panel; otherwise its status bar shows it.
+    if (auto* label = window_->findChild<QLabel*>("StatusText")) {
+        label->setText(QString::fromStdString(text));
+    } else if (auto* bar = window_->findChild<QStatusBar*>()) {
+        bar->showMessage(QString::fromStdString(text));
+    }
+}
+
+void QtInteraction::setProgressRange(int minimum, int maximum) {
+    if (!window_) return;
+    if (auto* bar = window_->findChild<QProgressBar*>("ProgressBar")) bar->setRange(minimum, maximum);
+}
+
+void QtInteraction::setProgress(int position) {
+    if (!window_) return;
+    if (auto* bar = window_->findChild<QProgressBar*>("ProgressBar")) bar->setValue(position);
+}
+
+void QtInteraction::pump() {
+    // Repainting after every trace would cost more than the work; every 30 ms is smooth enough.
+    if (sincePump_.elapsed() < 30) return;
+    QApplication::processEvents();
+    sincePump_.restart();
+}
+
+void InstallQtInteraction() {
+    SetInteractionSource([](QWidget* window) -> Interaction& {
+        QWidget* owner = window ? window->window() : nullptr;
+        if (!owner) {
+            static QtInteraction detached(nullptr);
+            return detached;
+        }
+        auto* existing = owner->findChild<QtInteraction*>("QtInteraction", Qt::FindDirectChildrenOnly);
+        return existing ? *existing : *new QtInteraction(owner);
+    });
+}

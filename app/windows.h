@@ -1,0 +1,5 @@
+// Creation of every window at start-up, in the fixed order, each exactly once.
+#pragma once
+
+void CreateAllWindows();
+void DestroyAllWindows();

@@ -1,0 +1,158 @@
+#include "tools/headers/edit_header_form.h"
+
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "core/interaction.h"
+#include "core/segy_file.h"
+
+namespace {
+
+QSpinBox* IntegerField(QWidget* parent, const char* name, int minimum, int maximum) {
+    auto* field = new QSpinBox(parent);
+    field->setObjectName(name);
+    field->setRange(minimum, maximum);
+    return field;
+}
+
+QLineEdit* RealField(QWidget* parent, const char* name) {
+    auto* field = new QLineEdit("0", parent);
+    field->setObjectName(name);
+    auto* validator = new QDoubleValidator(field);
+    validator->setLocale(QLocale::c());
+    field->setValidator(validator);
+    return field;
+}
+
+QWidget* ValuePage(QWidget* initial, QWidget* increment) {
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->addRow("Initial value", initial);
+    form->addRow("Increment value", increment);
+    return page;
+}
+
+}  // namespace
+
+TEditHeaderForm::TEditHeaderForm() {
+    setObjectName("EditHeaderForm");
+    setWindowTitle("Edit header");
+    constexpr int kIntMin = std::numeric_limits<int>::min();
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+
+    ByteLocationField = IntegerField(this, "ByteLocationField", kIntMin, kIntMax);
+    ByteLocationField->setValue(1);
+    FormatCombo = new QComboBox(this);
+    FormatCombo->setObjectName("FormatCombo");
+    for (const char* text : kHeaderValueFormatTexts) FormatCombo->addItem(text);
+
+    ValuePages = new QStackedWidget(this);
+    ValuePages->setObjectName("ValuePages");
+    InitialInt32Field = IntegerField(this, "InitialInt32Field", kIntMin, kIntMax);
+    IncrementInt32Field = IntegerField(this, "IncrementInt32Field", kIntMin, kIntMax);
+    InitialIbmField = RealField(this, "InitialIbmField");
+    IncrementIbmField = RealField(this, "IncrementIbmField");
+    InitialIeeeField = RealField(this, "InitialIeeeField");
+    IncrementIeeeField = RealField(this, "IncrementIeeeField");
+    InitialInt16Field = IntegerField(this, "InitialInt16Field", -32768, 32767);
+    IncrementInt16Field = IntegerField(this, "IncrementInt16Field", -32768, 32767);
+    // Pages in the order of the format list.
+    ValuePages->addWidget(ValuePage(InitialInt32Field, IncrementInt32Field));
+    ValuePages->addWidget(ValuePage(InitialIbmField, IncrementIbmField));
+    ValuePages->addWidget(ValuePage(InitialIeeeField, IncrementIeeeField));
+    ValuePages->addWidget(ValuePage(InitialInt16Field, IncrementInt16Field));
+    connect(FormatCombo, qOverload<int>(&QComboBox::currentIndexChanged), ValuePages,
+            &QStackedWidget::setCurrentIndex);
+
+    FirstTraceField = IntegerField(this, "FirstTraceField", 1, kIntMax);
+    LastTraceField = IntegerField(this, "LastTraceField", 1, kIntMax);
+    AllTracesButton = new QPushButton("All traces", this);
+    AllTracesButton->setObjectName("AllTracesButton");
+    connect(AllTracesButton, &QPushButton::clicked, this, &TEditHeaderForm::AllTracesButtonClick);
+
+    OKButton = new QPushButton("OK", this);
+    OKButton->setObjectName("OKButton");
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &TEditHeaderForm::accept);
+    CancelButton = new QPushButton("Cancel", this);
+    CancelButton->setObjectName("CancelButton");
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* form = new QFormLayout;
+    form->addRow("Byte location", ByteLocationField);
+    form->addRow("Format", FormatCombo);
+    form->addRow(ValuePages);
+    form->addRow("First trace", FirstTraceField);
+    form->addRow("Last trace", LastTraceField);
+    form->addRow(QString(), AllTracesButton);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TEditHeaderForm::Prefill(int byteLocation, HeaderValueFormat format, int firstTrace,
+                              int traceCount) {
+    traceCount_ = traceCount;
+    ByteLocationField->setValue(byteLocation);
+    FormatCombo->setCurrentIndex(int(format));
+    FirstTraceField->setValue(firstTrace);
+    LastTraceField->setValue(traceCount);
+}
+
+HeaderWordRange TEditHeaderForm::Settings() const {
+    HeaderWordRange range;
+    range.byteLocation = ByteLocationField->value();
+    range.format = HeaderValueFormatFromIndex(FormatCombo->currentIndex());
+    range.firstTrace = FirstTraceField->value();
+    range.lastTrace = LastTraceField->value();
+    switch (range.format) {
+        case HeaderValueFormat::Int32:
+            range.integerInitial = InitialInt32Field->value();
+            range.integerIncrement = IncrementInt32Field->value();
+            break;
+        case HeaderValueFormat::Int16:
+            range.integerInitial = InitialInt16Field->value();
+            range.integerIncrement = IncrementInt16Field->value();
+            break;
+        case HeaderValueFormat::IbmFloat:
+            range.realInitial = QLocale::c().toDouble(InitialIbmField->text());
+            range.realIncrement = QLocale::c().toDouble(IncrementIbmField->text());
+            break;
+        case HeaderValueFormat::IeeeFloat:
+            range.realInitial = QLocale::c().toDouble(InitialIeeeField->text());
+            range.realIncrement = QLocale::c().toDouble(IncrementIeeeField->text());
+            break;
+    }
+    return range;
+}
+
+void TEditHeaderForm::AllTracesButtonClick() {
+    FirstTraceField->setValue(1);
+    LastTraceField->setValue(traceCount_);
+}
+
+void TEditHeaderForm::accept() {
+    const HeaderWordRange range = Settings();
+    const std::string problem =
+        CheckByteLocation(range.byteLocation, range.format, kTraceHeaderBytes);
+    if (!problem.empty()) {
+        ui().message(MessageKind::Error, problem, "Edit header");
+        return;
+    }
+    QDialog::accept();
+}

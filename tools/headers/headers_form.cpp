@@ -1,0 +1,588 @@
+#include "tools/headers/headers_form.h"
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "tools/headers/graph_form.h"
+#include "tools/headers/interpolate_header_form.h"
+#include "core/file_checks.h"
+#include "core/interaction.h"
+#include "core/segy_file.h"
+#include "tools/headers/binary_header_dialog.h"
+#include "tools/headers/edit_header_form.h"
+#include "tools/headers/header_edit.h"
+#include "widgets/forms.h"
+#include "widgets/help_viewer.h"
+
+namespace {
+
+const char* const kSegyFilter = "*.sgy|*sgy|all|*.*";
+
+QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint,
+                        QStyle::StandardPixmap picture, const QString& text = QString()) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    if (text.isEmpty())
+        button->setIcon(parent->style()->standardIcon(picture));
+    else
+        button->setText(text);
+    button->setToolTip(hint);
+    button->setStatusTip(hint);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption,
+                    const QString& hint = QString()) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    if (!hint.isEmpty()) {
+        button->setToolTip(hint);
+        button->setStatusTip(hint);
+    }
+    return button;
+}
+
+QTreeWidget* TraceList(QWidget* parent, const char* name, const QStringList& titles, int rows) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(name);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAlternatingRowColors(true);
+    list->setHeaderLabels(titles);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int i = 0; i < rows; ++i) {
+        auto* item = new QTreeWidgetItem(list);
+        for (int column = 1; column < titles.size(); ++column)
+            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return list;
+}
+
+}  // namespace
+
+THeadersForm::THeadersForm() {
+    setObjectName("HeadersForm");
+    setWindowTitle("Headers editor");
+    setAcceptDrops(true);
+
+    auto* menuBar = new QMenuBar(this);
+    QMenu* fileMenu = menuBar->addMenu("&File");
+    OpenMenuItem = fileMenu->addAction("&Open...", this, &THeadersForm::OpenClick);
+    OpenMenuItem->setObjectName("OpenMenuItem");
+    ReverseTracesMenuItem =
+        fileMenu->addAction("&Reverse traces", this, &THeadersForm::ReverseTracesClick);
+    ReverseTracesMenuItem->setObjectName("ReverseTracesMenuItem");
+    fileMenu->addSeparator();
+    ExitMenuItem = fileMenu->addAction("E&xit", this, &QDialog::reject);
+    ExitMenuItem->setObjectName("ExitMenuItem");
+    QMenu* helpMenu = menuBar->addMenu("&Help");
+    HelpMenuItem = helpMenu->addAction("Help", this, [this] { ShowHelpTopic(this, "headeredit"); });
+    HelpMenuItem->setObjectName("HelpMenuItem");
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName("PageControl");
+    PageControl->addTab(makeTextPage(), "EBCIDIC");
+    PageControl->addTab(makeBinaryPage(), "BINARY");
+    PageControl->addTab(makeTracePage(), "TRACE");
+    PageControl->setCurrentIndex(2);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName("StatusBar");
+    StatusBar->setSizeGripEnabled(false);
+    setHintBar(StatusBar);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->addWidget(PageControl);
+    layout->addWidget(StatusBar);
+    layout->setContentsMargins(4, 0, 4, 0);
+    resize(820, 640);
+}
+
+THeadersForm::~THeadersForm() = default;
+
+QWidget* THeadersForm::makeTextPage() {
+    auto* page = new QWidget;
+    TextHeaderMemo = new QPlainTextEdit(page);
+    TextHeaderMemo->setObjectName("TextHeaderMemo");
+    TextHeaderMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    TextHeaderMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    connect(TextHeaderMemo, &QPlainTextEdit::textChanged, this, &THeadersForm::TextChanged);
+
+    GetEbcidicButton = Button(page, "GetEbcidicButton", "&Get Ebcidic",
+                              "Get Ebcidic header from other segy file");
+    UpdateButton = Button(page, "UpdateButton", "Update", "Write edited ebcidic header to segy file");
+    ResetButton = Button(page, "ResetButton", "Reset", "Reload original segy ebcidic header");
+    CloseButton = Button(page, "CloseButton", "&Close", "Close header editor");
+    connect(GetEbcidicButton, &QPushButton::clicked, this, &THeadersForm::GetEbcidicClick);
+    connect(UpdateButton, &QPushButton::clicked, this, &THeadersForm::UpdateClick);
+    connect(ResetButton, &QPushButton::clicked, this, &THeadersForm::ResetClick);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    UpdateButton->setEnabled(false);
+    ResetButton->setEnabled(false);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {GetEbcidicButton, UpdateButton, ResetButton}) buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(CloseButton);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(TextHeaderMemo);
+    layout->addLayout(buttons);
+    return page;
+}
+
+QWidget* THeadersForm::makeBinaryPage() {
+    auto* page = new QWidget;
+    BinaryHeaderGrid = new QTableWidget(kBinaryHeaderRows, 3, page);
+    BinaryHeaderGrid->setObjectName("BinaryHeaderGrid");
+    BinaryHeaderGrid->setHorizontalHeaderLabels({"Parameter name", "Value", QString()});
+    BinaryHeaderGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    BinaryHeaderGrid->verticalHeader()->setVisible(false);
+    BinaryHeaderGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    BinaryHeaderGrid->verticalHeader()->setDefaultSectionSize(24);
+    for (int row = 1; row <= kBinaryHeaderRows; ++row) {
+        BinaryHeaderGrid->setItem(row - 1, 0, new QTableWidgetItem(Q(BinaryHeaderRowName(row))));
+        auto* value = new QTableWidgetItem;
+        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        BinaryHeaderGrid->setItem(row - 1, 1, value);
+        if (!BinaryHeaderRowEditable(row)) continue;
+        auto* edit = new QToolButton(BinaryHeaderGrid);
+        edit->setObjectName(QString("EditRowButton%1").arg(row));
+        edit->setText("...");
+        edit->setToolTip("Set Header Value");
+        connect(edit, &QToolButton::clicked, this, [this, row] { EditBinaryRow(row); });
+        BinaryHeaderGrid->setCellWidget(row - 1, 2, edit);
+    }
+    BinaryHeaderGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    BinaryHeaderGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
+    BinaryHeaderGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
+    BinaryHeaderGrid->setColumnWidth(1, 120);
+    BinaryHeaderGrid->setColumnWidth(2, 32);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(BinaryHeaderGrid);
+    return page;
+}
+
+QWidget* THeadersForm::makeTracePage() {
+    auto* page = new QWidget;
+    StartByteCombo = new QComboBox(page);
+    StartByteCombo->setObjectName("StartByteCombo");
+    StartByteCombo->addItems({"1", "2", "3"});
+    StartByteCombo->setToolTip("1-st byte");
+    StartByteCombo->setStatusTip("1-st byte");
+    connect(StartByteCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &THeadersForm::StartByteChange);
+
+    TraceNumberField = new QSpinBox(page);
+    TraceNumberField->setObjectName("TraceNumberField");
+    TraceNumberField->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    TraceNumberField->setValue(1);
+    TraceNumberField->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    TraceNumberField->setMinimumWidth(80);
+    TraceNumberField->setToolTip("Trace number to go to");
+    TraceNumberField->setStatusTip("Trace number to go to");
+    GoToTraceButton = ToolButton(page, "GoToTraceButton", "Go to trace", QStyle::SP_ArrowRight, "Go");
+    CurrentTraceField = new QLineEdit(page);
+    CurrentTraceField->setObjectName("CurrentTraceField");
+    CurrentTraceField->setReadOnly(true);
+    CurrentTraceField->setMaximumWidth(90);
+    CurrentTraceField->setToolTip("Current trace number");
+    CurrentTraceField->setStatusTip("Current trace number");
+    FirstTraceButton =
+        ToolButton(page, "FirstTraceButton", "Go to first trace", QStyle::SP_MediaSkipBackward);
+    PreviousTraceButton =
+        ToolButton(page, "PreviousTraceButton", "Go back one trace", QStyle::SP_ArrowLeft);
+    NextTraceButton =
+        ToolButton(page, "NextTraceButton", "Go forward one trace", QStyle::SP_ArrowRight);
+    LastTraceButton =
+        ToolButton(page, "LastTraceButton", "Go to last trace", QStyle::SP_MediaSkipForward);
+    StepBackButton = ToolButton(page, "StepBackButton", "Go back by step number of traces",
+                                QStyle::SP_MediaSeekBackward);
+    StepField = new QSpinBox(page);
+    StepField->setObjectName("StepField");
+    StepField->setRange(1, std::numeric_limits<int>::max());
+    StepField->setValue(10);
+    StepField->setMinimumWidth(70);
+    StepField->setToolTip("Step ");
+    StepField->setStatusTip("Step ");
+    StepForwardButton = ToolButton(page, "StepForwardButton", "Go forward by step number of traces",
+                                   QStyle::SP_MediaSeekForward);
+    TraceCloseButton = ToolButton(page, "TraceCloseButton", "Close header editor",
+                                  QStyle::SP_DialogCloseButton);
+
+    connect(GoToTraceButton, &QToolButton::clicked, this, &THeadersForm::GoToTraceClick);
+    connect(TraceNumberField, &QSpinBox::editingFinished, this, [this] {
+        if (TraceNumberField->hasFocus()) GoToTraceClick();
+    });
+    connect(FirstTraceButton, &QToolButton::clicked, this, &THeadersForm::FirstTraceClick);
+    connect(PreviousTraceButton, &QToolButton::clicked, this, &THeadersForm::PreviousTraceClick);
+    connect(NextTraceButton, &QToolButton::clicked, this, &THeadersForm::NextTraceClick);
+    connect(LastTraceButton, &QToolButton::clicked, this, &THeadersForm::LastTraceClick);
+    connect(StepBackButton, &QToolButton::clicked, this, &THeadersForm::StepBackClick);
+    connect(StepForwardButton, &QToolButton::clicked, this, &THeadersForm::StepForwardClick);
+    connect(TraceCloseButton, &QToolButton::clicked, this, &QDialog::reject);
+
+    auto* toolbar = new QHBoxLayout;
+    toolbar->addWidget(StartByteCombo);
+    toolbar->addSpacing(8);
+    toolbar->addWidget(TraceNumberField);
+    toolbar->addWidget(GoToTraceButton);
+    toolbar->addSpacing(8);
+    toolbar->addWidget(CurrentTraceField);
+    for (QWidget* w : {static_cast<QWidget*>(FirstTraceButton), static_cast<QWidget*>(PreviousTraceButton),
+                       static_cast<QWidget*>(NextTraceButton), static_cast<QWidget*>(LastTraceButton)})
+        toolbar->addWidget(w);
+    toolbar->addSpacing(8);
+    toolbar->addWidget(StepBackButton);
+    toolbar->addWidget(StepField);
+    toolbar->addWidget(StepForwardButton);
+    toolbar->addStretch();
+    toolbar->addWidget(TraceCloseButton);
+
+    TraceHeaderList4 = TraceList(page, "TraceHeaderList4",
+                                 {"Byte", "32 bit ibm int", "32 bit ibm float", "ieee float"},
+                                 kFourByteRows);
+    TraceHeaderList2 = TraceList(page, "TraceHeaderList2", {"Byte", "16 bit ibm int"}, kTwoByteRows);
+    TraceHeaderList4->header()->setSectionsClickable(true);
+    connect(TraceHeaderList4->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { TraceHeaderList4->resizeColumnToContents(column); });
+    for (int c = 0; c < 4; ++c) TraceHeaderList4->setColumnWidth(c, c == 0 ? 60 : 120);
+    TraceHeaderList2->setColumnWidth(0, 60);
+
+    TraceHeaderMenu = new QMenu(this);
+    TraceHeaderMenu->setObjectName("TraceHeaderMenu");
+    EditHeaderMenuItem = TraceHeaderMenu->addAction("Edit header");
+    EditHeaderMenuItem->setObjectName("EditHeaderMenuItem");
+    ShowGraphMenuItem = TraceHeaderMenu->addAction("Show graph");
+    ShowGraphMenuItem->setObjectName("ShowGraphMenuItem");
+    InterpolateHeaderMenuItem = TraceHeaderMenu->addAction("Interpolate header");
+    InterpolateHeaderMenuItem->setObjectName("InterpolateHeaderMenuItem");
+    for (QTreeWidget* list : {TraceHeaderList4, TraceHeaderList2}) {
+        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
+            QAction* chosen = TraceHeaderMenu->exec(list->viewport()->mapToGlobal(at));
+            if (chosen == EditHeaderMenuItem) EditHeaderClick(list);
+            if (chosen == ShowGraphMenuItem) ShowGraphClick(list);
+            if (chosen == InterpolateHeaderMenuItem) InterpolateHeaderClick(list);
+        });
+    }
+
+    auto* splitter = new QSplitter(Qt::Horizontal, page);
+    splitter->setObjectName("TraceSplitter");
+    splitter->addWidget(TraceHeaderList4);
+    splitter->addWidget(TraceHeaderList2);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(toolbar);
+    layout->addWidget(splitter);
+    for (int i = 0; i < kFourByteRows; ++i)
+        TraceHeaderList4->topLevelItem(i)->setText(0, Q(ByteLabel(1 + 4 * i)));
+    for (int i = 0; i < kTwoByteRows; ++i)
+        TraceHeaderList2->topLevelItem(i)->setText(0, Q(ByteLabel(1 + 2 * i)));
+    return page;
+}
+
+// ---- opening and closing ----------------------------------------------------------------------
+
+void THeadersForm::ShowFile(const std::string& path) {
+    fileName_ = path;
+    exec();
+}
+
+void THeadersForm::showEvent(QShowEvent* event) {
+    TToolDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void THeadersForm::FormShow() {
+    ReleaseFile();
+    ClearWindow();
+    StepField->setValue(10);
+    SetTextEdited(false);
+    if (!fileName_.empty()) LoadFile(fileName_);
+}
+
+void THeadersForm::done(int result) {
+    ReleaseFile();
+    TToolDialog::done(result);
+}
+
+void THeadersForm::ReleaseFile() { file_.reset(); }
+
+void THeadersForm::ClearWindow() {
+    setWindowTitle("Headers editor");
+    for (int i = 0; i < kFourByteRows; ++i)
+        for (int c = 1; c < 4; ++c) TraceHeaderList4->topLevelItem(i)->setText(c, QString());
+    for (int i = 0; i < kTwoByteRows; ++i) TraceHeaderList2->topLevelItem(i)->setText(1, QString());
+    for (int row = 0; row < kBinaryHeaderRows; ++row) BinaryHeaderGrid->item(row, 1)->setText(QString());
+    loadingText_ = true;
+    TextHeaderMemo->clear();
+    lastGoodText_.clear();
+    loadingText_ = false;
+    CurrentTraceField->clear();
+    currentTrace_ = 1;
+}
+
+bool THeadersForm::LoadFile(const std::string& path) {
+    if (!FileExists(path)) return false;
+    file_ = SegyFile::Open(path, ui());
+    if (!file_) return false;
+    fileName_ = path;
+    currentTrace_ = 1;
+    DisplayTrace();
+    DisplayTextHeader(file_->textHeader.data());
+    DisplayBinaryHeader();
+    setWindowTitle(Q(path));
+    return true;
+}
+
+void THeadersForm::OpenFile(const std::string& path) {
+    ReleaseFile();
+    ClearWindow();
+    LoadFile(path);
+    SetTextEdited(false);
+}
+
+void THeadersForm::OpenClick() {
+    FileDialogOptions options;
+    options.filter = kSegyFilter;
+    if (auto path = ui().openFile(options)) OpenFile(*path);
+}
+
+void THeadersForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void THeadersForm::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths.push_back(S(url.toLocalFile()));
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    FilesDropped(paths);
+}
+
+void THeadersForm::FilesDropped(const std::vector<std::string>& paths) {
+    if (!paths.empty()) OpenFile(paths.front());  // the first of several dropped files
+}
+
+// ---- trace headers ---------------------------------------------------------------------------
+
+int THeadersForm::startByte() const { return StartByteCombo->currentIndex() + 1; }
+
+void THeadersForm::DisplayTrace() {
+    uint8_t header[kTraceHeaderBytes];
+    const uint8_t* shown = nullptr;
+    if (file_) {
+        file_->ReadTraceHeader(currentTrace_, header);
+        shown = header;
+        CurrentTraceField->setText(QString::number(currentTrace_));
+    }
+    const auto four = FourByteRows(shown, startByte());
+    for (int i = 0; i < kFourByteRows; ++i) {
+        QTreeWidgetItem* item = TraceHeaderList4->topLevelItem(i);
+        item->setText(0, Q(ByteLabel(four[i].byte)));
+        item->setText(1, Q(four[i].int32));
+        item->setText(2, Q(four[i].ibmFloat));
+        item->setText(3, Q(four[i].ieeeFloat));
+    }
+    const auto two = TwoByteRows(shown, startByte());
+    for (int i = 0; i < kTwoByteRows; ++i) {
+        QTreeWidgetItem* item = TraceHeaderList2->topLevelItem(i);
+        item->setText(0, Q(ByteLabel(two[i].byte)));
+        item->setText(1, Q(two[i].int16));
+    }
+}
+
+void THeadersForm::GoToTrace(int traceNumber) {
+    if (!file_) return;
+    currentTrace_ = file_->ClampTrace(traceNumber);
+    DisplayTrace();
+}
+
+void THeadersForm::FirstTraceClick() { GoToTrace(1); }
+void THeadersForm::PreviousTraceClick() { GoToTrace(currentTrace_ - 1); }
+void THeadersForm::NextTraceClick() { GoToTrace(currentTrace_ + 1); }
+void THeadersForm::LastTraceClick() {
+    if (file_) GoToTrace(file_->traceCount);
+}
+void THeadersForm::StepBackClick() {
+    GoToTrace(int(std::max<int64_t>(int64_t(currentTrace_) - StepField->value(), 1)));
+}
+void THeadersForm::StepForwardClick() {
+    GoToTrace(int(std::min<int64_t>(int64_t(currentTrace_) + StepField->value(),
+                                    std::numeric_limits<int>::max())));
+}
+void THeadersForm::GoToTraceClick() { GoToTrace(TraceNumberField->value()); }
+void THeadersForm::StartByteChange() { DisplayTrace(); }
+
+std::pair<int, HeaderValueFormat> THeadersForm::SelectedWord(QTreeWidget* list) const {
+    const bool fourBytes = list == TraceHeaderList4;
+    const HeaderValueFormat format = fourBytes ? HeaderValueFormat::Int32 : HeaderValueFormat::Int16;
+    QTreeWidgetItem* item = list->currentItem();
+    if (!item || !item->isSelected()) return {1, format};
+    const int row = list->indexOfTopLevelItem(item);
+    return {startByte() + (fourBytes ? 4 : 2) * row, format};
+}
+
+void THeadersForm::EditHeaderClick(QTreeWidget* list) {
+    if (!file_) return;
+    const auto [byte, format] = SelectedWord(list);
+    EditHeaderForm->Prefill(byte, format, currentTrace_, file_->traceCount);
+    if (EditHeaderForm->exec() != QDialog::Accepted) return;
+    try {
+        SetHeaderWordOverTraces(*file_, EditHeaderForm->Settings(), ui());
+    } catch (const IoError& e) {
+        ui().message(MessageKind::Error, e.what());
+    }
+    DisplayTrace();
+}
+
+void THeadersForm::ShowGraphClick(QTreeWidget* list) {
+    if (!file_) return;
+    (void)SelectedWord(list);
+    GraphForm->exec();
+}
+
+void THeadersForm::InterpolateHeaderClick(QTreeWidget* list) {
+    if (!file_) return;
+    (void)SelectedWord(list);
+    InterpolateHeaderForm->exec();
+    DisplayTrace();
+}
+
+void THeadersForm::ReverseTracesClick() {
+    if (!file_) return;
+    try {
+        ReverseTraces(*file_, ui());
+    } catch (const IoError& e) {
+        ui().message(MessageKind::Error, e.what());
+    }
+    DisplayTrace();
+}
+
+// ---- binary header ---------------------------------------------------------------------------
+
+void THeadersForm::DisplayBinaryHeader() {
+    for (int row = 1; row <= kBinaryHeaderRows; ++row)
+        BinaryHeaderGrid->item(row - 1, 1)->setText(
+            file_ ? QString::number(BinaryHeaderRowValue(file_->binaryHeader.data(), row))
+                  : QString());
+}
+
+void THeadersForm::EditBinaryRow(int row) {
+    if (!file_ || !BinaryHeaderRowEditable(row)) return;
+    BinaryHeaderDialog->ByteLocationField->setText(QString::number(BinaryHeaderRowFirstByte(row)));
+    BinaryHeaderDialog->HeaderValueField->setValue(
+        BinaryHeaderRowValue(file_->binaryHeader.data(), row));
+    if (BinaryHeaderDialog->exec() != QDialog::Accepted) return;
+    const auto saved = file_->binaryHeader;
+    SetBinaryHeaderRowValue(file_->binaryHeader.data(), row,
+                            BinaryHeaderDialog->HeaderValueField->value());
+    try {
+        file_->WriteBinaryHeader();
+    } catch (const IoError& e) {
+        file_->binaryHeader = saved;  // show what the file holds, not what failed to reach it
+        ui().message(MessageKind::Error, e.what());
+    }
+    DisplayBinaryHeader();
+}
+
+// ---- textual header --------------------------------------------------------------------------
+
+void THeadersForm::DisplayTextHeader(const uint8_t* ebcdicHeader) {
+    QStringList lines;
+    for (std::string line : TextHeaderLines(ebcdicHeader)) {
+        // A stored line feed or carriage return would split one header line in two here.
+        for (char& c : line)
+            if (c == '\n' || c == '\r') c = ' ';
+        lines << QString::fromLatin1(line.data(), int(line.size()));
+    }
+    loadingText_ = true;
+    TextHeaderMemo->setPlainText(lines.join('\n'));
+    lastGoodText_ = TextHeaderMemo->toPlainText();
+    loadingText_ = false;
+}
+
+void THeadersForm::SetTextEdited(bool edited) {
+    UpdateButton->setEnabled(edited);
+    ResetButton->setEnabled(edited);
+}
+
+void THeadersForm::TextChanged() {
+    if (loadingText_) return;
+    const QString text = TextHeaderMemo->toPlainText();
+    if (!TextFitsHeader(text.toLatin1().toStdString())) {
+        const int position = TextHeaderMemo->textCursor().position();
+        loadingText_ = true;
+        TextHeaderMemo->setPlainText(lastGoodText_);
+        QTextCursor cursor = TextHeaderMemo->textCursor();
+        cursor.setPosition(std::min(position, int(lastGoodText_.size())));
+        TextHeaderMemo->setTextCursor(cursor);
+        loadingText_ = false;
+        ui().message(MessageKind::Error, "Text too long");
+        return;
+    }
+    lastGoodText_ = text;
+    if (file_) SetTextEdited(true);
+}
+
+void THeadersForm::UpdateClick() {
+    if (!file_) return;
+    std::vector<std::string> lines;
+    for (const QString& line : TextHeaderMemo->toPlainText().split('\n'))
+        lines.push_back(line.toLatin1().toStdString());
+    const auto saved = file_->textHeader;
+    file_->SetTextHeader(TextHeaderFromLines(lines).data());
+    try {
+        file_->WriteTextHeader();
+    } catch (const IoError& e) {
+        file_->SetTextHeader(saved.data());
+        ui().message(MessageKind::Error, e.what());
+        return;  // keep the edit, so it is not lost
+    }
+    DisplayTextHeader(file_->textHeader.data());
+    SetTextEdited(false);
+}
+
+void THeadersForm::ResetClick() {
+    if (!file_) return;
+    DisplayTextHeader(file_->textHeader.data());
+    SetTextEdited(false);
+}
+
+void THeadersForm::GetEbcidicClick() {
+    FileDialogOptions options;
+    options.filter = kSegyFilter;
+    const auto path = ui().openFile(options);
+    if (!path || !CheckSegyFile(*path, ui())) return;
+    auto other = SegyFile::Open(*path, ui());
+    if (!other) return;
+    DisplayTextHeader(other->textHeader.data());
+    SetTextEdited(file_ != nullptr);
+}

@@ -1,0 +1,122 @@
+// The header viewer: one file's textual, binary and trace headers, shown and edited in place.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/number_formats.h"
+#include "widgets/tool_dialog.h"
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+class QTreeWidget;
+class SegyFile;
+
+class THeadersForm : public TToolDialog {
+    Q_OBJECT
+public:
+    THeadersForm();
+    ~THeadersForm() override;
+
+    // Shows the window modally on `path` (empty: no file chosen).
+    void ShowFile(const std::string& path);
+    SegyFile* file() const { return file_.get(); }
+    int currentTrace() const { return currentTrace_; }
+    const std::string& fileName() const { return fileName_; }
+
+    QTabWidget* PageControl;
+    // EBCIDIC tab
+    QPlainTextEdit* TextHeaderMemo;
+    QPushButton* GetEbcidicButton;
+    QPushButton* UpdateButton;
+    QPushButton* ResetButton;
+    QPushButton* CloseButton;
+    // BINARY tab
+    QTableWidget* BinaryHeaderGrid;
+    // TRACE tab
+    QComboBox* StartByteCombo;
+    QSpinBox* TraceNumberField;
+    QToolButton* GoToTraceButton;
+    QLineEdit* CurrentTraceField;
+    QToolButton* FirstTraceButton;
+    QToolButton* PreviousTraceButton;
+    QToolButton* NextTraceButton;
+    QToolButton* LastTraceButton;
+    QToolButton* StepBackButton;
+    QSpinBox* StepField;
+    QToolButton* StepForwardButton;
+    QToolButton* TraceCloseButton;
+    QTreeWidget* TraceHeaderList4;
+    QTreeWidget* TraceHeaderList2;
+    QMenu* TraceHeaderMenu;
+    QAction* EditHeaderMenuItem;
+    QAction* ShowGraphMenuItem;
+    QAction* InterpolateHeaderMenuItem;
+    // menus
+    QAction* OpenMenuItem;
+    QAction* ReverseTracesMenuItem;
+    QAction* ExitMenuItem;
+    QAction* HelpMenuItem;
+    QStatusBar* StatusBar;
+
+    void FormShow();
+    void OpenFile(const std::string& path);  // "&Open..." and a dropped file
+    void FilesDropped(const std::vector<std::string>& paths);
+    void GoToTrace(int traceNumber);         // clamped; nothing without a file
+    void FirstTraceClick();
+    void PreviousTraceClick();
+    void NextTraceClick();
+    void LastTraceClick();
+    void StepBackClick();
+    void StepForwardClick();
+    void GoToTraceClick();
+    void StartByteChange();
+    void OpenClick();
+    void ReverseTracesClick();
+    void GetEbcidicClick();
+    void UpdateClick();
+    void ResetClick();
+    void EditBinaryRow(int row);
+    void EditHeaderClick(QTreeWidget* list);
+    void ShowGraphClick(QTreeWidget* list);
+    void InterpolateHeaderClick(QTreeWidget* list);
+    // The word under the selected row of a trace header list: byte 1 when nothing is selected;
+    // 32-bit integer from the 4-byte list, 16-bit integer from the 2-byte list.
+    std::pair<int, HeaderValueFormat> SelectedWord(QTreeWidget* list) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QWidget* makeTextPage();
+    QWidget* makeBinaryPage();
+    QWidget* makeTracePage();
+    void ReleaseFile();
+    void ClearWindow();
+    bool LoadFile(const std::string& path);
+    void DisplayTrace();
+    void DisplayBinaryHeader();
+    void DisplayTextHeader(const uint8_t* ebcdicHeader);
+    void SetTextEdited(bool edited);
+    void TextChanged();
+    int startByte() const;
+
+    std::string fileName_;
+    std::unique_ptr<SegyFile> file_;
+    int currentTrace_ = 1;
+    bool loadingText_ = false;
+    QString lastGoodText_;
+};
