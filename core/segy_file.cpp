@@ -27,11 +27,20 @@ int SampleSizeForFormat(int formatCode) {
 
 namespace {
 std::string SystemError(int error) { return std::strerror(error); }
+
+// Block size of read-ahead and of appends: large enough that system calls stop mattering, small
+// enough to stay in the processor's cache between the copy in and the copy out.
+constexpr std::size_t kIoBlock = 256 * 1024;
 }  // namespace
 
 SegyFile::SegyFile(const std::string& path, Interaction& ui) : fileName(path), ui_(ui) {}
 
 SegyFile::~SegyFile() {
+    try {
+        Flush();
+    } catch (const IoError& e) {
+        ui_.message(MessageKind::Error, e.what());  // never lose a failed write silently
+    }
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -105,7 +114,7 @@ int64_t SegyFile::FileSize() const {
     struct stat info {};
     if (::fstat(fd_, &info) != 0)
         throw IoError("Cannot read the size of file \"" + fileName + "\". " + SystemError(errno));
-    return info.st_size;
+    return std::max<int64_t>(info.st_size, appended_.empty() ? 0 : endOffset_);
 }
 
 void SegyFile::DeriveSizes() {
@@ -127,7 +136,8 @@ int64_t SegyFile::TraceOffset(int n) const {
     return kFileHeaderBytes + int64_t(ClampTrace(n) - 1) * int64_t(traceSize);
 }
 
-void SegyFile::ReadAt(int64_t offset, uint8_t* buffer, std::size_t count, const char* what) {
+std::size_t SegyFile::PreadFully(int64_t offset, uint8_t* buffer, std::size_t count,
+                                 const char* what) {
     std::size_t done = 0;
     while (done < count) {
         const ssize_t got = ::pread(fd_, buffer + done, count - done, offset + int64_t(done));
@@ -135,17 +145,41 @@ void SegyFile::ReadAt(int64_t offset, uint8_t* buffer, std::size_t count, const 
         if (got < 0)
             throw IoError("Cannot read " + std::string(what) + " of file \"" + fileName +
                           "\". " + SystemError(errno));
-        if (got == 0)
-            throw IoError("Cannot read " + std::string(what) + " of file \"" + fileName +
-                          "\". The file ends early; was it changed by another program?");
+        if (got == 0) break;  // end of file
         done += std::size_t(got);
     }
+    return done;
 }
 
-void SegyFile::WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count) {
+void SegyFile::ReadAt(int64_t offset, uint8_t* buffer, std::size_t count, const char* what) {
+    Flush();
+    const int64_t end = offset + int64_t(count);
+    const bool inReadAhead = !readAhead_.empty() && offset >= readAheadOffset_ &&
+                             end <= readAheadOffset_ + int64_t(readAhead_.size());
+    if (!inReadAhead && offset == nextSequentialRead_ && count < kIoBlock) {
+        // A run of reads one after another: fetch the next block in one call.
+        readAhead_.resize(kIoBlock);
+        readAhead_.resize(PreadFully(offset, readAhead_.data(), kIoBlock, what));
+        readAheadOffset_ = offset;
+    }
+    nextSequentialRead_ = end;
+    if (!readAhead_.empty() && offset >= readAheadOffset_ &&
+        end <= readAheadOffset_ + int64_t(readAhead_.size())) {
+        std::memcpy(buffer, readAhead_.data() + (offset - readAheadOffset_), count);
+        return;
+    }
+    if (PreadFully(offset, buffer, count, what) < count)
+        throw IoError("Cannot read " + std::string(what) + " of file \"" + fileName +
+                      "\". The file ends early; was it changed by another program?");
+}
+
+void SegyFile::RequireWritable() const {
     if (!writable_)
         throw IoError("Cannot write to file \"" + fileName +
                       "\". The file is read-only; nothing was written.");
+}
+
+void SegyFile::PwriteFully(int64_t offset, const uint8_t* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
         const ssize_t put = ::pwrite(fd_, buffer + done, count - done, offset + int64_t(done));
@@ -155,7 +189,31 @@ void SegyFile::WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count)
                           SystemError(put < 0 ? errno : ENOSPC));
         done += std::size_t(put);
     }
+    PatchReadAhead(offset, buffer, count);
+}
+
+void SegyFile::PatchReadAhead(int64_t offset, const uint8_t* buffer, std::size_t count) {
+    const int64_t from = std::max(offset, readAheadOffset_);
+    const int64_t to = std::min(offset + int64_t(count), readAheadOffset_ + int64_t(readAhead_.size()));
+    if (from < to)
+        std::memcpy(readAhead_.data() + (from - readAheadOffset_), buffer + (from - offset),
+                    std::size_t(to - from));
+}
+
+void SegyFile::WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count) {
+    RequireWritable();
+    Flush();
+    PwriteFully(offset, buffer, count);
     endOffset_ = std::max(endOffset_, offset + int64_t(count));
+}
+
+void SegyFile::Flush() {
+    if (appended_.empty()) return;
+    std::vector<uint8_t> pending;
+    pending.swap(appended_);  // a failed write is reported once, not again on every later call
+    PwriteFully(appendOffset_, pending.data(), pending.size());
+    pending.clear();
+    if (appended_.capacity() == 0) appended_.swap(pending);  // keep the block for reuse
 }
 
 void SegyFile::ReadTrace(int n, uint8_t* buffer) {
@@ -167,8 +225,12 @@ void SegyFile::WriteTrace(int n, const uint8_t* buffer) {
 }
 
 void SegyFile::AppendTrace(const uint8_t* buffer) {
-    WriteAt(endOffset_, buffer, std::size_t(traceSize));
+    RequireWritable();
+    if (appended_.empty()) appendOffset_ = endOffset_;
+    appended_.insert(appended_.end(), buffer, buffer + traceSize);
+    endOffset_ += traceSize;
     ++traceCount;
+    if (appended_.size() >= kIoBlock) Flush();
 }
 
 void SegyFile::ReadTraceHeader(int n, uint8_t* buffer) {

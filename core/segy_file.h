@@ -1,6 +1,12 @@
 // One SEG-Y file on disk: its textual and binary headers in memory, the sizes derived from the
 // binary header, and an open file descriptor. Traces are addressed by 1-based number and read or
-// written with one positioned call each; nothing is buffered.
+// written with positioned calls at 64-bit offsets.
+//
+// Two small buffers keep long runs close to the speed of a plain copy: traces read one after
+// another are read ahead in blocks, and appended traces are written in blocks. Writes keep the
+// read-ahead block up to date, and every read or positioned write first writes out pending
+// appends, so callers always see the file as they wrote it. Call Flush() after the last
+// AppendTrace to learn of a failed write before reporting success.
 #pragma once
 
 #include <array>
@@ -58,7 +64,7 @@ public:
     // Every failure throws IoError.
     void ReadTrace(int n, uint8_t* buffer);
     void WriteTrace(int n, const uint8_t* buffer);
-    void AppendTrace(const uint8_t* buffer);
+    void AppendTrace(const uint8_t* buffer);  // may be buffered; see Flush
     void ReadTraceHeader(int n, uint8_t* buffer);
     void WriteTraceHeader(int n, const uint8_t* buffer);
 
@@ -83,8 +89,11 @@ public:
     void SetFormat(int samplesPerTrace, int formatCode, int sampleInterval);
     void MakeDefaultTextHeader();
 
+    // Writes out buffered appends; throws IoError when that fails.
+    void Flush();
+
     bool IsWritable() const { return writable_; }
-    int64_t FileSize() const;  // the size on disk now
+    int64_t FileSize() const;  // the size of the file, appended traces included
     int ClampTrace(int n) const;
 
 private:
@@ -93,10 +102,19 @@ private:
     int64_t TraceOffset(int n) const;
     void ReadAt(int64_t offset, uint8_t* buffer, std::size_t count, const char* what);
     void WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count);
+    std::size_t PreadFully(int64_t offset, uint8_t* buffer, std::size_t count, const char* what);
+    void PwriteFully(int64_t offset, const uint8_t* buffer, std::size_t count);
+    void PatchReadAhead(int64_t offset, const uint8_t* buffer, std::size_t count);
+    void RequireWritable() const;
 
     Interaction& ui_;
     int fd_ = -1;
     bool writable_ = false;
-    int64_t endOffset_ = 0;           // where the next AppendTrace goes
-    std::vector<uint8_t> scratch_;    // one trace, for ReadSamples / WriteSamples
+    int64_t endOffset_ = 0;            // where the next AppendTrace goes
+    std::vector<uint8_t> scratch_;     // one trace, for ReadSamples / WriteSamples
+    std::vector<uint8_t> readAhead_;   // file bytes from readAheadOffset_ on
+    int64_t readAheadOffset_ = 0;
+    int64_t nextSequentialRead_ = -1;  // where a read that continues the last one starts
+    std::vector<uint8_t> appended_;    // appended traces not yet written, from appendOffset_
+    int64_t appendOffset_ = 0;
 };

@@ -280,3 +280,54 @@ TEST_F(SegyFileTest, ShortReadOfAShrunkenFileIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SegyFileTest, ReadAheadSeesWritesAndAppendsAreReadBack) {
+    SegySpec spec{4, 5, 1000, 6};
+    WriteSegy(dir.file("a.sgy"), spec);
+    auto file = SegyFile::Open(dir.file("a.sgy"), ui);
+    ASSERT_TRUE(file);
+    std::vector<uint8_t> trace(file->traceSize), changed(file->traceSize, 0x5A);
+    file->ReadTrace(1, trace.data());
+    file->ReadTrace(2, trace.data());  // the rest of the file is now read ahead
+    file->WriteTrace(4, changed.data());
+    file->ReadTrace(3, trace.data());
+    file->ReadTrace(4, trace.data());
+    EXPECT_EQ(trace, changed);
+    uint8_t header[240];
+    std::memset(header, 0x11, sizeof header);
+    file->WriteTraceHeader(5, header);
+    file->ReadTrace(5, trace.data());
+    EXPECT_EQ(trace[0], 0x11);
+    EXPECT_EQ(trace[240], SegySpec::PatternByte(5, 240));
+
+    std::vector<uint8_t> extra(file->traceSize, 0x77);
+    file->AppendTrace(extra.data());
+    EXPECT_EQ(file->traceCount, 7);
+    EXPECT_EQ(file->FileSize(), 3600 + 7 * spec.traceSize());
+    file->ReadTrace(7, trace.data());
+    EXPECT_EQ(trace, extra);
+    file.reset();
+    EXPECT_EQ(ReadBytes(dir.file("a.sgy")).size(), size_t(3600 + 7 * spec.traceSize()));
+}
+
+TEST_F(SegyFileTest, FullDiskIsReportedAtTheWriteOrTheFlush) {
+    auto file = SegyFile::Create("/dev/full", 10, 1, 1000, ui);
+    ASSERT_TRUE(file);
+    EXPECT_THROW(file->WriteTextHeader(), IoError);
+    std::vector<uint8_t> trace(file->traceSize, 1);
+    file->AppendTrace(trace.data());
+    try {
+        file->Flush();
+        FAIL() << "the buffered append must fail when it reaches the disk";
+    } catch (const IoError& e) {
+        EXPECT_NE(std::string(e.what()).find("/dev/full"), std::string::npos);
+    }
+    file->AppendTrace(trace.data());
+    file.reset();  // a write that fails in the destructor is still shown
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("/dev/full"), std::string::npos);
+}
+
+}  // namespace

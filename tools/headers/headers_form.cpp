@@ -247,16 +247,20 @@ QWidget* THeadersForm::makeTracePage() {
     connect(TraceCloseButton, &QToolButton::clicked, this, &QDialog::reject);
 
     auto* toolbar = new QHBoxLayout;
+    toolbar->addWidget(new QLabel("Start byte", page));
     toolbar->addWidget(StartByteCombo);
     toolbar->addSpacing(8);
+    toolbar->addWidget(new QLabel("Trace", page));
     toolbar->addWidget(TraceNumberField);
     toolbar->addWidget(GoToTraceButton);
     toolbar->addSpacing(8);
+    toolbar->addWidget(new QLabel("Current", page));
     toolbar->addWidget(CurrentTraceField);
     for (QWidget* w : {static_cast<QWidget*>(FirstTraceButton), static_cast<QWidget*>(PreviousTraceButton),
                        static_cast<QWidget*>(NextTraceButton), static_cast<QWidget*>(LastTraceButton)})
         toolbar->addWidget(w);
     toolbar->addSpacing(8);
+    toolbar->addWidget(new QLabel("Step", page));
     toolbar->addWidget(StepBackButton);
     toolbar->addWidget(StepField);
     toolbar->addWidget(StepForwardButton);

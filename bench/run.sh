@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Times each tool's algorithm on large generated files beside a baseline doing the same I/O
+# (cat or cp of the same bytes) and prints the throughput ratio. Files are read once first so
+# both sides run from the page cache.
+#
+#   bash bench/run.sh [MEGABYTES]     (default 1024; needs twice that in free space)
+#
+# Set TREVMAR_BUILD_DIR to use another build, BENCH_DIR for the scratch folder, RUNS for the
+# number of timed runs of each side (the median is reported).
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${TREVMAR_BUILD_DIR:-$here/build}"
+size_mb="${1:-1024}"
+runs="${RUNS:-5}"
+scratch="${BENCH_DIR:-$(mktemp -d /tmp/trevmar-bench-XXXXXX)}"
+bench="$build/bench/trevmar_bench"
+
+cmake --build "$build" -j2 --target trevmar_bench > /dev/null
+
+median_seconds() {  # median wall time of "$@" over $runs runs
+  local times=()
+  for ((i = 0; i < runs; i++)); do
+    local start end
+    start=$(date +%s.%N)
+    "$@" > /dev/null
+    end=$(date +%s.%N)
+    times+=("$(echo "$end - $start" | bc -l)")
+  done
+  printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+}
+
+report() {  # name ours baseline bytes
+  awk -v name="$1" -v ours="$2" -v base="$3" -v bytes="$4" 'BEGIN {
+    mb = bytes / 1048576
+    printf "%-28s %8.3f s %8.1f MB/s | baseline %8.3f s %8.1f MB/s | ratio %.2f\n",
+           name, ours, mb / ours, base, mb / base, base / ours }'
+}
+
+big="$scratch/big.sgy"
+[ -f "$big" ] || "$bench" make "$big" "$size_mb" 1500
+bytes=$(stat -c %s "$big")
+cat "$big" > /dev/null  # into the page cache
+
+echo "file: $big ($((bytes / 1048576)) MB), median of $runs runs"
+ours=$(median_seconds "$bench" read-traces "$big")
+base=$(median_seconds cat "$big")
+report "read every trace" "$ours" "$base" "$bytes"
+
+[ -n "${BENCH_DIR:-}" ] || rm -rf "$scratch"

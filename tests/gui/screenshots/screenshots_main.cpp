@@ -1,0 +1,55 @@
+// Shows the main window and the header viewer on a file, each tab in turn, and saves a picture
+// of the whole screen for each, so a person can look at the layout under a real X server:
+//
+//   xvfb-run -s "-screen 0 1280x900x24" build/tests/trevmar_screenshots FILE.sgy OUTPUT_FOLDER
+#include <QApplication>
+#include <QDialog>
+#include <QPixmap>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "app/main_form.h"
+#include "app/qt_interaction.h"
+#include "app/windows.h"
+#include "tools/headers/headers_form.h"
+#include "widgets/forms.h"
+#include "widgets/help_viewer.h"
+
+namespace {
+void Settle(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void Shoot(const QString& file) {
+    Settle(400);
+    QApplication::primaryScreen()->grabWindow(0).save(file);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Trevmar");
+    if (argc < 3) return 2;
+    const QString segy = argv[1], folder = argv[2];
+    InstallQtInteraction();
+    SetHelpFolder((QApplication::applicationDirPath() + "/../help").toStdString());
+    CreateAllWindows();
+    Form1->show();
+    Shoot(folder + "/main.png");
+    QTimer::singleShot(0, [&] {
+        HeadersForm->TraceHeaderList4->setCurrentItem(HeadersForm->TraceHeaderList4->topLevelItem(4));
+        Shoot(folder + "/headers-trace.png");
+        HeadersForm->PageControl->setCurrentIndex(1);
+        Shoot(folder + "/headers-binary.png");
+        HeadersForm->PageControl->setCurrentIndex(0);
+        Shoot(folder + "/headers-text.png");
+        HeadersForm->reject();
+    });
+    HeadersForm->ShowFile(segy.toStdString());
+    DestroyAllWindows();
+    return 0;
+}
