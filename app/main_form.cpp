@@ -11,6 +11,7 @@
 
 #include "app/about_box.h"
 #include "app/pending_forms.h"
+#include "tools/headers/check_form.h"
 #include "tools/headers/headers_form.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"

@@ -19,7 +19,6 @@ public:
 
 TREVMAR_PENDING_FORM(TFormatForm, "Write XY", "coordinatewriter")
 TREVMAR_PENDING_FORM(TNavDataForm, "Navigation Data", nullptr)
-TREVMAR_PENDING_FORM(TCheckForm, "Validate", "validate")
 TREVMAR_PENDING_FORM(TBlankForm, "Null traces/samples", "nulltraces")
 TREVMAR_PENDING_FORM(TCutForm, "Cut", "cut2d")
 TREVMAR_PENDING_FORM(TConcatenateForm, "Concatenate segy files", "concatenate")

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "widgets/form_interaction.h"
+#include "widgets/tool_dialog.h"
 
 QtInteraction::QtInteraction(QWidget* window) : QObject(window), window_(window) {
     setObjectName("QtInteraction");
@@ -145,6 +146,11 @@ void QtInteraction::pump() {
     if (sincePump_.elapsed() < 30) return;
     QApplication::processEvents();
     sincePump_.restart();
+}
+
+bool QtInteraction::stopRequested() {
+    auto* tool = qobject_cast<TToolDialog*>(window_.data());
+    return tool && tool->stopRequested();
 }
 
 void InstallQtInteraction() {

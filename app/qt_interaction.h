@@ -26,6 +26,7 @@ public:
     void setProgressRange(int minimum, int maximum) override;
     void setProgress(int position) override;
     void pump() override;
+    bool stopRequested() override;
 
     // Turns "desc|*.a;*.b|all|*.*" into Qt's "desc (*.a *.b);;all (*.*)".
     static QString QtFilter(const std::string& filter);

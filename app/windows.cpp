@@ -4,10 +4,12 @@
 #include "app/main_form.h"
 #include "app/pending_forms.h"
 #include "tools/headers/binary_header_dialog.h"
+#include "tools/headers/check_form.h"
 #include "tools/headers/edit_header_form.h"
 #include "tools/headers/graph_form.h"
 #include "tools/headers/headers_form.h"
 #include "tools/headers/interpolate_header_form.h"
+#include "widgets/file_list_view.h"
 #include "widgets/forms.h"
 
 TForm1* Form1 = nullptr;
@@ -56,6 +58,7 @@ void Destroy(Window*& reference) {
 // The order is fixed: the main window first, then every tool window in the order they were
 // introduced. Each window lives until the program ends and keeps its fields between showings.
 void CreateAllWindows() {
+    SetHeaderViewerLauncher([](const std::string& path) { HeadersForm->ShowFile(path); });
     Create(Form1);
     Create(FormatForm);
     Create(HeadersForm);

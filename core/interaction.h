@@ -42,6 +42,9 @@ public:
     virtual void setProgress(int position) = 0;
     // Lets the window repaint and handle input. Cheap enough to call after every trace.
     virtual void pump() = 0;
+    // True once the user has asked the running command to stop (by closing its window). Long
+    // loops ask after each unit of work and end cleanly.
+    virtual bool stopRequested() { return false; }
 
     // Shorthands for the common one-button boxes.
     void error(const std::string& text) { message(MessageKind::Error, text); }

@@ -2,7 +2,11 @@
 
 #include <QPushButton>
 #include <QStatusBar>
+#include <QCloseEvent>
 #include <QStatusTipEvent>
+#include <QTimer>
+
+#include "core/interaction.h"
 
 #include "widgets/form_interaction.h"
 #include "widgets/help_viewer.h"
@@ -26,4 +30,45 @@ bool TToolDialog::event(QEvent* event) {
         return true;
     }
     return QDialog::event(event);
+}
+
+TToolDialog::RunScope::RunScope(TToolDialog& window, std::initializer_list<QWidget*> disabled)
+    : window_(window) {
+    window_.running_ = true;
+    window_.stopRequested_ = false;
+    for (QWidget* w : disabled) {
+        if (w && w->isEnabled()) {
+            w->setEnabled(false);
+            disabled_.push_back(w);
+        }
+    }
+}
+
+TToolDialog::RunScope::~RunScope() {
+    for (QWidget* w : disabled_) w->setEnabled(true);
+    window_.running_ = false;
+    if (window_.stopRequested_) {
+        window_.stopRequested_ = false;
+        window_.ui().message(MessageKind::Information,
+                             "The command was stopped because its window was closed.");
+        // Close once this handler has returned to the event loop.
+        QTimer::singleShot(0, &window_, [w = &window_] { w->reject(); });
+    }
+}
+
+void TToolDialog::reject() {
+    if (running_) {
+        stopRequested_ = true;  // the running command ends after its current step
+        return;
+    }
+    QDialog::reject();
+}
+
+void TToolDialog::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        stopRequested_ = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }

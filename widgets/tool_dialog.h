@@ -4,7 +4,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 class Interaction;
 class QStatusBar;
@@ -21,11 +23,33 @@ public:
     // A "Help" button that shows this window's help topic.
     QPushButton* makeHelpButton(const std::string& topic);
 
+    // While a command runs, the widgets given are disabled (the commands that would change its
+    // inputs or start a second run). Closing the window meanwhile asks the command to stop; the
+    // window closes when the command has ended, and says that it stopped.
+    class RunScope {
+    public:
+        RunScope(TToolDialog& window, std::initializer_list<QWidget*> disabled);
+        ~RunScope();
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+
+    private:
+        TToolDialog& window_;
+        std::vector<QWidget*> disabled_;
+    };
+    bool isRunning() const { return running_; }
+    // Closes the window, or while a command runs, asks it to stop first.
+    void reject() override;
+    bool stopRequested() const { return stopRequested_; }
+
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QStatusBar* hintBar_ = nullptr;
+    bool running_ = false;
+    bool stopRequested_ = false;
 };
 
 // Texts and numbers between std::string and Qt.

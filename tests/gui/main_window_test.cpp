@@ -161,7 +161,10 @@ TEST_F(MainWindowTest, ToolWindowsHaveHelpAndClose) {
         if (std::string(c.name) == "HeaderButton") continue;
         WhenModal([&](QDialog* dialog) {
             EXPECT_TRUE(dialog->findChild<QPushButton*>("CloseButton")) << c.name;
-            if (auto* help = dialog->findChild<QPushButton*>("HelpButton")) {
+            QPushButton* help = nullptr;
+            for (auto* button : dialog->findChildren<QPushButton*>())
+                if (button->text() == "Help") help = button;
+            if (help) {
                 ++withHelp;
                 help->click();
                 EXPECT_TRUE(dialog->findChild<QTextBrowser*>("HelpBrowser")) << c.name;

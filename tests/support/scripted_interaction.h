@@ -56,6 +56,9 @@ public:
     }
     void setProgress(int position) override { progress = position; }
     void pump() override { ++pumps; }
+    // Asks running commands to stop once pump() has been called this many times (0: never).
+    int stopAfterPumps = 0;
+    bool stopRequested() override { return stopAfterPumps > 0 && pumps >= stopAfterPumps; }
 
 private:
     Reply next(const std::string& dialog);

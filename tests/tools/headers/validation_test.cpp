@@ -1,0 +1,252 @@
+#include "tools/headers/validation.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "core/number_formats.h"
+#include "core/segy_file.h"
+#include "tests/support/scripted_interaction.h"
+#include "tests/support/segy_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(ValidationReport, LinesForEachKindOfFile) {
+    TempDir dir;
+    auto interval0 = MakeSegyBytes(SegySpec{10, 1, 0, 2});
+    auto longer = MakeSegyBytes(SegySpec{10, 1, 2000, 2});
+    longer.push_back(0);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<std::string> tail;  // the lines after "File name" and "File size"
+        bool fields;
+    } cases[] = {
+        {"good.sgy", MakeSegyBytes(SegySpec{10, 1, 2000, 2}), {"Trace size:  280"}, true},
+        {"3599.sgy", std::vector<uint8_t>(3599, 0), {"Error: file is smaller than 3600 bytes"}, false},
+        {"3600.sgy", MakeSegyBytes(SegySpec{10, 1, 2000, 0}), {"Trace size:  280"}, true},
+        {"interval0.sgy", interval0, {"Error: incorrect sample interval", "Trace size:  280"}, true},
+        {"format7.sgy", MakeSegyBytes(SegySpec{10, 7, 2000, 2}), {"Error: undefined sample code"}, true},
+        {"longer.sgy", longer, {"Trace size:  280", "Error: incorrect number of samples"}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file(c.name);
+        WriteBytes(path, c.bytes);
+        const FileReport report = ReportOnFile(path);
+        Lines expected = {"File name:  " + path, "File size:  " + std::to_string(c.bytes.size())};
+        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(report.lines, expected) << c.name;
+        EXPECT_EQ(report.parameters.has_value(), c.fields) << c.name;
+    }
+    const FileReport interval = ReportOnFile(dir.file("interval0.sgy"));
+    EXPECT_EQ(interval.parameters->samplesPerTrace, 10);
+    EXPECT_EQ(interval.parameters->sampleInterval, 0);
+    EXPECT_TRUE(ReportOnFile(dir.file("missing.sgy")).lines.empty());
+}
+
+TEST(ValidationReport, OtherParametersAgainstTheSize) {
+    TempDir dir;
+    const std::string path = WriteSegy(dir.file("a.sgy"), SegySpec{10, 1, 2000, 4});
+    const std::string size = "File size:  " + std::to_string(3600 + 4 * 280);
+    EXPECT_EQ(ReportWithParameters(path, {10, 1, 2000}),
+              (Lines{"File name:  " + path, size, "Trace size:  280"}));
+    EXPECT_EQ(ReportWithParameters(path, {20, 3, 0}),  // 2-byte samples: the same trace size
+              (Lines{"File name:  " + path, size, "Error: incorrect sample interval",
+                     "Trace size:  280"}));
+    EXPECT_EQ(ReportWithParameters(path, {11, 1, 2000}),
+              (Lines{"File name:  " + path, size, "Trace size:  284",
+                     "Error: incorrect number of samples"}));
+    EXPECT_EQ(ReportWithParameters(path, {10, 9, 2000}),
+              (Lines{"File name:  " + path, size, "Error: undefined sample code"}));
+}
+
+TEST(ValidationSave, WritesTheThreeWordsOrSaysWhyNot) {
+    TempDir dir;
+    const std::string path = WriteSegy(dir.file("a.sgy"), SegySpec{10, 1, 2000, 2});
+    auto expected = ReadBytes(path);
+    ScriptedInteraction ui;
+    ASSERT_TRUE(SaveParameters(path, {70000, 5, -4}, ui));
+    WriteInt16BE(70000, 3220, expected.data());
+    WriteInt16BE(5, 3224, expected.data());
+    WriteInt16BE(-4, 3216, expected.data());
+    EXPECT_EQ(ReadBytes(path), expected);
+
+    const std::string small = dir.file("small.sgy");
+    WriteBytes(small, std::vector<uint8_t>(100, 7));
+    EXPECT_FALSE(SaveParameters(small, {10, 1, 2000}, ui));
+    EXPECT_EQ(ReadBytes(small).size(), 100u);
+    EXPECT_FALSE(SaveParameters(dir.file("missing.sgy"), {10, 1, 2000}, ui));
+    EXPECT_EQ(ui.messages.size(), 2u);
+}
+
+TEST(ValidationFormatCode, EveryFileGetsTheCode) {
+    TempDir dir;
+    const std::string a = WriteSegy(dir.file("a.sgy"), SegySpec{10, 1, 2000, 2});
+    const std::string b = WriteSegy(dir.file("b.sgy"), SegySpec{10, 2, 2000, 2});
+    WriteBytes(dir.file("bad.sgy"), std::vector<uint8_t>(10));
+    ScriptedInteraction ui;
+    EXPECT_EQ(SetFormatCode({a, dir.file("bad.sgy"), b, dir.file("gone.sgy")}, 5, ui), 2);
+    EXPECT_EQ(ReadInt16BE(ReadBytes(a).data(), 3224), 5);
+    EXPECT_EQ(ReadInt16BE(ReadBytes(b).data(), 3224), 5);
+    EXPECT_EQ(ui.messages.size(), 1u) << "the unreadable file says why it was skipped";
+}
+
+// A file whose traces have the sample counts given, each trace header carrying its own count
+// in bytes 115-116 and its samples filled with the trace number.
+std::vector<uint8_t> VariableFile(int headerSamples, const std::vector<int>& counts,
+                                  int formatCode = 1) {
+    SegySpec spec{headerSamples, formatCode, 2000, 0};
+    auto bytes = MakeSegyBytes(spec);
+    const int size = SampleSizeForFormat(formatCode) ? SampleSizeForFormat(formatCode) : 4;
+    for (std::size_t t = 0; t < counts.size(); ++t) {
+        std::vector<uint8_t> trace(240 + std::size_t(counts[t]) * size, uint8_t(t + 1));
+        std::memset(trace.data(), 0, 240);
+        WriteInt32BE(int(t + 1), 0, trace.data());
+        WriteInt16BE(counts[t], 114, trace.data());
+        bytes.insert(bytes.end(), trace.begin(), trace.end());
+    }
+    return bytes;
+}
+
+// Checks that `path` holds traces of `samples` samples each, whose own samples are the trace
+// number up to `counts[t]` and zero after.
+void ExpectFixed(const std::string& path, int samples, const std::vector<int>& counts,
+                 std::size_t lastTraceBytes = std::size_t(-1)) {
+    const auto bytes = ReadBytes(path);
+    const std::size_t traceSize = 240 + std::size_t(samples) * 4;
+    ASSERT_EQ(bytes.size(), 3600 + counts.size() * traceSize) << path;
+    for (std::size_t t = 0; t < counts.size(); ++t) {
+        const uint8_t* trace = bytes.data() + 3600 + t * traceSize;
+        EXPECT_EQ(ReadInt32BE(trace, 0), int(t + 1));
+        std::size_t stored = std::min(counts[t], samples) * std::size_t(4);
+        if (t + 1 == counts.size()) stored = std::min(stored, lastTraceBytes);
+        for (std::size_t i = 0; i < std::size_t(samples) * 4; ++i)
+            ASSERT_EQ(trace[240 + i], i < stored ? uint8_t(t + 1) : 0)
+                << path << " trace " << t + 1 << " byte " << i;
+    }
+}
+
+bool HasTempFile(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("SGY", 0) == 0) return true;
+    return false;
+}
+
+TEST(FixVariableTraceLength, CutsAndPadsToTheBinaryHeaderLength) {
+    TempDir dir;
+    const std::vector<int> counts = {1000, 1200, 1000, 1200, 1000};
+    const std::string cut = dir.file("cut.sgy"), padded = dir.file("padded.sgy");
+    WriteBytes(cut, VariableFile(1000, counts));
+    WriteBytes(padded, VariableFile(1200, counts));
+    const auto headers = ReadBytes(cut);
+    ScriptedInteraction ui;
+    const RepairOutcome outcome = FixVariableTraceLength({cut, padded}, ui);
+    EXPECT_EQ(outcome.repaired, (Lines{cut, padded}));
+    EXPECT_TRUE(ui.messages.empty());
+    ExpectFixed(cut, 1000, counts);
+    ExpectFixed(padded, 1200, counts);
+    EXPECT_EQ(0, std::memcmp(ReadBytes(cut).data(), headers.data(), 3600)) << "own headers kept";
+    EXPECT_EQ(ui.statusTexts.back(), "Processing done ");
+    EXPECT_FALSE(HasTempFile(dir.path()));
+}
+
+TEST(FixVariableTraceLength, ShortLastTraceIsPaddedAndPermissionsKept) {
+    TempDir dir;
+    const std::string path = dir.file("short.sgy");
+    auto bytes = VariableFile(100, {100, 100, 100});
+    bytes.resize(bytes.size() - 150);  // the last trace loses 150 of its 400 sample bytes
+    WriteBytes(path, bytes);
+    ::chmod(path.c_str(), 0640);
+    ScriptedInteraction ui;
+    FixVariableTraceLength({path}, ui);
+    ExpectFixed(path, 100, {100, 100, 100}, 250);
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(FixVariableTraceLength, ZeroSampleCountLeavesTheFileAsItWas) {
+    TempDir dir;
+    const std::string bad = dir.file("a-bad.sgy"), good = dir.file("b-good.sgy");
+    WriteBytes(bad, VariableFile(50, {50, 0, 50}));
+    WriteBytes(good, VariableFile(50, {60, 40}));
+    const auto before = ReadBytes(bad);
+    ScriptedInteraction ui;
+    const RepairOutcome outcome = FixVariableTraceLength({bad, good}, ui);
+    EXPECT_EQ(ReadBytes(bad), before);
+    EXPECT_EQ(outcome.failed, Lines{bad});
+    EXPECT_EQ(outcome.repaired, Lines{good}) << "the run goes on with the next file";
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find(bad), std::string::npos);
+    EXPECT_NE(ui.messages[0].text.find("trace 2"), std::string::npos);
+    EXPECT_FALSE(HasTempFile(dir.path())) << "the partial temporary file is removed";
+}
+
+TEST(FixVariableTraceLength, FormatFourStopsTheRun) {
+    TempDir dir;
+    const std::string first = dir.file("a.sgy"), four = dir.file("b.sgy"), after = dir.file("c.sgy");
+    WriteBytes(first, VariableFile(20, {20, 30}));
+    WriteBytes(four, VariableFile(20, {20, 30}, 4));
+    WriteBytes(after, VariableFile(20, {20, 30}));
+    const auto fourBefore = ReadBytes(four), afterBefore = ReadBytes(after);
+    ScriptedInteraction ui;
+    const RepairOutcome outcome = FixVariableTraceLength({first, four, after}, ui);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.repaired, Lines{first});
+    EXPECT_EQ(ReadBytes(four), fourBefore);
+    EXPECT_EQ(ReadBytes(after), afterBefore);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find(four), std::string::npos);
+}
+
+TEST(FixVariableTraceLength, RevisionOneExtendedHeadersAreCountedAndDropped) {
+    TempDir dir;
+    const std::string path = dir.file("rev1.sgy");
+    auto plain = VariableFile(10, {10, 12});
+    WriteInt16BE(0x0100, 3200 + 300, plain.data());
+    WriteInt16BE(-1, 3200 + 304, plain.data());
+    std::vector<uint8_t> extended(2 * 3200);
+    uint8_t ascii[3200];
+    std::memset(ascii, ' ', sizeof ascii);
+    AsciiToEbcdic(ascii, extended.data());
+    std::memcpy(ascii, "((SEG:EndText))", 15);
+    AsciiToEbcdic(ascii, extended.data() + 3200);
+    plain.insert(plain.begin() + 3600, extended.begin(), extended.end());
+    WriteBytes(path, plain);
+    ScriptedInteraction ui;
+    FixVariableTraceLength({path}, ui);
+    ExpectFixed(path, 10, {10, 12});
+    EXPECT_EQ(ReadInt16BE(ReadBytes(path).data(), 3504), 0xFFFF) << "binary header unchanged";
+}
+
+TEST(FixVariableTraceLength, StopRequestLeavesTheFileAsItWas) {
+    TempDir dir;
+    const std::string path = dir.file("a.sgy");
+    WriteBytes(path, VariableFile(10, std::vector<int>(50, 12)));
+    const auto before = ReadBytes(path);
+    ScriptedInteraction ui;
+    ui.stopAfterPumps = 3;
+    const RepairOutcome outcome = FixVariableTraceLength({path}, ui);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_FALSE(HasTempFile(dir.path()));
+}
+
+TEST(CopyFiles, NeverOverwritesAndSaysWhichWereNotCopied) {
+    TempDir source, target;
+    const std::string a = WriteSegy(source.file("a.sgy"), SegySpec{10, 1, 2000, 3});
+    const std::string b = WriteSegy(source.file("b.sgy"), SegySpec{10, 1, 2000, 2});
+    WriteBytes(target.file("b.sgy"), {1, 2, 3});
+    const Lines notCopied = CopyFiles({a, b, source.file("gone.sgy")}, target.path());
+    EXPECT_EQ(ReadBytes(target.file("a.sgy")), ReadBytes(a));
+    EXPECT_EQ(ReadBytes(target.file("b.sgy")), (std::vector<uint8_t>{1, 2, 3}));
+    ASSERT_EQ(notCopied.size(), 1u);
+    EXPECT_EQ(notCopied[0].rfind(b, 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// The validation window: marks listed files valid or invalid, reports why a file is invalid,
+// tries other parameters against a file's size, and repairs the two common faults.
+#pragma once
+
+#include "tools/headers/validation.h"
+#include "widgets/tool_dialog.h"
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class TSegyFileListView;
+class TStatusProgressBar;
+class QListWidget;
+
+class TCheckForm : public TToolDialog {
+    Q_OBJECT
+public:
+    TCheckForm();
+
+    TSegyFileListView* FileList;
+    QListWidget* SegyCheckListBox;
+    QPushButton* ReverseChecksButton;
+    QPushButton* CopyFilesButton;
+    QSpinBox* NumberSamples;
+    QSpinBox* SampInt;
+    QSpinBox* SampCode;
+    QPlainTextEdit* CheckMemo;
+    QPushButton* CheckButton;
+    QPushButton* UpdateButton;
+    QPushButton* SaveButton;
+    QPushButton* Help5Button;
+    QPushButton* CloseButton;
+    TStatusProgressBar* StatusBar1;
+    QMenu* RepairMenu;
+    QAction* FixVariableTraceLengthItem;
+    QAction* SetFormatCodeItem;
+
+    void CheckButtonClick();
+    void SegyCheckListBoxClick();
+    void UpdateButtonClick();
+    void SaveButtonClick();
+    void FixVariableTraceLengthClick();
+    void SetFormatCodeClick();
+    void CopyFilesButtonClick();
+    void ReverseChecksButtonClick();
+
+private:
+    SegyParameters fields() const;
+    void showParameters(const SegyParameters& parameters);
+    void showReport(const std::vector<std::string>& lines);
+};

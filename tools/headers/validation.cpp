@@ -1,0 +1,400 @@
+#include "tools/headers/validation.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/file_checks.h"
+#include "core/interaction.h"
+#include "core/number_formats.h"
+#include "core/segy_file.h"
+
+namespace {
+
+// A file descriptor that closes itself.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int64_t size() const {
+        struct stat info {};
+        return ::fstat(fd_, &info) == 0 ? int64_t(info.st_size) : -1;
+    }
+    bool readAt(int64_t offset, void* buffer, std::size_t count) const {
+        return ::pread(fd_, buffer, count, offset) == ssize_t(count);
+    }
+
+private:
+    int fd_;
+};
+
+std::string OpenError(const std::string& path, int error) {
+    return "Cannot open file \"" + path + "\". " + std::strerror(error);
+}
+
+// The tests shared by both reports, from the "Trace size" line on.
+void TraceSizeLines(int64_t fileSize, const SegyParameters& p, std::vector<std::string>& lines) {
+    const int64_t traceSize =
+        int64_t(p.samplesPerTrace) * SampleSizeForFormat(p.formatCode) + kTraceHeaderBytes;
+    lines.push_back("Trace size:  " + std::to_string(traceSize));
+    const int64_t traces = (fileSize - kFileHeaderBytes) / traceSize;
+    if (traces * traceSize + kFileHeaderBytes != fileSize)
+        lines.push_back("Error: incorrect number of samples");
+}
+
+bool IntervalUsual(int interval) { return interval >= 1 && interval <= 10000; }
+
+}  // namespace
+
+FileReport ReportOnFile(const std::string& path) {
+    FileReport report;
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) return report;
+    const int64_t size = file.size();
+    if (size < 0) return report;
+    report.lines.push_back("File name:  " + path);
+    report.lines.push_back("File size:  " + std::to_string(size));
+    if (size < kFileHeaderBytes) {
+        report.lines.push_back("Error: file is smaller than 3600 bytes");
+        return report;
+    }
+    uint8_t binary[kBinaryHeaderBytes];
+    if (!file.readAt(kTextHeaderBytes, binary, sizeof binary)) return report;
+    SegyParameters p;
+    p.sampleInterval = static_cast<int16_t>(ReadInt16BE(binary, 16));
+    p.samplesPerTrace = ReadInt16BE(binary, 20);
+    p.formatCode = static_cast<int16_t>(ReadInt16BE(binary, 24));
+    if (!IntervalUsual(p.sampleInterval)) report.lines.push_back("Error: incorrect sample interval");
+    report.parameters = p;
+    if (SampleSizeForFormat(p.formatCode) == 0) {
+        report.lines.push_back("Error: undefined sample code");
+        return report;
+    }
+    TraceSizeLines(size, p, report.lines);
+    return report;
+}
+
+std::vector<std::string> ReportWithParameters(const std::string& path, const SegyParameters& p) {
+    std::vector<std::string> lines;
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const int64_t size = file.valid() ? file.size() : -1;
+    if (size < 0) return lines;
+    lines.push_back("File name:  " + path);
+    lines.push_back("File size:  " + std::to_string(size));
+    if (size < kFileHeaderBytes) {
+        lines.push_back("Error: file is smaller than 3600 bytes");
+        return lines;
+    }
+    if (!IntervalUsual(p.sampleInterval)) lines.push_back("Error: incorrect sample interval");
+    if (SampleSizeForFormat(p.formatCode) == 0) {
+        lines.push_back("Error: undefined sample code");
+        return lines;
+    }
+    TraceSizeLines(size, p, lines);
+    return lines;
+}
+
+bool SaveParameters(const std::string& path, const SegyParameters& p, Interaction& ui) {
+    Descriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (!file.valid()) {
+        ui.message(MessageKind::Error, OpenError(path, errno));
+        return false;
+    }
+    uint8_t binary[kBinaryHeaderBytes];
+    // Writing a binary header into a file too short to hold one would make up a file.
+    if (file.size() < kFileHeaderBytes || !file.readAt(kTextHeaderBytes, binary, sizeof binary)) {
+        ui.message(MessageKind::Error,
+                   path + "\nThe file is smaller than 3600 bytes; nothing was written.");
+        return false;
+    }
+    WriteInt16BE(p.sampleInterval, 16, binary);
+    WriteInt16BE(p.formatCode, 24, binary);
+    WriteInt16BE(p.samplesPerTrace, 20, binary);
+    if (::pwrite(file.get(), binary, sizeof binary, kTextHeaderBytes) != ssize_t(sizeof binary)) {
+        ui.message(MessageKind::Error,
+                   "Cannot write to file \"" + path + "\". " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+int SetFormatCode(const std::vector<std::string>& paths, int formatCode, Interaction& ui) {
+    int changed = 0;
+    for (const std::string& path : paths) {
+        if (!FileExists(path)) continue;
+        auto file = SegyFile::Open(path, ui);
+        if (!file) continue;
+        auto binary = file->binaryHeader;
+        WriteInt16BE(formatCode, 24, binary.data());
+        file->SetBinaryHeader(binary.data());
+        try {
+            file->WriteBinaryHeader();
+            ++changed;
+        } catch (const IoError& e) {
+            ui.message(MessageKind::Error, e.what());
+        }
+        ui.pump();
+    }
+    return changed;
+}
+
+namespace {
+
+// Reads a file front to back in large blocks; the repair walks traces whose lengths vary, so it
+// cannot use SegyFile's trace numbering.
+class BlockReader {
+public:
+    BlockReader(int fd, int64_t size) : fd_(fd), size_(size), block_(1 << 20) {}
+
+    // Copies up to `count` bytes from `offset` (clipped at the end of the file). Returns the
+    // number copied; throws IoError on a read error.
+    std::size_t read(int64_t offset, uint8_t* destination, std::size_t count,
+                     const std::string& path) {
+        std::size_t copied = 0;
+        while (copied < count && offset + int64_t(copied) < size_) {
+            const int64_t at = offset + int64_t(copied);
+            if (at < blockOffset_ || at >= blockOffset_ + int64_t(blockLength_)) fill(at, path);
+            const std::size_t available = blockLength_ - std::size_t(at - blockOffset_);
+            const std::size_t take = std::min(available, count - copied);
+            std::memcpy(destination + copied, block_.data() + (at - blockOffset_), take);
+            copied += take;
+        }
+        return copied;
+    }
+
+private:
+    void fill(int64_t offset, const std::string& path) {
+        ssize_t got;
+        do {
+            got = ::pread(fd_, block_.data(), block_.size(), offset);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0)
+            throw IoError("Cannot read file \"" + path + "\". " +
+                          (got < 0 ? std::strerror(errno) : "The file ends early."));
+        blockOffset_ = offset;
+        blockLength_ = std::size_t(got);
+    }
+
+    int fd_;
+    int64_t size_;
+    std::vector<uint8_t> block_;
+    int64_t blockOffset_ = 0;
+    std::size_t blockLength_ = 0;
+};
+
+enum class RepairResult { Repaired, Failed, StopRun };
+
+// The reason a file could not be repaired; the file is left as it was.
+struct RepairFailure {
+    std::string reason;
+};
+
+std::string TempFileIn(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::string pattern = ((folder.empty() ? std::filesystem::path(".") : folder) / "SGYXXXXXX").string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return {};
+    ::close(fd);
+    return pattern;
+}
+
+// Counts the extended textual headers of a file that says it has a variable number (0xFFFF):
+// blocks up to and including the one that begins "((SEG:EndText))", or to the end of the file.
+int CountExtendedHeaders(BlockReader& reader, int64_t size, const std::string& path) {
+    int count = 0;
+    for (int64_t offset = kFileHeaderBytes; offset < size; offset += kTextHeaderBytes) {
+        uint8_t block[kTextHeaderBytes] = {};
+        reader.read(offset, block, sizeof block, path);
+        ++count;
+        uint8_t ascii[kTextHeaderBytes];
+        EbcdicToAscii(ascii, block);
+        if (std::memcmp(ascii, "((SEG:EndText))", 15) == 0) break;
+    }
+    return count;
+}
+
+RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
+    Descriptor input(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!input.valid()) {
+        ui.message(MessageKind::Error, OpenError(path, errno));
+        return RepairResult::StopRun;
+    }
+    const int64_t size = input.size();
+    uint8_t headers[kFileHeaderBytes] = {};
+    if (size < kFileHeaderBytes || !input.readAt(0, headers, sizeof headers)) {
+        ui.message(MessageKind::Error, "Cannot fix variable trace length of " + path +
+                                           ":\nthe file is smaller than 3600 bytes.\nThe file "
+                                           "was not changed.");
+        return RepairResult::Failed;
+    }
+    const uint8_t* binary = headers + kTextHeaderBytes;
+    const int samplesPerTrace = ReadInt16BE(binary, 20);
+    const int formatCode = static_cast<int16_t>(ReadInt16BE(binary, 24));
+    const int sampleInterval = static_cast<int16_t>(ReadInt16BE(binary, 16));
+    const int revision = ReadInt16BE(binary, 300);
+    int extendedHeaders = static_cast<int16_t>(ReadInt16BE(binary, 304));
+    const int sampleSize = formatCode == 4 ? 0 : SampleSizeForFormat(formatCode);
+    if (sampleSize == 0) {
+        // Without a sample size no trace can be measured; the files after this one are not
+        // touched either, so the user can sort the list out first.
+        ui.message(MessageKind::Error,
+                   "Cannot fix variable trace length of " + path + ":\nformat code " +
+                       std::to_string(formatCode) +
+                       " has no sample size this repair knows.\nThis file and the files after "
+                       "it were not changed.");
+        return RepairResult::StopRun;
+    }
+
+    const std::string temp = TempFileIn(path);
+    if (temp.empty()) {
+        ui.message(MessageKind::Error, "Unable to create temp file\r\nfile: " + path);
+        return RepairResult::Failed;
+    }
+    const auto fail = [&](const std::string& reason) {
+        ::unlink(temp.c_str());
+        ui.message(MessageKind::Error, "Cannot fix variable trace length of " + path + ":\n" +
+                                           reason + "\nThe file was not changed.");
+        return RepairResult::Failed;
+    };
+
+    try {
+        BlockReader reader(input.get(), size);
+        SilentInteraction quiet;  // the output's own messages would only repeat ours
+        auto output = SegyFile::Create(temp, samplesPerTrace, formatCode, sampleInterval, quiet);
+        if (!output) return fail("the temporary file " + temp + " could not be created.");
+        if (revision == 0x0100 && extendedHeaders == -1)
+            extendedHeaders = CountExtendedHeaders(reader, size, path);
+        output->SetTextHeader(headers);
+        output->WriteTextHeader();
+        output->SetBinaryHeader(binary);
+        output->WriteBinaryHeader();
+
+        ui.setProgressRange(0, 100);
+        ui.setStatus("Processing file: " + path);
+        std::vector<uint8_t> trace(std::size_t(output->traceSize));
+        const std::size_t outputSamplesBytes = std::size_t(samplesPerTrace) * std::size_t(sampleSize);
+        int64_t position = kFileHeaderBytes + int64_t(std::max(extendedHeaders, 0)) * kTextHeaderBytes;
+        int traceNumber = 0;
+        while (position < size) {
+            ui.setProgress(int(RoundHalfAway(double(position) / double(size) * 100.0)));
+            ui.pump();
+            if (ui.stopRequested()) return fail("the run was stopped.");
+            ++traceNumber;
+            std::fill(trace.begin(), trace.end(), uint8_t(0));
+            reader.read(position, trace.data(), kTraceHeaderBytes, path);
+            const int traceSamples = ReadInt16BE(trace.data(), 114);
+            if (traceSamples == 0)
+                return fail("trace " + std::to_string(traceNumber) +
+                            " gives 0 samples in its header (bytes 115-116).");
+            const std::size_t traceSamplesBytes = std::size_t(traceSamples) * std::size_t(sampleSize);
+            reader.read(position + kTraceHeaderBytes, trace.data() + kTraceHeaderBytes,
+                        std::min(traceSamplesBytes, outputSamplesBytes), path);
+            output->AppendTrace(trace.data());
+            position += kTraceHeaderBytes + int64_t(traceSamplesBytes);
+        }
+        output->Flush();
+    } catch (const IoError& e) {
+        return fail(e.what());
+    }
+
+    // The new file takes the old one's permissions, then replaces it in one step.
+    struct stat original {};
+    if (::fstat(input.get(), &original) == 0) ::chmod(temp.c_str(), original.st_mode & 07777);
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        return fail(std::string("the repaired file could not replace it: ") + std::strerror(errno));
+    return RepairResult::Repaired;
+}
+
+// Copies `size` bytes from the start of one file to another: in the kernel where it can, by
+// reading and writing where the two files' file systems do not allow that.
+bool CopyContents(int from, int to, int64_t size) {
+    if (size < 0) return false;
+    int64_t remaining = size;
+    while (remaining > 0) {
+        const ssize_t moved = ::copy_file_range(from, nullptr, to, nullptr, std::size_t(remaining), 0);
+        if (moved > 0) {
+            remaining -= moved;
+            continue;
+        }
+        if (moved < 0 && errno == EINTR) continue;
+        if (moved == 0) return false;  // the source shrank under us
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return false;
+        std::vector<uint8_t> buffer(1 << 20);
+        while (remaining > 0) {
+            const ssize_t got = ::read(from, buffer.data(), std::min<int64_t>(remaining, int64_t(buffer.size())));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            for (ssize_t written = 0; written < got;) {
+                const ssize_t put = ::write(to, buffer.data() + written, std::size_t(got - written));
+                if (put < 0 && errno == EINTR) continue;
+                if (put <= 0) return false;
+                written += put;
+            }
+            remaining -= got;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+RepairOutcome FixVariableTraceLength(const std::vector<std::string>& paths, Interaction& ui) {
+    RepairOutcome outcome;
+    for (const std::string& path : paths) {
+        if (!FileExists(path)) continue;
+        const RepairResult result = RepairOneFile(path, ui);
+        if (result == RepairResult::Repaired) outcome.repaired.push_back(path);
+        if (result == RepairResult::Failed) outcome.failed.push_back(path);
+        if (result == RepairResult::StopRun || ui.stopRequested()) {
+            outcome.stopped = true;
+            break;
+        }
+    }
+    ui.setProgress(0);
+    ui.setStatus("Processing done ");
+    return outcome;
+}
+
+std::vector<std::string> CopyFiles(const std::vector<std::string>& paths,
+                                   const std::string& folder) {
+    std::vector<std::string> notCopied;
+    for (const std::string& path : paths) {
+        if (!FileExists(path)) continue;
+        const std::string target =
+            (std::filesystem::path(folder) / std::filesystem::path(path).filename()).string();
+        Descriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!source.valid()) {
+            notCopied.push_back(path + ": " + std::strerror(errno));
+            continue;
+        }
+        // O_EXCL: a file already at the destination is never overwritten, not even by a race.
+        struct stat info {};
+        const mode_t mode = ::fstat(source.get(), &info) == 0 ? (info.st_mode & 0777) : 0666;
+        Descriptor destination(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (!destination.valid()) {
+            notCopied.push_back(path + ": " +
+                                (errno == EEXIST ? std::string("a file of that name is already in the folder")
+                                                 : std::string(std::strerror(errno))));
+            continue;
+        }
+        const bool ok = CopyContents(source.get(), destination.get(), source.size());
+        if (!ok) {
+            notCopied.push_back(path + ": " + std::strerror(errno ? errno : EIO));
+            ::unlink(target.c_str());  // no half copy left behind
+        }
+    }
+    return notCopied;
+}

@@ -1,0 +1,74 @@
+// The batch file list as a control: the check list of paths with its buttons beside it. One
+// widget for every tool; the differences between tools are options, not copies.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/file_list.h"
+
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QVBoxLayout;
+
+struct FileListOptions {
+    bool sorted = true;                   // false: kept in the order of adding
+    enum class Adding { Tested, Unchecked, Checked };
+    Adding adding = Adding::Tested;       // how a newly added file is checked
+    QString selectCaption = "Select segy";
+    bool removeUncheckedButton = true;
+    bool checkAllButton = true;
+    bool acceptDrops = false;             // files dropped from the desktop are added
+    QString hint;
+};
+
+// Opens the header viewer on a path; installed by the application so this control need not
+// know the viewer.
+void SetHeaderViewerLauncher(std::function<void(const std::string&)> launcher);
+
+class TSegyFileListView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSegyFileListView(const FileListOptions& options, QWidget* parent = nullptr);
+
+    SegyFileList& list() { return list_; }
+    const SegyFileList& list() const { return list_; }
+    // Shows the list again after the model was changed directly.
+    void refresh();
+    void AddFiles(const std::vector<std::string>& paths);
+    int currentIndex() const;
+    std::string currentPath() const;  // empty when no file is chosen
+    // The column of buttons, for tools that add their own below the six.
+    QVBoxLayout* buttonColumn() const { return buttons_; }
+
+    QListWidget* SegyCheckListBox;
+    QPushButton* SegyDataButton;
+    QPushButton* RemoveAllButton;
+    QPushButton* RemoveCheckedButton;
+    QPushButton* RemoveUncheckedButton = nullptr;
+    QPushButton* CheckAllButton = nullptr;
+    QPushButton* UncheckAllButton;
+
+    void SegyDataButtonClick();
+    void SegyCheckListBoxDblClick();
+
+signals:
+    void currentFileChanged(int index);
+    void listChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ItemChanged(QListWidgetItem* item);
+    void Change(const std::function<void(SegyFileList&)>& change);
+
+    FileListOptions options_;
+    SegyFileList list_;
+    QVBoxLayout* buttons_;
+    bool refreshing_ = false;
+};
