@@ -2,7 +2,14 @@
 //
 //   trevmar_bench make FILE MEGABYTES [SAMPLES]   write a SEG-Y file of about that size
 //   trevmar_bench read-traces FILE                read every trace with SegyFile::ReadTrace
+//   trevmar_bench make-variable FILE MEGABYTES    traces of 1500 and 1600 samples in turn,
+//                                                 the binary header saying 1500
+//   trevmar_bench fix-variable FILE               copy FILE aside, then time the repair of
+//                                                 variable trace length on the copy; prints
+//                                                 the repair's seconds
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,6 +18,7 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "tools/headers/validation.h"
 
 namespace {
 
@@ -45,6 +53,40 @@ int ReadTraces(const std::string& path) {
     return 0;
 }
 
+int MakeVariable(const std::string& path, long megabytes) {
+    SilentInteraction ui;
+    auto file = SegyFile::Create(path, 1500, 1, 2000, ui);
+    if (!file) return 1;
+    file->WriteTextHeader();
+    file->WriteBinaryHeader();
+    file->Flush();
+    std::FILE* out = std::fopen(path.c_str(), "ab");
+    if (!out) return 1;
+    std::vector<uint8_t> trace(240 + 1600 * 4, 0);
+    long written = 3600;
+    for (long t = 1; written < megabytes * 1024 * 1024; ++t) {
+        const int samples = t % 2 ? 1500 : 1600;
+        WriteInt32BE(int32_t(t), 0, trace.data());
+        WriteInt16BE(samples, 114, trace.data());
+        for (int k = 0; k < samples; ++k) FloatToIbm(float((t * 7 + k) % 2001 - 1000), 240 + 4 * k, trace.data());
+        const std::size_t size = 240 + std::size_t(samples) * 4;
+        if (std::fwrite(trace.data(), 1, size, out) != size) return 1;
+        written += long(size);
+    }
+    return std::fclose(out) == 0 ? 0 : 1;
+}
+
+int FixVariable(const std::string& path) {
+    const std::string work = path + ".work";
+    std::filesystem::copy_file(path, work, std::filesystem::copy_options::overwrite_existing);
+    SilentInteraction ui;
+    const auto start = std::chrono::steady_clock::now();
+    const RepairOutcome outcome = FixVariableTraceLength({work}, ui);
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    std::printf("%.6f\n", seconds.count());
+    return outcome.repaired.size() == 1 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,10 +95,13 @@ int main(int argc, char** argv) {
         if (command == "make" && argc >= 4)
             return Make(argv[2], std::atol(argv[3]), argc > 4 ? std::atoi(argv[4]) : 1500);
         if (command == "read-traces" && argc == 3) return ReadTraces(argv[2]);
+        if (command == "make-variable" && argc == 4) return MakeVariable(argv[2], std::atol(argv[3]));
+        if (command == "fix-variable" && argc == 3) return FixVariable(argv[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: trevmar_bench make FILE MEGABYTES [SAMPLES] | read-traces FILE\n");
+    std::fprintf(stderr, "usage: trevmar_bench make FILE MEGABYTES [SAMPLES] | read-traces FILE |\n"
+                 "       make-variable FILE MEGABYTES | fix-variable FILE\n");
     return 2;
 }

@@ -47,4 +47,17 @@ ours=$(median_seconds "$bench" read-traces "$big")
 base=$(median_seconds cat "$big")
 report "read every trace" "$ours" "$base" "$bytes"
 
+# Variable trace length repair: the program times the repair itself (each run on a fresh copy
+# of the input, since the repair replaces its file); the baseline is cp of the same bytes.
+variable="$scratch/variable.sgy"
+[ -f "$variable" ] || "$bench" make-variable "$variable" "$size_mb"
+vbytes=$(stat -c %s "$variable")
+cat "$variable" > /dev/null
+times=()
+for ((i = 0; i < runs; i++)); do times+=("$("$bench" fix-variable "$variable")"); done
+ours=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+base=$(median_seconds cp "$variable" "$scratch/copy.sgy")
+report "fix variable trace length" "$ours" "$base" "$vbytes"
+rm -f "$variable.work" "$scratch/copy.sgy"
+
 [ -n "${BENCH_DIR:-}" ] || rm -rf "$scratch"

@@ -28,9 +28,11 @@ int SampleSizeForFormat(int formatCode) {
 namespace {
 std::string SystemError(int error) { return std::strerror(error); }
 
-// Block size of read-ahead and of appends: large enough that system calls stop mattering, small
+// Block size of read-ahead: large enough that system calls stop mattering, small
 // enough to stay in the processor's cache between the copy in and the copy out.
 constexpr std::size_t kIoBlock = 256 * 1024;
+// Appends go out in larger blocks: the kernel's cost per write call dominates there.
+constexpr std::size_t kAppendBlock = 1024 * 1024;
 }  // namespace
 
 SegyFile::SegyFile(const std::string& path, Interaction& ui) : fileName(path), ui_(ui) {}
@@ -230,7 +232,7 @@ void SegyFile::AppendTrace(const uint8_t* buffer) {
     appended_.insert(appended_.end(), buffer, buffer + traceSize);
     endOffset_ += traceSize;
     ++traceCount;
-    if (appended_.size() >= kIoBlock) Flush();
+    if (appended_.size() >= kAppendBlock) Flush();
 }
 
 void SegyFile::ReadTraceHeader(int n, uint8_t* buffer) {
