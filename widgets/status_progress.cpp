@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QResizeEvent>
 
 TStatusProgressBar::TStatusProgressBar(QWidget* parent) : QStatusBar(parent) {
     setObjectName("StatusBar");
@@ -10,11 +9,14 @@ TStatusProgressBar::TStatusProgressBar(QWidget* parent) : QStatusBar(parent) {
     StatusText = new QLabel(this);
     StatusText->setObjectName("StatusText");
     StatusText->setTextFormat(Qt::PlainText);
+    // A long path must not widen the window: the text panel takes what the layout gives it.
+    StatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName("ProgressBar");
     ProgressBar->setTextVisible(false);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
+    // Three quarters for the text, the last quarter for the bar.
     addWidget(StatusText, 3);
     addPermanentWidget(ProgressBar, 1);
 }
@@ -23,12 +25,4 @@ void TStatusProgressBar::clearProgress() {
     StatusText->clear();
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
-}
-
-void TStatusProgressBar::resizeEvent(QResizeEvent* event) {
-    QStatusBar::resizeEvent(event);
-    // Three quarters for the text, a quarter less 5 pixels for the bar.
-    const int width = event->size().width();
-    StatusText->setFixedWidth(width * 3 / 4);
-    ProgressBar->setFixedWidth(std::max(20, width / 4 - 5));
 }

@@ -17,7 +17,4 @@ public:
     QProgressBar* ProgressBar;
 
     void clearProgress();  // empty text, bar back to zero
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 };

@@ -2,6 +2,8 @@
 // of the whole screen for each, so a person can look at the layout under a real X server:
 //
 //   xvfb-run -s "-screen 0 1280x900x24" build/tests/trevmar_screenshots FILE.sgy OUTPUT_FOLDER
+//       [MORE.sgy ...]   (all on one line)
+// The validation window is shown with FILE and the MORE files listed, the last one chosen.
 #include <QApplication>
 #include <QDialog>
 #include <QPixmap>
@@ -13,6 +15,9 @@
 #include "app/main_form.h"
 #include "app/qt_interaction.h"
 #include "app/windows.h"
+#include "tools/headers/check_form.h"
+#include "widgets/file_list_view.h"
+#include <QListWidget>
 #include "tools/headers/headers_form.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"
@@ -50,6 +55,17 @@ int main(int argc, char** argv) {
         HeadersForm->reject();
     });
     HeadersForm->ShowFile(segy.toStdString());
+
+    std::vector<std::string> listed{segy.toStdString()};
+    for (int i = 3; i < argc; ++i) listed.push_back(argv[i]);
+    CheckForm->FileList->AddFiles(listed);
+    QTimer::singleShot(0, [&] {
+        CheckForm->CheckButtonClick();
+        CheckForm->SegyCheckListBox->setCurrentRow(CheckForm->SegyCheckListBox->count() - 1);
+        Shoot(folder + "/validate.png");
+        CheckForm->reject();
+    });
+    CheckForm->exec();
     DestroyAllWindows();
     return 0;
 }
