@@ -1,0 +1,104 @@
+#include "tools/edit/concatenate_many.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <unistd.h>
+
+#include "core/file_checks.h"
+#include "core/interaction.h"
+#include "core/number_formats.h"
+#include "core/segy_file.h"
+
+ConcatenateManyResult ConcatenateMany(const SegyFileList& list, const std::string& outputPath,
+                                      Interaction& ui) {
+    ConcatenateManyResult result;
+    const std::string cannotCreate = "File " + outputPath + " can not be created";
+    // The output must not be one of the inputs: on Linux nothing would stop us from truncating
+    // a file we are about to read.
+    for (const FileListItem& item : list.items()) {
+        if (SameFile(outputPath, item.path)) {
+            ui.message(MessageKind::Error,
+                       cannotCreate + ":\nit is one of the listed files (" + item.path + ").");
+            return result;
+        }
+    }
+    if (list.size() == 0) {
+        ui.message(MessageKind::Error, cannotCreate);
+        return result;
+    }
+    std::unique_ptr<SegyFile> output;
+    {
+        auto first = SegyFile::Open(list.item(0).path, ui);  // shows why it cannot be read
+        if (!first) {
+            ui.message(MessageKind::Error, cannotCreate);
+            return result;
+        }
+        output = SegyFile::Create(outputPath, first->samplesPerTrace, first->formatCode,
+                                  first->sampleInterval, ui);
+        if (!output) {
+            ui.message(MessageKind::Error, cannotCreate);
+            return result;
+        }
+        try {
+            output->SetTextHeader(first->textHeader.data());
+            output->WriteTextHeader();
+            output->binaryHeader.fill(0);
+            WriteInt16BE(first->sampleInterval, 16, output->binaryHeader.data());
+            WriteInt16BE(first->samplesPerTrace, 20, output->binaryHeader.data());
+            WriteInt16BE(first->formatCode, 24, output->binaryHeader.data());
+            output->WriteBinaryHeader();
+        } catch (const IoError& e) {
+            ui.message(MessageKind::Error, e.what());
+            return result;
+        }
+    }
+
+    std::vector<uint8_t> outputTrace(std::size_t(output->traceSize));
+    std::vector<std::string> otherFormats;
+    try {
+        for (const std::string& path : list.CheckedPaths()) {
+            if (!FileExists(path) || !CheckSegyFile(path, ui)) continue;
+            auto input = SegyFile::Open(path, ui);
+            if (!input) continue;
+            if (input->formatCode != output->formatCode) otherFormats.push_back(path);
+            std::vector<uint8_t> inputTrace(std::size_t(input->traceSize), 0);
+            std::fill(outputTrace.begin(), outputTrace.end(), uint8_t(0));
+            ++result.filesConcatenated;
+            ui.setStatus("concatenating file: " + path);
+            ui.setProgressRange(0, input->traceCount);
+            const bool shorter = input->traceSize < output->traceSize;
+            for (int j = 1; j <= input->traceCount; ++j) {
+                if (shorter) {
+                    // The tail past the input's own length stays zero from the fill above.
+                    input->ReadTrace(j, outputTrace.data());
+                    output->AppendTrace(outputTrace.data());
+                } else {
+                    input->ReadTrace(j, inputTrace.data());
+                    output->AppendTrace(inputTrace.data());  // the first output-trace bytes
+                }
+                ui.setProgress(j);
+                ui.pump();
+                if (ui.stopRequested()) break;
+            }
+            if (ui.stopRequested()) break;
+        }
+        output->Flush();
+    } catch (const IoError& e) {
+        ui.message(MessageKind::Error, e.what() + std::string("\nThe output file ") + outputPath +
+                                           " is incomplete.");
+        return result;
+    }
+    output.reset();
+    result.written = true;
+    ui.setStatus("Number of files concatenated = " + std::to_string(result.filesConcatenated));
+    ui.pump();
+    if (!otherFormats.empty()) {
+        std::string text = "These files have another sample format than the first file; their "
+                           "samples were copied as stored and will be read in the first file's "
+                           "format:";
+        for (const std::string& path : otherFormats) text += "\n" + path;
+        ui.message(MessageKind::Warning, text);
+    }
+    return result;
+}

@@ -1,0 +1,20 @@
+// Joins the traces of many files, in list order, into one new file; each trace is cut or
+// zero-filled to the trace length of the first listed file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/file_list.h"
+
+class Interaction;
+
+struct ConcatenateManyResult {
+    bool written = false;
+    int filesConcatenated = 0;
+};
+
+// `list` gives the order, the first entry (checked or not) defines the output's headers and
+// trace length, and the checked entries are appended.
+ConcatenateManyResult ConcatenateMany(const SegyFileList& list, const std::string& outputPath,
+                                      Interaction& ui);

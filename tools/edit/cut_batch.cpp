@@ -1,0 +1,124 @@
+#include "tools/edit/cut_batch.h"
+
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "core/file_checks.h"
+#include "core/file_list.h"
+#include "core/interaction.h"
+#include "core/segy_file.h"
+#include "tools/edit/trace_ranges.h"
+#include "tools/headers/header_edit.h"
+
+namespace fs = std::filesystem;
+
+std::string CutOutputPath(const std::string& input, const std::string& outputFolder) {
+    fs::path base = fs::path(input).replace_extension();
+    std::error_code ignored;
+    if (!outputFolder.empty() && fs::is_directory(outputFolder, ignored))
+        base = fs::path(outputFolder) / base.filename();
+    const std::string plain = base.string() + ".sgy";
+    return fs::exists(plain, ignored) ? base.string() + "_cut.sgy" : plain;
+}
+
+namespace {
+
+bool CheckCoordinateWord(int byte, HeaderValueFormat format, Interaction& ui) {
+    const std::string problem = CheckByteLocation(byte, format, kTraceHeaderBytes);
+    if (problem.empty()) return true;
+    ui.message(MessageKind::Error, problem);
+    return false;
+}
+
+}  // namespace
+
+CutBatchResult CutBatch(const std::vector<std::string>& checkedPaths,
+                        const std::vector<std::string>& listedPaths,
+                        const CutBatchSettings& settings, Interaction& ui) {
+    CutBatchResult result;
+    TraceRangeList ranges;
+    if (settings.mode != CutMode::ByXY) {
+        ranges = ParseTraceRanges(settings.traceRanges);
+        if (!ranges.valid) {
+            ui.message(MessageKind::Error, "invalid entry: " + ranges.invalidPiece);
+            return result;
+        }
+    }
+    const bool useXY = settings.mode != CutMode::ByTrace;
+    if (useXY && settings.polygon.size() < 3) {
+        ui.message(MessageKind::Error, "At least 3 points for the polygon required");
+        return result;
+    }
+    if (useXY && (!CheckCoordinateWord(settings.xByte, settings.xFormat, ui) ||
+                  !CheckCoordinateWord(settings.yByte, settings.yFormat, ui)))
+        return result;
+    result.started = true;
+
+    for (const std::string& path : checkedPaths) {
+        if (!FileExists(path) || !CheckSegyFile(path, ui)) continue;
+        const std::string output = CutOutputPath(path, settings.outputFolder);
+        // Linux lets a second open truncate a file being read: never write over a listed input.
+        bool clash = false;
+        for (const std::string& listed : listedPaths) clash = clash || SameFile(output, listed);
+        if (clash) {
+            ui.message(MessageKind::Error, "The output file " + output +
+                                               " is one of the listed input files.\n" + path +
+                                               " was not cut.");
+            continue;
+        }
+        auto input = SegyFile::Open(path, ui);
+        if (!input) continue;
+        auto out = SegyFile::Create(output, input->samplesPerTrace, input->formatCode,
+                                    input->sampleInterval, ui);
+        if (!out) continue;
+        bool anyInside = false;
+        try {
+            out->SetTextHeader(input->textHeader.data());
+            out->SetBinaryHeader(input->binaryHeader.data());
+            out->WriteTextHeader();
+            out->WriteBinaryHeader();
+            ui.setStatus("Processing file:  " + fs::path(path).filename().string());
+            ui.pump();
+            std::vector<TraceRange> walk = ranges.ranges;
+            if (settings.mode == CutMode::ByXY) walk = {TraceRange{1, input->traceCount}};
+            std::vector<uint8_t> trace(std::size_t(input->traceSize));
+            for (const TraceRange& range : walk) {
+                for (int t : TracesOfRange(range, input->traceCount)) {
+                    input->ReadTrace(t, trace.data());
+                    bool keep = true;
+                    if (useXY) {
+                        const float x = float(ReadHeaderValue(trace.data(), std::size_t(settings.xByte - 1), settings.xFormat));
+                        const float y = float(ReadHeaderValue(trace.data(), std::size_t(settings.yByte - 1), settings.yFormat));
+                        const bool inside = PointInPolygon(settings.polygon.size(), settings.polygon.x.data(),
+                                                           settings.polygon.y.data(), x, y);
+                        anyInside = anyInside || inside;
+                        keep = inside || settings.copyWholeFile;
+                    }
+                    if (keep) out->AppendTrace(trace.data());
+                    if (ui.stopRequested()) break;
+                }
+                if (ui.stopRequested()) break;
+            }
+            out->Flush();
+        } catch (const IoError& e) {
+            ui.message(MessageKind::Error, e.what());
+            out.reset();
+            ::unlink(output.c_str());  // a half-written cut is no use to anyone
+            continue;
+        }
+        out.reset();
+        ui.setStatus("");
+        ui.pump();
+        if (ui.stopRequested()) {
+            ::unlink(output.c_str());  // a stopped cut is incomplete
+            break;
+        }
+        if (settings.mode == CutMode::ByXY && !anyInside)
+            ::unlink(output.c_str());
+        else
+            result.written.push_back(output);
+    }
+    ui.setStatus("Processing done");
+    return result;
+}

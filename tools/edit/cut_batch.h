@@ -1,0 +1,40 @@
+// Batch cut: for every checked file a new file with the traces chosen by trace ranges, by an
+// XY polygon tested against header coordinates, or by both.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/number_formats.h"
+#include "tools/edit/polygon_table.h"
+
+class Interaction;
+
+enum class CutMode { ByXY, ByTrace, Both };
+
+struct CutBatchSettings {
+    CutMode mode = CutMode::ByTrace;
+    std::string traceRanges;  // "10-12,1-2"
+    Polygon polygon;
+    int xByte = 73, yByte = 77;  // 1-based
+    HeaderValueFormat xFormat = HeaderValueFormat::Int32;
+    HeaderValueFormat yFormat = HeaderValueFormat::Int32;
+    bool copyWholeFile = false;  // "Copy whole file, if only part inside polygon"
+    std::string outputFolder;    // empty: beside each input
+};
+
+// The output path of one input: beside it (or in `outputFolder` when that is an existing
+// folder), named after it with ".sgy", or "_cut.sgy" when that name is taken.
+std::string CutOutputPath(const std::string& input, const std::string& outputFolder);
+
+struct CutBatchResult {
+    bool started = false;                // false: refused before any file (message shown)
+    std::vector<std::string> written;    // output files left on disk
+};
+
+// Cuts every path of `checkedPaths` (the batch walk: missing files skipped, CheckSegyFile
+// failures skipped). `listedPaths` are all files of the list: an output that would be one of
+// them is refused for that input.
+CutBatchResult CutBatch(const std::vector<std::string>& checkedPaths,
+                        const std::vector<std::string>& listedPaths,
+                        const CutBatchSettings& settings, Interaction& ui);

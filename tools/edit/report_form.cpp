@@ -1,0 +1,138 @@
+#include "tools/edit/report_form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "core/interaction.h"
+#include "widgets/file_list_view.h"
+#include "widgets/status_progress.h"
+
+TReportDupSP::TReportDupSP() {
+    setObjectName("ReportDupSP");
+    setWindowTitle("Report");
+    FileListOptions options;
+    options.sorted = false;  // files are reported in the order they were added
+    auto* filesGroup = new QGroupBox("Segy files", this);
+    FileList = new TSegyFileListView(options, filesGroup);
+    SegyCheckListBox = FileList->SegyCheckListBox;
+    (new QVBoxLayout(filesGroup))->addWidget(FileList);
+
+    auto* columnsGroup = new QGroupBox("Trace headers to report", this);
+    auto* grid = new QGridLayout(columnsGroup);
+    grid->addWidget(new QLabel("Byte position", columnsGroup), 0, 1);
+    grid->addWidget(new QLabel("Format", columnsGroup), 0, 2);
+    QSpinBox** edits[4] = {&ByteEdit1, &ByteEdit2, &ByteEdit3, &ByteEdit4};
+    QComboBox** combos[4] = {&HeaderCombo1, &HeaderCombo2, &HeaderCombo3, &HeaderCombo4};
+    for (int i = 0; i < 4; ++i) {
+        auto* edit = *edits[i] = byteEdits_[i] = new QSpinBox(columnsGroup);
+        edit->setObjectName(QString("ByteEdit%1").arg(i + 1));
+        edit->setRange(0, 239);
+        edit->setToolTip("Byte position in the trace header; 0 leaves the column out");
+        auto* combo = *combos[i] = headerCombos_[i] = new QComboBox(columnsGroup);
+        combo->setObjectName(QString("HeaderCombo%1").arg(i + 1));
+        for (const char* text : kHeaderValueFormatTexts) combo->addItem(text);
+        grid->addWidget(new QLabel(QString("Column %1").arg(i + 1), columnsGroup), i + 1, 0);
+        grid->addWidget(edit, i + 1, 1);
+        grid->addWidget(combo, i + 1, 2);
+    }
+
+    const auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        return b;
+    };
+    Report = button("Report", "Report all trace headers");
+    ReportNoDupButton = button("ReportNoDupButton", "Report all with no duplicates for H2");
+    ReportNoZeroButton = button("ReportNoZeroButton", "Report all with no zero for H2");
+    ReportBinaryButton = button("ReportBinaryButton", "Report binary +  first and last trace headers");
+    ReportEbcidicButton = button("ReportEbcidicButton", "Report all EBCIDIC headers");
+    Help4Button = makeHelpButton("headerrep");
+    Help4Button->setObjectName("Help4Button");
+    CancelButton = button("CancelButton", "Close");
+    connect(Report, &QPushButton::clicked, this, [this] { TraceReportClick(TraceReportFilter::All); });
+    connect(ReportNoDupButton, &QPushButton::clicked, this,
+            [this] { TraceReportClick(TraceReportFilter::NoDuplicates); });
+    connect(ReportNoZeroButton, &QPushButton::clicked, this,
+            [this] { TraceReportClick(TraceReportFilter::NoZeros); });
+    connect(ReportBinaryButton, &QPushButton::clicked, this, &TReportDupSP::ReportBinaryButtonClick);
+    connect(ReportEbcidicButton, &QPushButton::clicked, this, &TReportDupSP::ReportEbcidicButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, &TReportDupSP::reject);
+    StatusBar = new TStatusProgressBar(this);
+    setHintBar(StatusBar);
+
+    auto* reports = new QVBoxLayout;
+    for (QPushButton* b : {Report, ReportNoDupButton, ReportNoZeroButton, ReportBinaryButton,
+                           ReportEbcidicButton})
+        reports->addWidget(b);
+    reports->addStretch();
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addWidget(Help4Button);
+    closeRow->addWidget(CancelButton);
+    reports->addLayout(closeRow);
+    auto* right = new QVBoxLayout;
+    right->addWidget(columnsGroup);
+    right->addLayout(reports, 1);
+    auto* body = new QHBoxLayout;
+    body->addWidget(filesGroup, 3);
+    body->addLayout(right, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addWidget(StatusBar);
+    resize(980, 480);
+}
+
+void TReportDupSP::columns(ReportColumn (&out)[4]) const {
+    for (int i = 0; i < 4; ++i)
+        out[i] = {byteEdits_[i]->value(), HeaderValueFormatFromIndex(headerCombos_[i]->currentIndex())};
+}
+
+std::optional<std::string> TReportDupSP::chooseReportFile() {
+    FileDialogOptions options;
+    options.askBeforeOverwrite = true;
+    return ui().saveFile(options);
+}
+
+void TReportDupSP::TraceReportClick(TraceReportFilter filter) {
+    ReportColumn defined[4];
+    columns(defined);
+    // Refuse a column that would read past the trace header before anything is created.
+    const std::string problem = CheckReportColumns(defined);
+    if (!problem.empty()) {
+        ui().message(MessageKind::Error, problem);
+        return;
+    }
+    const auto path = chooseReportFile();
+    if (!path) return;
+    RunScope run(*this, {FileList, Report, ReportNoDupButton, ReportNoZeroButton,
+                         ReportBinaryButton, ReportEbcidicButton});
+    WriteTraceHeaderReport(FileList->list().CheckedPaths(), defined, filter, *path, ui());
+}
+
+void TReportDupSP::ReportBinaryButtonClick() {
+    ReportColumn defined[4];
+    columns(defined);
+    const std::string problem = CheckReportColumns(defined);
+    if (!problem.empty()) {
+        ui().message(MessageKind::Error, problem);
+        return;
+    }
+    const auto path = chooseReportFile();
+    if (!path) return;
+    RunScope run(*this, {FileList, Report, ReportNoDupButton, ReportNoZeroButton,
+                         ReportBinaryButton, ReportEbcidicButton});
+    WriteBinaryHeaderReport(FileList->list().CheckedPaths(), defined, *path, ui());
+}
+
+void TReportDupSP::ReportEbcidicButtonClick() {
+    const auto path = chooseReportFile();
+    if (!path) return;
+    RunScope run(*this, {FileList, Report, ReportNoDupButton, ReportNoZeroButton,
+                         ReportBinaryButton, ReportEbcidicButton});
+    WriteTextHeaderReport(FileList->list().CheckedPaths(), *path, ui());
+}

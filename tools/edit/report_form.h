@@ -1,0 +1,51 @@
+// The header report window: four trace-header columns and five kinds of report over the
+// checked files of its list.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "tools/edit/header_reports.h"
+#include "widgets/tool_dialog.h"
+
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class TSegyFileListView;
+class TStatusProgressBar;
+
+class TReportDupSP : public TToolDialog {
+    Q_OBJECT
+public:
+    TReportDupSP();
+
+    TSegyFileListView* FileList;
+    QListWidget* SegyCheckListBox;
+    QSpinBox* ByteEdit1;
+    QSpinBox* ByteEdit2;
+    QSpinBox* ByteEdit3;
+    QSpinBox* ByteEdit4;
+    QComboBox* HeaderCombo1;
+    QComboBox* HeaderCombo2;
+    QComboBox* HeaderCombo3;
+    QComboBox* HeaderCombo4;
+    QPushButton* Report;
+    QPushButton* ReportNoDupButton;
+    QPushButton* ReportNoZeroButton;
+    QPushButton* ReportBinaryButton;
+    QPushButton* ReportEbcidicButton;
+    QPushButton* Help4Button;
+    QPushButton* CancelButton;
+    TStatusProgressBar* StatusBar;
+
+    void TraceReportClick(TraceReportFilter filter);
+    void ReportBinaryButtonClick();
+    void ReportEbcidicButtonClick();
+
+private:
+    void columns(ReportColumn (&out)[4]) const;
+    std::optional<std::string> chooseReportFile();
+    QSpinBox* byteEdits_[4];
+    QComboBox* headerCombos_[4];
+};
