@@ -27,7 +27,7 @@ int SegyFileList::IndexOf(const std::string& path) const {
 int SegyFileList::Add(const std::string& path, bool checked) {
     for (FileListItem& item : items_)
         if (item.marked) item.checked = true;
-    int index = IndexOf(path);
+    const int index = sorted_ ? IndexOf(path) : -1;
     if (index >= 0) {
         items_[std::size_t(index)].checked = checked || items_[std::size_t(index)].marked;
         return index;

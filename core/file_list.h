@@ -25,9 +25,10 @@ public:
     int size() const { return int(items_.size()); }
     const FileListItem& item(int index) const { return items_[std::size_t(index)]; }
 
-    // Adds a path in its sorted place (or at the end) and returns its index. A path already in
-    // the list is not added twice: its check state is set instead. Adding also checks every
-    // item that carries a marker.
+    // Adds a path in its sorted place (or at the end) and returns its index. A sorted list holds
+    // a path once: adding it again sets its check state instead. A list in the order of adding
+    // is an order of processing, so there a path may stand twice (a file joined twice). Adding
+    // also checks every item that carries a marker.
     int Add(const std::string& path, bool checked);
     // Adds a path checked when IsSegyFile accepts it, unchecked otherwise.
     int AddTested(const std::string& path);

@@ -29,6 +29,7 @@ TEST(FileList, SortedOrUnsortedInsert) {
     EXPECT_EQ(sorted.Add("/d/a.sgy", false), 0) << "a path already listed is not added twice";
     EXPECT_EQ(sorted.size(), 4);
     EXPECT_FALSE(sorted.item(0).checked);
+    EXPECT_EQ(unsorted.Add("/d/a.sgy", true), 4) << "an order of processing may name a file twice";
 }
 
 TEST(FileList, AddingTestsTheFile) {

@@ -160,16 +160,18 @@ TEST_F(MainWindowTest, ToolWindowsHaveHelpAndClose) {
     for (const LauncherCase& c : kLaunchers) {
         if (std::string(c.name) == "HeaderButton") continue;
         WhenModal([&](QDialog* dialog) {
-            EXPECT_TRUE(dialog->findChild<QPushButton*>("CloseButton")) << c.name;
-            QPushButton* help = nullptr;
-            for (auto* button : dialog->findChildren<QPushButton*>())
+            QPushButton *help = nullptr, *close = nullptr;
+            for (auto* button : dialog->findChildren<QPushButton*>()) {
                 if (button->text() == "Help") help = button;
+                if (button->text() == "Close") close = button;
+            }
+            ASSERT_TRUE(close) << c.name;
             if (help) {
                 ++withHelp;
                 help->click();
                 EXPECT_TRUE(dialog->findChild<QTextBrowser*>("HelpBrowser")) << c.name;
             }
-            dialog->findChild<QPushButton*>("CloseButton")->click();
+            close->click();
             EXPECT_FALSE(dialog->isVisible()) << c.name;
         });
         Form1->findChild<QPushButton*>(c.name)->click();

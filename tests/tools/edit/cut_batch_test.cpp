@@ -1,0 +1,152 @@
+#include "tools/edit/cut_batch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "core/number_formats.h"
+#include "tests/support/scripted_interaction.h"
+#include "tests/support/segy_fixture.h"
+
+namespace {
+
+const SegySpec kSpec{6, 3, 2000, 8};  // 252-byte traces
+
+class CutBatchTest : public ::testing::Test {
+protected:
+    // Trace t stands at (1000 t, 500); the polygon below holds traces 3 to 5.
+    std::string MakeLine(const std::string& name) {
+        auto bytes = MakeSegyBytes(kSpec);
+        for (int t = 1; t <= kSpec.traceCount; ++t) {
+            uint8_t* header = bytes.data() + 3600 + std::size_t(t - 1) * kSpec.traceSize();
+            WriteInt32BE(1000 * t, 72, header);
+            WriteInt32BE(500, 76, header);
+        }
+        WriteBytes(dir.file(name), bytes);
+        return dir.file(name);
+    }
+    static Polygon Box(float x0, float x1) {
+        Polygon p;
+        p.x = {x0, x1, x1, x0};
+        p.y = {0, 0, 1000, 1000};
+        return p;
+    }
+    // The traces of an output, identified by comparing with the input's traces.
+    std::vector<int> TracesOf(const std::string& output, const std::string& input) {
+        const auto in = ReadBytes(input), out = ReadBytes(output);
+        EXPECT_EQ(0, std::memcmp(in.data(), out.data(), 3600)) << "headers copied unchanged";
+        const std::size_t size = std::size_t(kSpec.traceSize());
+        EXPECT_EQ((out.size() - 3600) % size, 0u);
+        std::vector<int> traces;
+        for (std::size_t o = 3600; o + size <= out.size(); o += size) {
+            int found = 0;
+            for (int t = 1; t <= kSpec.traceCount && !found; ++t)
+                if (std::memcmp(out.data() + o, in.data() + 3600 + (t - 1) * size, size) == 0) found = t;
+            traces.push_back(found);
+        }
+        return traces;
+    }
+    CutBatchResult Cut(CutMode mode, const std::string& ranges, const std::vector<std::string>& inputs,
+                       Polygon polygon = Box(2500, 5500), bool whole = false) {
+        CutBatchSettings settings;
+        settings.mode = mode;
+        settings.traceRanges = ranges;
+        settings.polygon = polygon;
+        settings.copyWholeFile = whole;
+        settings.outputFolder = outputFolder;
+        return CutBatch(inputs, inputs, settings, ui);
+    }
+    TempDir dir;
+    ScriptedInteraction ui;
+    std::string outputFolder;
+};
+
+TEST_F(CutBatchTest, ByTraceRangesInTheirOrder) {
+    const std::string input = MakeLine("line.segy");
+    struct Case {
+        const char* ranges;
+        std::vector<int> traces;
+    } cases[] = {
+        {"5", {5}},
+        {"10-12,1-2", {1, 2}},  // 10-12 lies beyond the 8 traces
+        {"7-12,1-2", {7, 8, 1, 2}},
+        {"3-0", {3, 2, 1}},
+        {"0-0", {1}},
+        {"2-3,3-2", {2, 3, 3, 2}},
+    };
+    for (const Case& c : cases) {
+        const CutBatchResult result = Cut(CutMode::ByTrace, c.ranges, {input});
+        ASSERT_EQ(result.written, std::vector<std::string>{dir.file("line.sgy")}) << c.ranges;
+        EXPECT_EQ(TracesOf(dir.file("line.sgy"), input), c.traces) << c.ranges;
+        std::filesystem::remove(dir.file("line.sgy"));
+    }
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.statusTexts.back(), "Processing done");
+}
+
+TEST_F(CutBatchTest, RefusalsBeforeAnyFileIsTouched) {
+    const std::string input = MakeLine("line.sgy");
+    EXPECT_FALSE(Cut(CutMode::ByTrace, "", {input}).started);
+    EXPECT_FALSE(Cut(CutMode::Both, "1-2,,3", {input}).started);
+    Polygon two;
+    two.x = {0, 1};
+    two.y = {0, 1};
+    EXPECT_FALSE(Cut(CutMode::ByXY, "", {input}, two).started);
+    EXPECT_EQ(ui.messageTexts(), (std::vector<std::string>{"invalid entry: ", "invalid entry: ",
+                                                           "At least 3 points for the polygon required"}));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("line_cut.sgy")));
+}
+
+TEST_F(CutBatchTest, ByPolygonAndBoth) {
+    const std::string input = MakeLine("line.sgy");
+    Cut(CutMode::ByXY, "", {input});
+    EXPECT_EQ(TracesOf(dir.file("line_cut.sgy"), input), (std::vector<int>{3, 4, 5}));
+
+    Cut(CutMode::ByXY, "", {input}, Box(2500, 5500), true);
+    EXPECT_EQ(TracesOf(dir.file("line_cut.sgy"), input).size(), 8u) << "whole file when part inside";
+
+    const CutBatchResult none = Cut(CutMode::ByXY, "", {input}, Box(90000, 95000), true);
+    EXPECT_TRUE(none.written.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("line_cut.sgy"))) << "no trace inside: no output";
+
+    Cut(CutMode::Both, "8-1", {input});
+    EXPECT_EQ(TracesOf(dir.file("line_cut.sgy"), input), (std::vector<int>{5, 4, 3}));
+    Cut(CutMode::Both, "1-2", {input});
+    EXPECT_EQ(ReadBytes(dir.file("line_cut.sgy")).size(), 3600u) << "headers only";
+}
+
+TEST_F(CutBatchTest, CoordinatesAreComparedUnscaledAsFloats) {
+    const std::string input = MakeLine("line.sgy");
+    auto bytes = ReadBytes(input);
+    WriteInt32BE(50000000, 3600 + 72, bytes.data());  // trace 1
+    WriteInt16BE(-100, 3600 + 70, bytes.data());       // its coordinate scalar
+    WriteBytes(input, bytes);
+    Cut(CutMode::ByXY, "", {input}, Box(49999000, 50001000));
+    EXPECT_EQ(TracesOf(dir.file("line_cut.sgy"), input), std::vector<int>{1});
+}
+
+TEST_F(CutBatchTest, OutputNamesAndFolder) {
+    TempDir out;
+    EXPECT_EQ(CutOutputPath(dir.file("line.segy"), ""), dir.file("line.sgy"));
+    MakeLine("line.sgy");
+    EXPECT_EQ(CutOutputPath(dir.file("line.sgy"), ""), dir.file("line_cut.sgy"));
+    EXPECT_EQ(CutOutputPath(dir.file("line.sgy"), out.path()), out.file("line.sgy"));
+    EXPECT_EQ(CutOutputPath(dir.file("line.sgy"), dir.file("no-such-folder")), dir.file("line_cut.sgy"));
+    outputFolder = out.path();
+    Cut(CutMode::ByTrace, "1", {dir.file("line.sgy")});
+    EXPECT_TRUE(std::filesystem::exists(out.file("line.sgy")));
+}
+
+TEST_F(CutBatchTest, AnOutputThatIsAListedInputIsRefused) {
+    const std::string a = MakeLine("a.sgy");
+    const std::string aCut = MakeLine("a_cut.sgy");
+    const auto before = ReadBytes(aCut);
+    const CutBatchResult result = Cut(CutMode::ByTrace, "1", {a, aCut});
+    EXPECT_EQ(ReadBytes(aCut), before) << "the listed file a_cut.sgy is not overwritten";
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_NE(ui.messages[0].text.find(aCut), std::string::npos);
+    EXPECT_EQ(result.written, std::vector<std::string>{dir.file("a_cut_cut.sgy")});
+}
+
+}  // namespace
