@@ -4,6 +4,8 @@
 //   trevmar_bench read-traces FILE                read every trace with SegyFile::ReadTrace
 //   trevmar_bench make-variable FILE MEGABYTES    traces of 1500 and 1600 samples in turn,
 //                                                 the binary header saying 1500
+//   trevmar_bench cut-xy FILE OUTPUT_FOLDER       batch cut by an XY polygon holding every trace
+//   trevmar_bench report FILE REPORT              trace-header report of bytes 1, 73 and 77
 //   trevmar_bench fix-variable FILE               copy FILE aside, then time the repair of
 //                                                 variable trace length on the copy; prints
 //                                                 the repair's seconds
@@ -18,6 +20,8 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "tools/edit/cut_batch.h"
+#include "tools/edit/header_reports.h"
 #include "tools/headers/validation.h"
 
 namespace {
@@ -32,6 +36,9 @@ int Make(const std::string& path, long megabytes, int samples) {
     const long traces = megabytes * 1024 * 1024 / file->traceSize;
     for (long t = 1; t <= traces; ++t) {
         WriteInt32BE(int32_t(t), 0, trace.data());
+        // A 3D-like grid of positions, for the polygon cut: 1000 traces a line, 25 m apart.
+        WriteInt32BE(int32_t(450000 + (t % 1000) * 25), 72, trace.data());
+        WriteInt32BE(int32_t(6700000 + (t / 1000) * 25), 76, trace.data());
         for (int k = 1; k <= samples; ++k)
             file->SetSample(trace.data(), {k, double((t * 7 + k * 13) % 2001 - 1000)});
         file->AppendTrace(trace.data());
@@ -76,6 +83,25 @@ int MakeVariable(const std::string& path, long megabytes) {
     return std::fclose(out) == 0 ? 0 : 1;
 }
 
+int CutXY(const std::string& path, const std::string& folder) {
+    SilentInteraction ui;
+    CutBatchSettings settings;
+    settings.mode = CutMode::ByXY;
+    settings.polygon.x = {0, 1.0e7f, 1.0e7f, 0};
+    settings.polygon.y = {0, 0, 1.0e8f, 1.0e8f};
+    settings.outputFolder = folder;
+    return CutBatch({path}, {path}, settings, ui).written.size() == 1 ? 0 : 1;
+}
+
+int Report(const std::string& path, const std::string& report) {
+    SilentInteraction ui;
+    const ReportColumn columns[4] = {{1, HeaderValueFormat::Int32},
+                                     {73, HeaderValueFormat::Int32},
+                                     {77, HeaderValueFormat::Int32},
+                                     {0, HeaderValueFormat::Int32}};
+    return WriteTraceHeaderReport({path}, columns, TraceReportFilter::All, report, ui) == 1 ? 0 : 1;
+}
+
 int FixVariable(const std::string& path) {
     const std::string work = path + ".work";
     std::filesystem::copy_file(path, work, std::filesystem::copy_options::overwrite_existing);
@@ -97,11 +123,14 @@ int main(int argc, char** argv) {
         if (command == "read-traces" && argc == 3) return ReadTraces(argv[2]);
         if (command == "make-variable" && argc == 4) return MakeVariable(argv[2], std::atol(argv[3]));
         if (command == "fix-variable" && argc == 3) return FixVariable(argv[2]);
+        if (command == "cut-xy" && argc == 4) return CutXY(argv[2], argv[3]);
+        if (command == "report" && argc == 4) return Report(argv[2], argv[3]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     std::fprintf(stderr, "usage: trevmar_bench make FILE MEGABYTES [SAMPLES] | read-traces FILE |\n"
-                 "       make-variable FILE MEGABYTES | fix-variable FILE\n");
+                 "       make-variable FILE MEGABYTES | fix-variable FILE |\n"
+                 "       cut-xy FILE OUTPUT_FOLDER | report FILE REPORT\n");
     return 2;
 }

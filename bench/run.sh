@@ -47,6 +47,19 @@ ours=$(median_seconds "$bench" read-traces "$big")
 base=$(median_seconds cat "$big")
 report "read every trace" "$ours" "$base" "$bytes"
 
+# Batch cut by an XY polygon that holds every trace: the same bytes as a copy.
+mkdir -p "$scratch/cut"
+ours=$(median_seconds "$bench" cut-xy "$big" "$scratch/cut")
+base=$(median_seconds cp "$big" "$scratch/copy.sgy")
+report "batch cut by XY polygon" "$ours" "$base" "$bytes"
+rm -rf "$scratch/cut" "$scratch/copy.sgy"
+
+# Trace-header report of three words per trace, beside segyio reading the same words.
+ours=$(median_seconds "$bench" report "$big" "$scratch/report.txt")
+base=$(median_seconds /usr/bin/python3 "$here/bench/segyio_headers.py" "$big")
+report "trace-header report" "$ours" "$base" "$bytes"
+rm -f "$scratch/report.txt"
+
 # Variable trace length repair: the program times the repair itself (each run on a fresh copy
 # of the input, since the repair replaces its file); the baseline is cp of the same bytes.
 variable="$scratch/variable.sgy"

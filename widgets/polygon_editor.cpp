@@ -71,6 +71,8 @@ TPolygonEditor::TPolygonEditor(QWidget* parent) : QWidget(parent) {
     buttons->addWidget(LoadPolyButton, 1, 0);
     buttons->addWidget(SavePolyButton, 1, 1);
     buttons->addWidget(EmptyTableButton, 2, 0);
+    buttons->setColumnStretch(0, 1);
+    buttons->setColumnStretch(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(DataTable, 1);

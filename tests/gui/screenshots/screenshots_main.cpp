@@ -15,8 +15,13 @@
 #include "app/main_form.h"
 #include "app/qt_interaction.h"
 #include "app/windows.h"
+#include "tools/edit/concatenate_many_form.h"
+#include "tools/edit/cut_batch_form.h"
+#include "tools/edit/report_form.h"
 #include "tools/headers/check_form.h"
+#include "widgets/polygon_editor.h"
 #include "widgets/file_list_view.h"
+#include <QLineEdit>
 #include <QListWidget>
 #include "tools/headers/headers_form.h"
 #include "widgets/forms.h"
@@ -66,6 +71,27 @@ int main(int argc, char** argv) {
         CheckForm->reject();
     });
     CheckForm->exec();
+
+    // Shows a tool window modally with its files listed and saves its picture.
+    const auto shootTool = [&](TToolDialog* window, TSegyFileListView* list, const QString& name) {
+        list->AddFiles(listed);
+        QTimer::singleShot(0, [&, window, name] {
+            Shoot(folder + "/" + name);
+            window->reject();
+        });
+        window->exec();
+    };
+    PolygonTable polygon;
+    const double corners[5][2] = {{450000, 6700000}, {452500, 6700000}, {452500, 6702000},
+                                  {451000, 6703000}, {450000, 6702000}};
+    polygon.SetRowCount(5);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 2; ++c) polygon.rows[r][c] = PolygonCell::Of(corners[r][c]);
+    CutForm2->PolygonEditor->setTable(polygon);
+    CutForm2->TraceSelectField->setText("1-100,150-120");
+    shootTool(CutForm2, CutForm2->FileList, "cut-batch.png");
+    shootTool(ConcatenateForm2, ConcatenateForm2->FileList, "concatenate-many.png");
+    shootTool(ReportDupSP, ReportDupSP->FileList, "report.png");
     DestroyAllWindows();
     return 0;
 }
