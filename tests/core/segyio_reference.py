@@ -9,6 +9,7 @@ segyio 1.8 writes 16-bit and 8-bit traces with a wrong length, so formats 3 and 
 the other way round: we write them and segyio reads them.
 """
 import sys
+import types
 import warnings
 
 import numpy as np
@@ -33,12 +34,11 @@ def values(fmt):
 
 def write(folder):
     for fmt in (1, 2, 5):
-        spec = segyio.spec()
-        spec.format = fmt
-        spec.samples = list(range(SAMPLES))
-        spec.tracecount = TRACES
+        # The layout segyio.create asks for: an unstructured file of TRACES traces.
+        layout = types.SimpleNamespace(format=fmt, samples=list(range(SAMPLES)), tracecount=TRACES,
+                                       iline=189, xline=193, endian="big", ext_headers=0)
         v = values(fmt)
-        with segyio.create(f"{folder}/ref{fmt}.sgy", spec) as f:
+        with segyio.create(f"{folder}/ref{fmt}.sgy", layout) as f:
             for i in range(TRACES):
                 f.header[i] = {segyio.TraceField.TRACE_SEQUENCE_FILE: i + 1}
                 f.trace[i] = v[i]
