@@ -92,47 +92,39 @@ void TReportDupSP::columns(ReportColumn (&out)[4]) const {
         out[i] = {byteEdits_[i]->value(), HeaderValueFormatFromIndex(headerCombos_[i]->currentIndex())};
 }
 
-std::optional<std::string> TReportDupSP::chooseReportFile() {
-    FileDialogOptions options;
-    options.askBeforeOverwrite = true;
-    return ui().saveFile(options);
-}
-
-void TReportDupSP::TraceReportClick(TraceReportFilter filter) {
+void TReportDupSP::RunReport(bool usesColumns,
+                             const std::function<void(const ReportColumn (&)[4], const std::string&)>& write) {
     ReportColumn defined[4];
     columns(defined);
     // Refuse a column that would read past the trace header before anything is created.
-    const std::string problem = CheckReportColumns(defined);
+    const std::string problem = usesColumns ? CheckReportColumns(defined) : std::string();
     if (!problem.empty()) {
         ui().message(MessageKind::Error, problem);
         return;
     }
-    const auto path = chooseReportFile();
+    FileDialogOptions options;
+    options.askBeforeOverwrite = true;
+    const auto path = ui().saveFile(options);
     if (!path) return;
     RunScope run(*this, {FileList, Report, ReportNoDupButton, ReportNoZeroButton,
                          ReportBinaryButton, ReportEbcidicButton});
-    WriteTraceHeaderReport(FileList->list().CheckedPaths(), defined, filter, *path, ui());
+    write(defined, *path);
+}
+
+void TReportDupSP::TraceReportClick(TraceReportFilter filter) {
+    RunReport(true, [&](const ReportColumn (&defined)[4], const std::string& path) {
+        WriteTraceHeaderReport(FileList->list().CheckedPaths(), defined, filter, path, ui());
+    });
 }
 
 void TReportDupSP::ReportBinaryButtonClick() {
-    ReportColumn defined[4];
-    columns(defined);
-    const std::string problem = CheckReportColumns(defined);
-    if (!problem.empty()) {
-        ui().message(MessageKind::Error, problem);
-        return;
-    }
-    const auto path = chooseReportFile();
-    if (!path) return;
-    RunScope run(*this, {FileList, Report, ReportNoDupButton, ReportNoZeroButton,
-                         ReportBinaryButton, ReportEbcidicButton});
-    WriteBinaryHeaderReport(FileList->list().CheckedPaths(), defined, *path, ui());
+    RunReport(true, [&](const ReportColumn (&defined)[4], const std::string& path) {
+        WriteBinaryHeaderReport(FileList->list().CheckedPaths(), defined, path, ui());
+    });
 }
 
 void TReportDupSP::ReportEbcidicButtonClick() {
-    const auto path = chooseReportFile();
-    if (!path) return;
-    RunScope run(*this, {FileList, Report, ReportNoDupButton, ReportNoZeroButton,
-                         ReportBinaryButton, ReportEbcidicButton});
-    WriteTextHeaderReport(FileList->list().CheckedPaths(), *path, ui());
+    RunReport(false, [&](const ReportColumn (&)[4], const std::string& path) {
+        WriteTextHeaderReport(FileList->list().CheckedPaths(), path, ui());
+    });
 }

@@ -2,7 +2,7 @@
 // checked files of its list.
 #pragma once
 
-#include <optional>
+#include <functional>
 #include <string>
 
 #include "tools/edit/header_reports.h"
@@ -45,7 +45,10 @@ public:
 
 private:
     void columns(ReportColumn (&out)[4]) const;
-    std::optional<std::string> chooseReportFile();
+    // Checks the columns (when the report uses them), asks for the report file and runs `write`
+    // with the window's commands disabled.
+    void RunReport(bool usesColumns,
+                   const std::function<void(const ReportColumn (&)[4], const std::string&)>& write);
     QSpinBox* byteEdits_[4];
     QComboBox* headerCombos_[4];
 };
