@@ -11,6 +11,9 @@
 
 #include "app/about_box.h"
 #include "app/pending_forms.h"
+#include "tools/edit/blank_form.h"
+#include "tools/edit/concatenate_form.h"
+#include "tools/edit/cut_form.h"
 #include "tools/headers/headers_form.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"

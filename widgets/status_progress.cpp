@@ -10,6 +10,8 @@ TStatusProgressBar::TStatusProgressBar(QWidget* parent) : QStatusBar(parent) {
     StatusText = new QLabel(this);
     StatusText->setObjectName("StatusText");
     StatusText->setTextFormat(Qt::PlainText);
+    // The text never asks for room: a long file name must not widen the window.
+    StatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName("ProgressBar");
     ProgressBar->setTextVisible(false);
@@ -27,8 +29,10 @@ void TStatusProgressBar::clearProgress() {
 
 void TStatusProgressBar::resizeEvent(QResizeEvent* event) {
     QStatusBar::resizeEvent(event);
-    // Three quarters for the text, a quarter less 5 pixels for the bar.
+    // Three quarters for the text, a quarter less 5 pixels for the bar. Only the bar's width is
+    // fixed: fixing the text's too would make the bar's minimum wider than the window, and the
+    // window would grow on every resize.
     const int width = event->size().width();
-    StatusText->setFixedWidth(width * 3 / 4);
+    StatusText->setMaximumWidth(width * 3 / 4);
     ProgressBar->setFixedWidth(std::max(20, width / 4 - 5));
 }
