@@ -2,6 +2,8 @@
 //
 //   trevmar_bench make FILE MEGABYTES [SAMPLES]   write a SEG-Y file of about that size
 //   trevmar_bench read-traces FILE                read every trace with SegyFile::ReadTrace
+//   trevmar_bench cut INPUT OUTPUT                cut every trace and every sample (the Cut tool)
+//   trevmar_bench concatenate HEAD TAIL OUTPUT    all traces of HEAD, then all of TAIL
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,8 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "tools/edit/concatenate_two.h"
+#include "tools/edit/cut_one.h"
 
 namespace {
 
@@ -45,6 +49,51 @@ int ReadTraces(const std::string& path) {
     return 0;
 }
 
+// Answers the save dialog with a fixed path and prints errors, so a failed run cannot pass for a
+// fast one.
+class BenchInteraction : public SilentInteraction {
+public:
+    explicit BenchInteraction(std::string output = std::string()) : output_(std::move(output)) {}
+    Answer message(MessageKind kind, const std::string& text, const std::string& title,
+                   MessageButtons buttons) override {
+        if (kind == MessageKind::Error || kind == MessageKind::Warning) {
+            std::fprintf(stderr, "%s\n", text.c_str());
+            failed = true;
+        }
+        return SilentInteraction::message(kind, text, title, buttons);
+    }
+    std::optional<std::string> saveFile(const FileDialogOptions&) override { return output_; }
+    bool failed = false;
+
+private:
+    std::string output_;
+};
+
+int Cut(const std::string& input, const std::string& output) {
+    SilentInteraction quiet;
+    auto file = SegyFile::Open(input, quiet);
+    if (!file) return 1;
+    CutSettings settings;
+    settings.inputPath = input;
+    settings.outputPath = output;
+    settings.lastTrace = file->traceCount;
+    settings.lastSample = file->samplesPerTrace;
+    file.reset();
+    BenchInteraction ui;
+    const CutResult result = CutOneFile(settings, ui);
+    return result.outcome == RunOutcome::Finished && !ui.failed ? 0 : 1;
+}
+
+int Concatenate(const std::string& head, const std::string& tail, const std::string& output) {
+    ConcatenateSettings settings;
+    settings.headPath = head;
+    settings.tailPath = tail;
+    settings.lastTraceHead = settings.lastTraceTail = 2147483647;  // cut back to each file
+    BenchInteraction ui(output);
+    const ConcatenateResult result = ConcatenateTwo(settings, ui);
+    return result.outcome == RunOutcome::Finished && !ui.failed ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,10 +102,14 @@ int main(int argc, char** argv) {
         if (command == "make" && argc >= 4)
             return Make(argv[2], std::atol(argv[3]), argc > 4 ? std::atoi(argv[4]) : 1500);
         if (command == "read-traces" && argc == 3) return ReadTraces(argv[2]);
+        if (command == "cut" && argc == 4) return Cut(argv[2], argv[3]);
+        if (command == "concatenate" && argc == 5) return Concatenate(argv[2], argv[3], argv[4]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: trevmar_bench make FILE MEGABYTES [SAMPLES] | read-traces FILE\n");
+    std::fprintf(stderr,
+                 "usage: trevmar_bench make FILE MEGABYTES [SAMPLES] | read-traces FILE |\n"
+                 "       cut INPUT OUTPUT | concatenate HEAD TAIL OUTPUT\n");
     return 2;
 }
