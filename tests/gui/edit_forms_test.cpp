@@ -49,9 +49,15 @@ protected:
         if (!child) ADD_FAILURE() << "no control named " << name;
         return child;
     }
-    static void Click(QWidget* window, const char* name) { Child<QAbstractButton>(window, name)->click(); }
-    static QString Text(QWidget* window, const char* name) { return Child<QLineEdit>(window, name)->text(); }
-    static int Value(QWidget* window, const char* name) { return Child<QSpinBox>(window, name)->value(); }
+    static void Click(QWidget* window, const char* name) {
+        Child<QAbstractButton>(window, name)->click();
+    }
+    static QString Text(QWidget* window, const char* name) {
+        return Child<QLineEdit>(window, name)->text();
+    }
+    static int Value(QWidget* window, const char* name) {
+        return Child<QSpinBox>(window, name)->value();
+    }
     static void SetValue(QWidget* window, const char* name, int value) {
         Child<QSpinBox>(window, name)->setValue(value);
     }
@@ -70,14 +76,16 @@ protected:
     static void ExpectCleanLayout(QWidget* window) {
         QList<QWidget*> controls;
         for (QWidget* w : window->findChildren<QWidget*>())
-            if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
-                                   qobject_cast<QSpinBox*>(w) || qobject_cast<QLineEdit*>(w) ||
-                                   qobject_cast<QGroupBox*>(w) || qobject_cast<QProgressBar*>(w)) &&
+            if (w->isVisible() &&
+                (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                 qobject_cast<QSpinBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+                 qobject_cast<QGroupBox*>(w) || qobject_cast<QProgressBar*>(w)) &&
                 !qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
                 controls << w;
         EXPECT_GE(controls.size(), 12) << "the window shows its controls";
         for (QWidget* w : controls) {
-            const QString name = w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName();
+            const QString name =
+                w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName();
             if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
                 EXPECT_GE(label->width(), label->sizeHint().width()) << name.toStdString();
             }
@@ -245,7 +253,8 @@ TEST_F(CutFormTest, CutWritesTheFileAndResetsTheWindow) {
         SetValue(CutForm, "FirstSample", 0);
         SetValue(CutForm, "SampleDecimation", 2);
         Click(CutForm, "CutButton");
-        EXPECT_EQ(user.messageTexts(), std::vector<std::string>{"File " + output + " has been created"});
+        EXPECT_EQ(user.messageTexts(),
+                  std::vector<std::string>{"File " + output + " has been created"});
         EXPECT_EQ(user.statusTexts.front(), "Processing file: " + input);
         ExpectReset();
         EXPECT_TRUE(CutForm->isVisible());
@@ -288,10 +297,11 @@ TEST_F(CutFormTest, ClosingDuringARunStopsItAfterTheCurrentTrace) {
     bool disabledDuringRun = false, stillOpenAfterClose = false;
     user.onPump = [&](int pumps) {
         if (pumps != 2) return;
-        disabledDuringRun = !CutForm->CutButton->isEnabled() && !CutForm->InputBrowseButton->isEnabled() &&
+        disabledDuringRun = !CutForm->CutButton->isEnabled() &&
+                            !CutForm->InputBrowseButton->isEnabled() &&
                             !CutForm->OutputBrowseButton->isEnabled() &&
-                            !CutForm->InputHeadersButton->isEnabled() && !CutForm->FirstTrace->isEnabled() &&
-                            CutForm->CloseButton->isEnabled();
+                            !CutForm->InputHeadersButton->isEnabled() &&
+                            !CutForm->FirstTrace->isEnabled() && CutForm->CloseButton->isEnabled();
         Click(CutForm, "CloseButton");
         stillOpenAfterClose = CutForm->isVisible();
     };
@@ -303,8 +313,8 @@ TEST_F(CutFormTest, ClosingDuringARunStopsItAfterTheCurrentTrace) {
     EXPECT_TRUE(stillOpenAfterClose) << "the window waits for the trace in hand";
     EXPECT_FALSE(CutForm->isVisible());
     EXPECT_EQ(user.messageTexts(),
-              std::vector<std::string>{"Cut stopped because the window was closed.\nFile " + output +
-                                       " holds the first 2 of 6 traces."});
+              std::vector<std::string>{"Cut stopped because the window was closed.\nFile " +
+                                       output + " holds the first 2 of 6 traces."});
     EXPECT_EQ(ReadBytes(output).size(), 3600u + 2 * 280);
     EXPECT_TRUE(CutForm->CutButton->isEnabled()) << "ready for the next showing";
     ExpectReset();
@@ -329,7 +339,8 @@ protected:
     void ExpectReset() {
         EXPECT_TRUE(Text(ConcatenateForm, "HeadSegyFile").isEmpty());
         EXPECT_TRUE(Text(ConcatenateForm, "TailSegyFile").isEmpty());
-        for (const char* field : {"FirstTraceHead", "LastTraceHead", "FirstTraceTail", "LastTraceTail"})
+        for (const char* field :
+             {"FirstTraceHead", "LastTraceHead", "FirstTraceTail", "LastTraceTail"})
             EXPECT_EQ(Value(ConcatenateForm, field), 1) << field;
     }
     std::string head, tail, output;
@@ -383,7 +394,8 @@ TEST_F(ConcatenateFormTest, ConcatenateAsksForTheOutputWritesItAndResets) {
         SetValue(ConcatenateForm, "LastTraceTail", 2);
         user.answerPath(output);
         Click(ConcatenateForm, "ConcatenateButton");
-        EXPECT_EQ(user.messageTexts(), std::vector<std::string>{"File" + output + " has been created"});
+        EXPECT_EQ(user.messageTexts(),
+                  std::vector<std::string>{"File" + output + " has been created"});
         EXPECT_EQ(user.statusTexts.front(), "Wait: Concatenating segy files... ");
         EXPECT_TRUE(ConcatenateForm->StatusBar->StatusText->text().isEmpty());
         ExpectReset();
@@ -429,7 +441,8 @@ TEST_F(ConcatenateFormTest, WhenTheWindowResets) {
 TEST_F(ConcatenateFormTest, HeadersButtonsShowEachFile) {
     WhileOpen(ConcatenateForm, [&] {
         ChooseFiles();
-        for (auto [button, file] : {std::pair{"HeadHeadersButton", head}, {"TailHeadersButton", tail}}) {
+        for (auto [button, file] :
+             {std::pair{"HeadHeadersButton", head}, {"TailHeadersButton", tail}}) {
             QString shown;
             WhenModal([&](QDialog* dialog) {
                 if (dialog == HeadersForm) shown = dialog->windowTitle();
@@ -457,9 +470,10 @@ TEST_F(ConcatenateFormTest, ClosingDuringARunStopsItAfterTheCurrentTrace) {
     });
     EXPECT_TRUE(disabledDuringRun);
     EXPECT_FALSE(ConcatenateForm->isVisible());
-    EXPECT_EQ(user.messageTexts(),
-              std::vector<std::string>{"Concatenation stopped because the window was closed.\nFile " +
-                                       output + " holds the first 3 of 9 traces."});
+    EXPECT_EQ(
+        user.messageTexts(),
+        std::vector<std::string>{"Concatenation stopped because the window was closed.\nFile " +
+                                 output + " holds the first 3 of 9 traces."});
     EXPECT_EQ(ReadBytes(output).size(), 3600u + 3 * 280);
     ExpectReset();
 }
@@ -531,7 +545,8 @@ TEST_F(BlankFormTest, NullChangesTheFileInPlaceAndEmptiesTheWindow) {
         ExpectReset();
     });
     auto expected = before;
-    std::fill_n(expected.begin() + 3600 + 260 + 240 + 3 * 2, 2 * 2, uint8_t(0));  // trace 2, samples 4-5
+    std::fill_n(expected.begin() + 3600 + 260 + 240 + 3 * 2, 2 * 2,
+                uint8_t(0));  // trace 2, samples 4-5
     EXPECT_EQ(ReadBytes(path), expected);
 }
 
@@ -554,8 +569,9 @@ TEST_F(BlankFormTest, ClosingDuringARunStopsItAfterTheCurrentTrace) {
     bool disabledDuringRun = false;
     user.onPump = [&](int pumps) {
         if (pumps != 1) return;
-        disabledDuringRun = !BlankForm->BlankButton->isEnabled() && !BlankForm->BrowseButton->isEnabled() &&
-                            !BlankForm->HeadersButton->isEnabled() && !BlankForm->SampleDecimation->isEnabled();
+        disabledDuringRun =
+            !BlankForm->BlankButton->isEnabled() && !BlankForm->BrowseButton->isEnabled() &&
+            !BlankForm->HeadersButton->isEnabled() && !BlankForm->SampleDecimation->isEnabled();
         BlankForm->reject();  // Escape
     };
     WhileOpen(BlankForm, [&] {
@@ -565,8 +581,9 @@ TEST_F(BlankFormTest, ClosingDuringARunStopsItAfterTheCurrentTrace) {
     EXPECT_TRUE(disabledDuringRun);
     EXPECT_FALSE(BlankForm->isVisible());
     EXPECT_EQ(user.messageTexts(),
-              std::vector<std::string>{"Null stopped because the window was closed.\n1 of 6 selected traces of file " +
-                                       path + " have been nulled; the others are unchanged."});
+              std::vector<std::string>{
+                  "Null stopped because the window was closed.\n1 of 6 selected traces of file " +
+                  path + " have been nulled; the others are unchanged."});
     auto expected = before;
     std::fill_n(expected.begin() + 3600 + 240, 10 * 2, uint8_t(0));
     EXPECT_EQ(ReadBytes(path), expected);

@@ -30,7 +30,8 @@ TBlankForm::TBlankForm() {
     SegyFileEdit = PathField(this, "SegyFileEdit");
     BrowseButton = HintedButton(this, "BrowseButton", "Browse...",
                                 "Choose the segy file to change (it is changed in place)");
-    HeadersButton = HintedButton(this, "HeadersButton", "Headers...", "Show the headers of the file");
+    HeadersButton =
+        HintedButton(this, "HeadersButton", "Headers...", "Show the headers of the file");
     connect(BrowseButton, &QPushButton::clicked, this, &TBlankForm::BrowseClick);
     connect(HeadersButton, &QPushButton::clicked, this, &TBlankForm::HeadersClick);
     auto* file = new QHBoxLayout;
@@ -44,13 +45,13 @@ TBlankForm::TBlankForm() {
     FirstTrace = WholeNumberField(RangeGroup, "FirstTrace", 1, kIntMax);
     LastTrace = WholeNumberField(RangeGroup, "LastTrace", 1, kIntMax,
                                  "Stops at the last trace of the file");
-    TraceDecimation = WholeNumberField(RangeGroup, "TraceDecimation", 1, kIntMax,
-                                       "Null every n-th trace");
+    TraceDecimation =
+        WholeNumberField(RangeGroup, "TraceDecimation", 1, kIntMax, "Null every n-th trace");
     FirstSample = WholeNumberField(RangeGroup, "FirstSample", 1, kIntMax);
     LastSample = WholeNumberField(RangeGroup, "LastSample", 1, kIntMax,
                                   "Stops at the last sample of a trace");
-    SampleDecimation = WholeNumberField(RangeGroup, "SampleDecimation", 1, kIntMax,
-                                        "Null every n-th sample");
+    SampleDecimation =
+        WholeNumberField(RangeGroup, "SampleDecimation", 1, kIntMax, "Null every n-th sample");
     auto* range = new QGridLayout(RangeGroup);
     range->addWidget(FieldLabel(RangeGroup, "first trace", FirstTrace), 0, 0);
     range->addWidget(FirstTrace, 0, 1);
@@ -172,8 +173,9 @@ void TBlankForm::HeadersClick() {
 
 void TBlankForm::SetRunning(bool running) {
     running_ = running;
-    for (QWidget* control : {static_cast<QWidget*>(BrowseButton), static_cast<QWidget*>(HeadersButton),
-                             static_cast<QWidget*>(RangeGroup), static_cast<QWidget*>(BlankButton)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(BrowseButton), static_cast<QWidget*>(HeadersButton),
+          static_cast<QWidget*>(RangeGroup), static_cast<QWidget*>(BlankButton)})
         control->setEnabled(!running);
 }
 

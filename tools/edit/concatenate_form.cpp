@@ -30,13 +30,13 @@ TConcatenateForm::TConcatenateForm() {
     HeadSegyFile = PathField(this, "HeadSegyFile");
     HeadBrowseButton = HintedButton(this, "HeadBrowseButton", "Browse...",
                                     "Choose the file whose traces come first");
-    HeadHeadersButton = HintedButton(this, "HeadHeadersButton", "Headers...",
-                                     "Show the headers of the head file");
+    HeadHeadersButton =
+        HintedButton(this, "HeadHeadersButton", "Headers...", "Show the headers of the head file");
     TailSegyFile = PathField(this, "TailSegyFile");
-    TailBrowseButton = HintedButton(this, "TailBrowseButton", "Browse...",
-                                    "Choose the file whose traces follow");
-    TailHeadersButton = HintedButton(this, "TailHeadersButton", "Headers...",
-                                     "Show the headers of the tail file");
+    TailBrowseButton =
+        HintedButton(this, "TailBrowseButton", "Browse...", "Choose the file whose traces follow");
+    TailHeadersButton =
+        HintedButton(this, "TailHeadersButton", "Headers...", "Show the headers of the tail file");
     connect(HeadBrowseButton, &QPushButton::clicked, this, &TConcatenateForm::HeadBrowseClick);
     connect(TailBrowseButton, &QPushButton::clicked, this, &TConcatenateForm::TailBrowseClick);
     connect(HeadHeadersButton, &QPushButton::clicked, this, &TConcatenateForm::HeadHeadersClick);
@@ -55,12 +55,12 @@ TConcatenateForm::TConcatenateForm() {
 
     RangeGroup = new QGroupBox("Trace range", this);
     RangeGroup->setObjectName("RangeGroup");
-    FirstTraceHead = WholeNumberField(RangeGroup, "FirstTraceHead", 0, kIntMax,
-                                      "0 counts as trace 1");
+    FirstTraceHead =
+        WholeNumberField(RangeGroup, "FirstTraceHead", 0, kIntMax, "0 counts as trace 1");
     LastTraceHead = WholeNumberField(RangeGroup, "LastTraceHead", 0, kIntMax,
                                      "Cut back to the head's trace count; 0 takes no head trace");
-    FirstTraceTail = WholeNumberField(RangeGroup, "FirstTraceTail", 0, kIntMax,
-                                      "0 counts as trace 1");
+    FirstTraceTail =
+        WholeNumberField(RangeGroup, "FirstTraceTail", 0, kIntMax, "0 counts as trace 1");
     LastTraceTail = WholeNumberField(RangeGroup, "LastTraceTail", 0, kIntMax,
                                      "Cut back to the tail's trace count; 0 takes no tail trace");
     auto* range = new QGridLayout(RangeGroup);
@@ -176,8 +176,12 @@ void TConcatenateForm::ShowHeaders(QLineEdit* field) {
     if (CheckSegyFile(path, ui())) HeadersForm->ShowFile(path);
 }
 
-void TConcatenateForm::HeadHeadersClick() { ShowHeaders(HeadSegyFile); }
-void TConcatenateForm::TailHeadersClick() { ShowHeaders(TailSegyFile); }
+void TConcatenateForm::HeadHeadersClick() {
+    ShowHeaders(HeadSegyFile);
+}
+void TConcatenateForm::TailHeadersClick() {
+    ShowHeaders(TailSegyFile);
+}
 
 void TConcatenateForm::SetRunning(bool running) {
     running_ = running;

@@ -1,6 +1,7 @@
 #include "tools/edit/concatenate_two.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,7 +18,9 @@ namespace {
 
 const char* const kSaveFilter = "*.sgy, *.segy|*.sgy;*.segy|all|*.*";
 
-std::string Number(int64_t value) { return std::to_string(value); }
+std::string Number(int64_t value) {
+    return std::to_string(value);
+}
 
 // Opens one of the two inputs as the tool does: the check's own message, or the open failure
 // followed by the tool's. The window is not reset, so the user can correct that one file.
@@ -28,14 +31,16 @@ std::unique_ptr<SegyFile> OpenInput(const std::string& path, Interaction& ui) {
     return file;
 }
 
-int SampleMeaning(int formatCode) { return formatCode == 6 ? 5 : formatCode; }
+int SampleMeaning(int formatCode) {
+    return formatCode == 6 ? 5 : formatCode;
+}
 
 // Appends traces first..last of `from` to `output`, one buffer for all. False when stopped.
 bool CopyTraces(SegyFile& from, const TraceRange& range, SegyFile& output, uint8_t* buffer,
-                int32_t total, ConcatenateResult& result, Interaction& ui,
+                int64_t total, ConcatenateResult& result, Interaction& ui,
                 const StopRequest* stop) {
-    for (int32_t t = range.first; t <= range.last; ++t) {
-        from.ReadTrace(t, buffer);
+    for (int64_t t = range.first; t <= range.last; ++t) {
+        from.ReadTrace(int(t), buffer);
         output.AppendTrace(buffer);
         ++result.tracesWritten;
         ui.setProgress(int(result.tracesWritten));
@@ -101,6 +106,12 @@ ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interactio
         ClampTraceRange(settings.firstTraceHead, settings.lastTraceHead, head->traceCount);
     const TraceRange tailRange =
         ClampTraceRange(settings.firstTraceTail, settings.lastTraceTail, tail->traceCount);
+    const int64_t total = int64_t(headRange.count()) + tailRange.count();
+    if (total > std::numeric_limits<int32_t>::max()) {
+        ui.error("The output would hold " + Number(total) + " traces; a SEG-Y file holds at most " +
+                 Number(std::numeric_limits<int32_t>::max()) + ".\nNothing has been written.");
+        return result;
+    }
 
     FileDialogOptions options;
     options.title = "Save concatenated segy file";
@@ -134,7 +145,6 @@ ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interactio
     }
     result.outputPath = outputPath;
 
-    const int32_t total = headRange.count() + tailRange.count();
     bool finished = false;
     try {
         ui.setStatus("Wait: Concatenating segy files... ");
@@ -147,10 +157,9 @@ ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interactio
         output->WriteBinaryHeader();
 
         std::vector<uint8_t> trace(std::size_t(head->traceSize));
-        ui.setProgressRange(0, std::max(total, 1));  // (0, 0) would be a busy bar
-        finished =
-            CopyTraces(*head, headRange, *output, trace.data(), total, result, ui, stop) &&
-            CopyTraces(*tail, tailRange, *output, trace.data(), total, result, ui, stop);
+        ui.setProgressRange(0, int(std::max<int64_t>(total, 1)));  // (0, 0) would be a busy bar
+        finished = CopyTraces(*head, headRange, *output, trace.data(), total, result, ui, stop) &&
+                   CopyTraces(*tail, tailRange, *output, trace.data(), total, result, ui, stop);
         output->Flush();
     } catch (const IoError& e) {
         try {
@@ -166,9 +175,9 @@ ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interactio
     ui.setStatus(std::string());
     if (!finished) {
         result.outcome = RunOutcome::Stopped;
-        ui.information("Concatenation stopped because the window was closed.\nFile " +
-                       outputPath + " holds the first " + Number(result.tracesWritten) + " of " +
-                       Number(total) + " traces.");
+        ui.information("Concatenation stopped because the window was closed.\nFile " + outputPath +
+                       " holds the first " + Number(result.tracesWritten) + " of " + Number(total) +
+                       " traces.");
         return result;
     }
     ui.pump();

@@ -29,12 +29,14 @@ TCutForm::TCutForm() {
     setWindowTitle("Cut");
 
     SegyFileInput = PathField(this, "SegyFileInput");
-    InputBrowseButton = HintedButton(this, "InputBrowseButton", "Browse...", "Choose the input segy file");
+    InputBrowseButton =
+        HintedButton(this, "InputBrowseButton", "Browse...", "Choose the input segy file");
     InputHeadersButton = HintedButton(this, "InputHeadersButton", "Headers...",
                                       "Show the headers of the input segy file");
     SegyFileOutput = PathField(this, "SegyFileOutput");
-    OutputBrowseButton = HintedButton(this, "OutputBrowseButton", "Browse...",
-                                      "Choose the output segy file (it is written when you press Cut)");
+    OutputBrowseButton =
+        HintedButton(this, "OutputBrowseButton", "Browse...",
+                     "Choose the output segy file (it is written when you press Cut)");
     connect(InputBrowseButton, &QPushButton::clicked, this, &TCutForm::InputBrowseClick);
     connect(InputHeadersButton, &QPushButton::clicked, this, &TCutForm::InputHeadersClick);
     connect(OutputBrowseButton, &QPushButton::clicked, this, &TCutForm::OutputBrowseClick);
@@ -53,15 +55,18 @@ TCutForm::TCutForm() {
     RangeGroup->setObjectName("RangeGroup");
     FirstTrace = WholeNumberField(RangeGroup, "FirstTrace", kIntMin, kIntMax,
                                   "Traces before trace 1 are written as zero traces");
-    LastTrace = WholeNumberField(RangeGroup, "LastTrace", kIntMin, kIntMax,
-                                 "Traces after the last trace of the file are written as zero traces");
-    TraceDecimation = WholeNumberField(RangeGroup, "TraceDecimation", 1, kIntMax, "Take every n-th trace");
+    LastTrace =
+        WholeNumberField(RangeGroup, "LastTrace", kIntMin, kIntMax,
+                         "Traces after the last trace of the file are written as zero traces");
+    TraceDecimation =
+        WholeNumberField(RangeGroup, "TraceDecimation", 1, kIntMax, "Take every n-th trace");
     FirstSample = WholeNumberField(RangeGroup, "FirstSample", kIntMin, kIntMax,
                                    "Samples before sample 1 are written as zeros");
     LastSample = WholeNumberField(RangeGroup, "LastSample", kIntMin, kIntMax,
                                   "Samples after the last sample of a trace are written as zeros");
-    SampleDecimation = WholeNumberField(RangeGroup, "SampleDecimation", 1, kIntMax,
-                                        "Take every n-th sample; the sample interval grows n times");
+    SampleDecimation =
+        WholeNumberField(RangeGroup, "SampleDecimation", 1, kIntMax,
+                         "Take every n-th sample; the sample interval grows n times");
     auto* range = new QGridLayout(RangeGroup);
     range->addWidget(FieldLabel(RangeGroup, "first trace", FirstTrace), 0, 0);
     range->addWidget(FirstTrace, 0, 1);
@@ -198,9 +203,10 @@ void TCutForm::OutputBrowseClick() {
 
 void TCutForm::SetRunning(bool running) {
     running_ = running;
-    for (QWidget* control : {static_cast<QWidget*>(InputBrowseButton), static_cast<QWidget*>(InputHeadersButton),
-                             static_cast<QWidget*>(OutputBrowseButton), static_cast<QWidget*>(RangeGroup),
-                             static_cast<QWidget*>(CutButton)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(InputBrowseButton), static_cast<QWidget*>(InputHeadersButton),
+          static_cast<QWidget*>(OutputBrowseButton), static_cast<QWidget*>(RangeGroup),
+          static_cast<QWidget*>(CutButton)})
         control->setEnabled(!running);
 }
 

@@ -17,7 +17,9 @@ constexpr int64_t kMaxSamplesPerTrace = 65535;  // the unsigned 16-bit word at b
 constexpr int64_t kMaxTraceCount = std::numeric_limits<int32_t>::max();
 const char* const kNothingWritten = "\nNothing has been written.";
 
-std::string Number(int64_t value) { return std::to_string(value); }
+std::string Number(int64_t value) {
+    return std::to_string(value);
+}
 
 // The raw words of output samples 1.. as taken from the input trace: sample d = first + j * step
 // of the input becomes output sample j + 1. Positions outside the input stay as they are (zero).
@@ -81,8 +83,7 @@ std::string CutRangeProblem(const CutSettings& settings, int32_t inputSampleInte
     return std::string();
 }
 
-bool AcceptCutOutput(const std::string& inputPath, const std::string& chosenPath,
-                     Interaction& ui) {
+bool AcceptCutOutput(const std::string& inputPath, const std::string& chosenPath, Interaction& ui) {
     // The output may be chosen before the input; the comparison is made again when cutting.
     if (!inputPath.empty()) {
         if (NamesSameFile(chosenPath, inputPath)) {
@@ -162,7 +163,7 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui, const StopReq
         ui.setStatus("Processing file: " + settings.inputPath);
         ui.setProgressRange(0, std::max(outputTraces, 1));  // (0, 0) would be a busy bar
         int64_t trace = settings.firstTrace;
-        for (int32_t i = 1; i <= outputTraces; ++i, trace += settings.traceDecimation) {
+        for (int64_t i = 1; i <= outputTraces; ++i, trace += settings.traceDecimation) {
             const bool inside = trace >= 1 && trace <= input->traceCount;
             if (inside) input->ReadTrace(int(trace), inputTrace.data());
             if (inside && wholeTraces) {
@@ -178,7 +179,7 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui, const StopReq
                 output->AppendTrace(outputTrace.data());
             }
             result.tracesWritten = i;
-            ui.setProgress(i);
+            ui.setProgress(int(i));
             ui.pump();
             if (StopWanted(stop) && i < outputTraces) {
                 output->Flush();

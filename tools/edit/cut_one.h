@@ -46,4 +46,3 @@ struct CutResult {
 // with progress, reporting success or failure itself.
 CutResult CutOneFile(const CutSettings& settings, Interaction& ui,
                      const StopRequest* stop = nullptr);
-

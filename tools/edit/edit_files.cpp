@@ -59,7 +59,8 @@ std::string OutputWriteProblem(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
-        if (error == ENOENT) return CannotCreate(path, "The folder " + FolderOf(path) + " does not exist.");
+        if (error == ENOENT)
+            return CannotCreate(path, "The folder " + FolderOf(path) + " does not exist.");
         return CannotCreate(path, std::strerror(error));
     }
     ::close(fd);

@@ -35,7 +35,9 @@ std::string OutputWriteProblem(const std::string& path);
 struct StopRequest {
     bool requested = false;
 };
-inline bool StopWanted(const StopRequest* stop) { return stop && stop->requested; }
+inline bool StopWanted(const StopRequest* stop) {
+    return stop && stop->requested;
+}
 
 // How a run ended: done, stopped by the user between traces, cancelled in a dialog before
 // anything was written, or failed with a message.
@@ -43,4 +45,4 @@ enum class RunOutcome { Finished, Stopped, Cancelled, Failed };
 
 // The message texts the tools have in common.
 std::string CannotOpenText(const std::string& path);  // "File " + path + " can not be opened"
-extern const char* const kFileNotSelected;             // "File has not been selected"
+extern const char* const kFileNotSelected;            // "File has not been selected"

@@ -9,7 +9,9 @@
 #include "core/segy_file.h"
 
 namespace {
-std::string Number(int64_t value) { return std::to_string(value); }
+std::string Number(int64_t value) {
+    return std::to_string(value);
+}
 }  // namespace
 
 NullResult NullSamples(const NullSettings& settings, Interaction& ui, const StopRequest* stop) {

@@ -1,5 +1,6 @@
 #include "tools/edit/concatenate_two.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -81,7 +82,8 @@ TEST_F(ConcatenateTest, TraceRangesAreClampedNeverPadded) {
         const int64_t traces = int64_t(expected.size() - 3600) / 280;
         EXPECT_EQ(result.tracesWritten, traces);
         EXPECT_EQ(ReadBytes(output), expected);
-        EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"File" + output + " has been created"});
+        EXPECT_EQ(ui.messageTexts(),
+                  std::vector<std::string>{"File" + output + " has been created"});
         EXPECT_EQ(ui.messages[0].kind, MessageKind::Information);
         EXPECT_EQ(ui.progressMaximum, std::max<int>(int(traces), 1));
         ExpectInputsUnchanged();
@@ -113,7 +115,8 @@ TEST_F(ConcatenateTest, EveryFormatIsCopiedWhole) {
         SCOPED_TRACE("format " + std::to_string(format));
         WriteSegy(head, SegySpec{7, format, 500, 3});
         auto other = MakeSegyBytes(SegySpec{7, format, 500, 5});
-        other.erase(other.begin() + 3600, other.begin() + 3600 + 2 * SegySpec{7, format}.traceSize());
+        other.erase(other.begin() + 3600,
+                    other.begin() + 3600 + 2 * SegySpec{7, format}.traceSize());
         WriteBytes(tail, other);
         ui.clear();
         ui.answerPath(output);
@@ -131,8 +134,9 @@ TEST_F(ConcatenateTest, DifferentTraceSizesAreRefused) {
     EXPECT_TRUE(result.resetWindow);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
-    EXPECT_EQ(ui.messages[0].text,
-              "Head and tail files have different trace size\nUse Cut tool to adjust trace lengths");
+    EXPECT_EQ(
+        ui.messages[0].text,
+        "Head and tail files have different trace size\nUse Cut tool to adjust trace lengths");
     EXPECT_FALSE(FileExists(output));
 }
 
@@ -186,15 +190,16 @@ TEST_F(ConcatenateTest, CancelledSaveDialogWritesNothing) {
 TEST_F(ConcatenateTest, OutputNamingAnInputIsRefusedBeforeAnythingIsTruncated) {
     ASSERT_EQ(::symlink(tail.c_str(), dir.file("tail-link.sgy").c_str()), 0);
     ASSERT_EQ(::link(head.c_str(), dir.file("head-hard.sgy").c_str()), 0);
-    for (const std::string& target :
-         {head, tail, dir.file("tail-link.sgy"), dir.file("head-hard.sgy"), dir.path() + "/./head.sgy"}) {
+    for (const std::string& target : {head, tail, dir.file("tail-link.sgy"),
+                                      dir.file("head-hard.sgy"), dir.path() + "/./head.sgy"}) {
         SCOPED_TRACE(target);
         ui.clear();
         ui.answerPath(target);
         const ConcatenateResult result = ConcatenateTwo(Settings(1, 5, 1, 4), ui);
         EXPECT_EQ(result.outcome, RunOutcome::Failed);
         EXPECT_TRUE(result.resetWindow);
-        EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"File " + target + " can not be opened"});
+        EXPECT_EQ(ui.messageTexts(),
+                  std::vector<std::string>{"File " + target + " can not be opened"});
         EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
         ExpectInputsUnchanged();
     }
@@ -208,9 +213,13 @@ TEST_F(ConcatenateTest, MissingOrBadInputsStopWithoutReset) {
     } cases[] = {
         {"no head", "", tail, {"Head or Tail file not selected"}},
         {"no tail", head, "", {"Head or Tail file not selected"}},
-        {"head missing", dir.file("gone.sgy"), tail,
+        {"head missing",
+         dir.file("gone.sgy"),
+         tail,
          {"Cannot open file \"" + dir.file("gone.sgy") + "\". No such file or directory"}},
-        {"tail not SEG-Y", head, dir.file("short.sgy"),
+        {"tail not SEG-Y",
+         head,
+         dir.file("short.sgy"),
          {dir.file("short.sgy") + "\nUnknown file format\nFile smaller than 3600 bytes"}},
     };
     WriteBytes(dir.file("short.sgy"), std::vector<uint8_t>(100, 1));
@@ -226,6 +235,25 @@ TEST_F(ConcatenateTest, MissingOrBadInputsStopWithoutReset) {
         EXPECT_EQ(ui.messageTexts(), c.messages);
         EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
     }
+    EXPECT_FALSE(FileExists(output));
+}
+
+TEST_F(ConcatenateTest, MoreTracesThanAFileCanCountAreRefused) {
+    // A sparse file of 1.2 billion traces of 240 bytes (no samples): joined with itself it would
+    // need more traces than a 32-bit count holds.
+    WriteBytes(head, std::vector<uint8_t>(headBytes.begin(), headBytes.begin() + 3600));
+    uint8_t words[2] = {0, 0};
+    const int fd = ::open(head.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, words, 2, 3220), 2);  // samples per trace 0
+    ASSERT_EQ(::ftruncate(fd, 3600 + int64_t(1200000000) * 240), 0);
+    ::close(fd);
+    const ConcatenateResult result =
+        ConcatenateTwo(ConcatenateSettings{head, head, 1, 2147483647, 1, 2147483647}, ui);
+    EXPECT_EQ(result.outcome, RunOutcome::Failed);
+    EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{
+                                     "The output would hold 2400000000 traces; a SEG-Y file holds "
+                                     "at most 2147483647.\nNothing has been written."});
     EXPECT_FALSE(FileExists(output));
 }
 
@@ -246,7 +274,8 @@ TEST_F(ConcatenateTest, FailedWriteIsReportedNotShownAsSuccess) {
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
-    EXPECT_NE(ui.messages[0].text.find("Cannot write to file \"" + output + "\""), std::string::npos);
+    EXPECT_NE(ui.messages[0].text.find("Cannot write to file \"" + output + "\""),
+              std::string::npos);
     EXPECT_NE(ui.messages[0].text.find("File " + output + " is incomplete."), std::string::npos);
     EXPECT_EQ(ui.statusTexts.back(), "");
 }
@@ -260,7 +289,8 @@ TEST_F(ConcatenateTest, ClosingTheWindowStopsAfterTheCurrentTrace) {
     EXPECT_EQ(result.tracesWritten, 6);
     EXPECT_EQ(stopping.messageTexts(),
               std::vector<std::string>{"Concatenation stopped because the window was closed.\n"
-                                       "File " + output + " holds the first 6 of 9 traces."});
+                                       "File " +
+                                       output + " holds the first 6 of 9 traces."});
     EXPECT_EQ(ReadBytes(output), Expected(1, 5, 1, 1));
 }
 

@@ -89,17 +89,18 @@ TEST_F(CutTest, RangesInsideAcrossAndBeyondTheFile) {
         SCOPED_TRACE(c.name);
         ui.clear();
         ui.progress = 0;
-        const CutSettings s = Settings(c.firstTrace, c.lastTrace, c.traceDecimation,
-                                       c.firstSample, c.lastSample, c.sampleDecimation);
+        const CutSettings s = Settings(c.firstTrace, c.lastTrace, c.traceDecimation, c.firstSample,
+                                       c.lastSample, c.sampleDecimation);
         const CutResult result = CutOneFile(s, ui);
         EXPECT_EQ(result.outcome, RunOutcome::Finished);
         EXPECT_TRUE(result.resetWindow);
         EXPECT_EQ(result.tracesWritten, c.expectedTraces);
         const auto out = ReadBytes(output);
-        ASSERT_EQ(out.size(), 3600u + std::size_t(c.expectedTraces) *
-                                          std::size_t(240 + 4 * c.expectedSamples));
+        ASSERT_EQ(out.size(),
+                  3600u + std::size_t(c.expectedTraces) * std::size_t(240 + 4 * c.expectedSamples));
         EXPECT_EQ(out, ExpectedCut(in, spec_, s));
-        EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"File " + output + " has been created"});
+        EXPECT_EQ(ui.messageTexts(),
+                  std::vector<std::string>{"File " + output + " has been created"});
         EXPECT_EQ(ui.messages[0].kind, MessageKind::Information);
         EXPECT_EQ(ui.progressMaximum, std::max(c.expectedTraces, 1));
         EXPECT_EQ(ui.progress, c.expectedTraces);
@@ -195,26 +196,53 @@ TEST_F(CutTest, RefusalsWriteNothing) {
     ASSERT_EQ(::link(input.c_str(), dir.file("hard.sgy").c_str()), 0);
     const std::string respelled = dir.path() + "/./in.sgy";
     const Refusal refusals[] = {
-        {"no input", {"", output, 1, 6, 1, 1, 10, 1}, MessageKind::Plain, "File has not been selected"},
-        {"no output", {input, "", 1, 6, 1, 1, 10, 1}, MessageKind::Plain, "File has not been selected"},
-        {"output is the input", {input, input, 1, 6, 1, 1, 10, 1}, MessageKind::Plain, kOutputNameClash},
-        {"output is a link to the input", {input, dir.file("link.sgy"), 1, 6, 1, 1, 10, 1},
-         MessageKind::Plain, kOutputNameClash},
-        {"output is a hard link to the input", {input, dir.file("hard.sgy"), 1, 6, 1, 1, 10, 1},
-         MessageKind::Plain, kOutputNameClash},
-        {"output spells the input otherwise", {input, respelled, 1, 6, 1, 1, 10, 1},
-         MessageKind::Plain, kOutputNameClash},
-        {"descending samples", {input, output, 1, 6, 1, 7, 3, 1}, MessageKind::Error,
-         "The sample range is empty: last sample 3 is below first sample 7.\nNothing has been written."},
-        {"descending samples within one step", {input, output, 1, 6, 1, 5, 4, 2}, MessageKind::Error,
-         "The sample range is empty: last sample 4 is below first sample 5.\nNothing has been written."},
-        {"too many samples", {input, output, 1, 6, 1, 1, 70000, 1}, MessageKind::Error,
+        {"no input",
+         {"", output, 1, 6, 1, 1, 10, 1},
+         MessageKind::Plain,
+         "File has not been selected"},
+        {"no output",
+         {input, "", 1, 6, 1, 1, 10, 1},
+         MessageKind::Plain,
+         "File has not been selected"},
+        {"output is the input",
+         {input, input, 1, 6, 1, 1, 10, 1},
+         MessageKind::Plain,
+         kOutputNameClash},
+        {"output is a link to the input",
+         {input, dir.file("link.sgy"), 1, 6, 1, 1, 10, 1},
+         MessageKind::Plain,
+         kOutputNameClash},
+        {"output is a hard link to the input",
+         {input, dir.file("hard.sgy"), 1, 6, 1, 1, 10, 1},
+         MessageKind::Plain,
+         kOutputNameClash},
+        {"output spells the input otherwise",
+         {input, respelled, 1, 6, 1, 1, 10, 1},
+         MessageKind::Plain,
+         kOutputNameClash},
+        {"descending samples",
+         {input, output, 1, 6, 1, 7, 3, 1},
+         MessageKind::Error,
+         "The sample range is empty: last sample 3 is below first sample 7.\nNothing has been "
+         "written."},
+        {"descending samples within one step",
+         {input, output, 1, 6, 1, 5, 4, 2},
+         MessageKind::Error,
+         "The sample range is empty: last sample 4 is below first sample 5.\nNothing has been "
+         "written."},
+        {"too many samples",
+         {input, output, 1, 6, 1, 1, 70000, 1},
+         MessageKind::Error,
          "The sample range gives 70000 samples per trace; a SEG-Y file holds at most 65535.\n"
          "Nothing has been written."},
-        {"interval overflow", {input, output, 1, 6, 1, 1, 40, 17}, MessageKind::Error,
+        {"interval overflow",
+         {input, output, 1, 6, 1, 1, 40, 17},
+         MessageKind::Error,
          "The output sample interval would be 2000 x 17 = 34000 microseconds, which does not fit "
          "in the binary header (at most 32767).\nNothing has been written."},
-        {"too many traces", {input, output, INT_MIN, INT_MAX, 1, 1, 10, 1}, MessageKind::Error,
+        {"too many traces",
+         {input, output, INT_MIN, INT_MAX, 1, 1, 10, 1},
+         MessageKind::Error,
          "The trace range gives 4294967296 traces; a SEG-Y file holds at most 2147483647.\n"
          "Nothing has been written."},
     };
@@ -238,8 +266,9 @@ TEST_F(CutTest, InputThatFailsTheCheckStopsWithTheCheckMessage) {
     const CutResult result = CutOneFile(Settings(1, 1, 1, 1, 1, 1), ui);
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
     EXPECT_FALSE(result.resetWindow);
-    EXPECT_EQ(ui.messageTexts(),
-              std::vector<std::string>{input + "\nUnknown file format\nFile smaller than 3600 bytes"});
+    EXPECT_EQ(
+        ui.messageTexts(),
+        std::vector<std::string>{input + "\nUnknown file format\nFile smaller than 3600 bytes"});
     EXPECT_FALSE(FileExists(output));
 }
 
@@ -280,7 +309,8 @@ TEST_F(CutTest, FailedWriteIsReportedNotShownAsSuccess) {
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
     ASSERT_EQ(ui.messages.size(), 1u) << "one report, not one more from closing the file";
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
-    EXPECT_NE(ui.messages[0].text.find("Cannot write to file \"" + output + "\""), std::string::npos);
+    EXPECT_NE(ui.messages[0].text.find("Cannot write to file \"" + output + "\""),
+              std::string::npos);
     EXPECT_NE(ui.messages[0].text.find("File " + output + " is incomplete."), std::string::npos);
 }
 
@@ -335,14 +365,17 @@ TEST_F(CutTest, ChoosingABadOutputIsRefused) {
     } cases[] = {
         {input, input, {kOutputNameClash}},
         {input, dir.file("link.sgy"), {kOutputNameClash}},
-        {input, readOnly,
+        {input,
+         readOnly,
          {"Cannot create file \"" + readOnly + "\". The file is read-only.",
           "File " + readOnly + " can not be opened"}},
-        {input, dir.file("no/such/folder.sgy"),
+        {input,
+         dir.file("no/such/folder.sgy"),
          {"Cannot create file \"" + dir.file("no/such/folder.sgy") + "\". The folder " +
               dir.file("no/such") + " does not exist.",
           "File " + dir.file("no/such/folder.sgy") + " can not be opened"}},
-        {dir.file("missing.sgy"), output,
+        {dir.file("missing.sgy"),
+         output,
          {"Cannot open file \"" + dir.file("missing.sgy") + "\". No such file or directory"}},
     };
     for (const Case& c : cases) {

@@ -60,8 +60,8 @@ TEST_F(NullTest, NullsExactlyTheSelectedSamples) {
         ui.clear();
         WriteSegy(path, spec);
         const auto before = ReadBytes(path);
-        const NullSettings s = Settings(c.firstTrace, c.lastTrace, c.traceDecimation,
-                                        c.firstSample, c.lastSample, c.sampleDecimation);
+        const NullSettings s = Settings(c.firstTrace, c.lastTrace, c.traceDecimation, c.firstSample,
+                                        c.lastSample, c.sampleDecimation);
         const NullResult result = NullSamples(s, ui);
         EXPECT_EQ(result.outcome, RunOutcome::Finished);
         EXPECT_TRUE(result.resetWindow);
@@ -168,8 +168,8 @@ TEST_F(NullTest, ClosingTheWindowStopsAfterTheCurrentTrace) {
     EXPECT_EQ(result.outcome, RunOutcome::Stopped);
     EXPECT_EQ(stopping.messageTexts(),
               std::vector<std::string>{"Null stopped because the window was closed.\n2 of 4 "
-                                       "selected traces of file " + path +
-                                       " have been nulled; the others are unchanged."});
+                                       "selected traces of file " +
+                                       path + " have been nulled; the others are unchanged."});
     EXPECT_EQ(ReadBytes(path), ExpectedNull(before, spec, Settings(1, 3, 2, 1, 10, 1)));
 }
 
