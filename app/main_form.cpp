@@ -11,8 +11,11 @@
 
 #include "app/about_box.h"
 #include "app/pending_forms.h"
+#include "tools/edit/blank_form.h"
+#include "tools/edit/concatenate_form.h"
 #include "tools/edit/concatenate_many_form.h"
 #include "tools/edit/cut_batch_form.h"
+#include "tools/edit/cut_form.h"
 #include "tools/edit/report_form.h"
 #include "tools/headers/check_form.h"
 #include "tools/headers/headers_form.h"

@@ -19,9 +19,6 @@ public:
 
 TREVMAR_PENDING_FORM(TFormatForm, "Write XY", "coordinatewriter")
 TREVMAR_PENDING_FORM(TNavDataForm, "Navigation Data", nullptr)
-TREVMAR_PENDING_FORM(TBlankForm, "Null traces/samples", "nulltraces")
-TREVMAR_PENDING_FORM(TCutForm, "Cut", "cut2d")
-TREVMAR_PENDING_FORM(TConcatenateForm, "Concatenate segy files", "concatenate")
 TREVMAR_PENDING_FORM(TConverterForm2, "Convert datum/projection", "datumconverter")
 TREVMAR_PENDING_FORM(TAboutDatConvForm, "About", nullptr)
 TREVMAR_PENDING_FORM(TWriteNav3DForm, "Write navigation 3D", "writenav3d")

@@ -9,6 +9,8 @@
 //   trevmar_bench fix-variable FILE               copy FILE aside, then time the repair of
 //                                                 variable trace length on the copy; prints
 //                                                 the repair's seconds
+//   trevmar_bench cut INPUT OUTPUT                cut every trace and every sample (the Cut tool)
+//   trevmar_bench concatenate HEAD TAIL OUTPUT    all traces of HEAD, then all of TAIL
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +25,8 @@
 #include "tools/edit/cut_batch.h"
 #include "tools/edit/header_reports.h"
 #include "tools/headers/validation.h"
+#include "tools/edit/concatenate_two.h"
+#include "tools/edit/cut_one.h"
 
 namespace {
 
@@ -113,6 +117,51 @@ int FixVariable(const std::string& path) {
     return outcome.repaired.size() == 1 ? 0 : 1;
 }
 
+// Answers the save dialog with a fixed path and prints errors, so a failed run cannot pass for a
+// fast one.
+class BenchInteraction : public SilentInteraction {
+public:
+    explicit BenchInteraction(std::string output = std::string()) : output_(std::move(output)) {}
+    Answer message(MessageKind kind, const std::string& text, const std::string& title,
+                   MessageButtons buttons) override {
+        if (kind == MessageKind::Error || kind == MessageKind::Warning) {
+            std::fprintf(stderr, "%s\n", text.c_str());
+            failed = true;
+        }
+        return SilentInteraction::message(kind, text, title, buttons);
+    }
+    std::optional<std::string> saveFile(const FileDialogOptions&) override { return output_; }
+    bool failed = false;
+
+private:
+    std::string output_;
+};
+
+int Cut(const std::string& input, const std::string& output) {
+    SilentInteraction quiet;
+    auto file = SegyFile::Open(input, quiet);
+    if (!file) return 1;
+    CutSettings settings;
+    settings.inputPath = input;
+    settings.outputPath = output;
+    settings.lastTrace = file->traceCount;
+    settings.lastSample = file->samplesPerTrace;
+    file.reset();
+    BenchInteraction ui;
+    const CutResult result = CutOneFile(settings, ui);
+    return result.outcome == RunOutcome::Finished && !ui.failed ? 0 : 1;
+}
+
+int Concatenate(const std::string& head, const std::string& tail, const std::string& output) {
+    ConcatenateSettings settings;
+    settings.headPath = head;
+    settings.tailPath = tail;
+    settings.lastTraceHead = settings.lastTraceTail = 2147483647;  // cut back to each file
+    BenchInteraction ui(output);
+    const ConcatenateResult result = ConcatenateTwo(settings, ui);
+    return result.outcome == RunOutcome::Finished && !ui.failed ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,12 +174,16 @@ int main(int argc, char** argv) {
         if (command == "fix-variable" && argc == 3) return FixVariable(argv[2]);
         if (command == "cut-xy" && argc == 4) return CutXY(argv[2], argv[3]);
         if (command == "report" && argc == 4) return Report(argv[2], argv[3]);
+        if (command == "cut" && argc == 4) return Cut(argv[2], argv[3]);
+        if (command == "concatenate" && argc == 5) return Concatenate(argv[2], argv[3], argv[4]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: trevmar_bench make FILE MEGABYTES [SAMPLES] | read-traces FILE |\n"
+    std::fprintf(stderr,
+                 "usage: trevmar_bench make FILE MEGABYTES [SAMPLES] | read-traces FILE |\n"
                  "       make-variable FILE MEGABYTES | fix-variable FILE |\n"
-                 "       cut-xy FILE OUTPUT_FOLDER | report FILE REPORT\n");
+                 "       cut-xy FILE OUTPUT_FOLDER | report FILE REPORT |\n"
+                 "       cut INPUT OUTPUT | concatenate HEAD TAIL OUTPUT\n");
     return 2;
 }

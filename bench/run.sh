@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Times each tool's algorithm on large generated files beside a baseline doing the same I/O
 # (cat or cp of the same bytes) and prints the throughput ratio. Files are read once first so
-# both sides run from the page cache.
+# both sides run from the page cache. The ratio is baseline time / our time: 1.00 is as fast as
+# the baseline. cp may copy inside the kernel (copy_file_range); "cat > file" moves the bytes
+# through a process as the tools do.
 #
-#   bash bench/run.sh [MEGABYTES]     (default 1024; needs twice that in free space)
+#   bash bench/run.sh [MEGABYTES]     (default 1024; needs six times that in free space)
 #
 # Set TREVMAR_BUILD_DIR to use another build, BENCH_DIR for the scratch folder, RUNS for the
 # number of timed runs of each side (the median is reported).
@@ -14,6 +16,7 @@ build="${TREVMAR_BUILD_DIR:-$here/build}"
 size_mb="${1:-1024}"
 runs="${RUNS:-5}"
 scratch="${BENCH_DIR:-$(mktemp -d /tmp/trevmar-bench-XXXXXX)}"
+mkdir -p "$scratch"
 bench="$build/bench/trevmar_bench"
 
 cmake --build "$build" -j2 --target trevmar_bench > /dev/null
@@ -46,6 +49,28 @@ echo "file: $big ($((bytes / 1048576)) MB), median of $runs runs"
 ours=$(median_seconds "$bench" read-traces "$big")
 base=$(median_seconds cat "$big")
 report "read every trace" "$ours" "$base" "$bytes"
+
+# Cut: every trace, every sample, into a new file; the same bytes as a copy of the file.
+out="$scratch/out.sgy"
+ours=$(median_seconds "$bench" cut "$big" "$out")
+cmp -s "$big" "$out" || { echo "cut output differs from its input" >&2; exit 1; }
+base=$(median_seconds cp "$big" "$out")
+report "cut all (vs cp)" "$ours" "$base" "$bytes"
+base=$(median_seconds sh -c 'cat "$1" > "$2"' sh "$big" "$out")
+report "cut all (vs cat >)" "$ours" "$base" "$bytes"
+
+# Concatenate: two files of that size into one; the baselines copy the same bytes.
+tail_file="$scratch/tail.sgy"
+[ -f "$tail_file" ] || cp "$big" "$tail_file"
+cat "$tail_file" > /dev/null
+joined="$scratch/joined.sgy"
+ours=$(median_seconds "$bench" concatenate "$big" "$tail_file" "$joined")
+[ "$(stat -c %s "$joined")" -eq $((2 * bytes - 3600)) ] || { echo "concatenated size is wrong" >&2; exit 1; }
+base=$(median_seconds sh -c 'cp "$1" "$3" && cp "$2" "$3.b"' sh "$big" "$tail_file" "$joined")
+report "concatenate two (vs 2 x cp)" "$ours" "$base" "$((2 * bytes))"
+base=$(median_seconds sh -c 'cat "$1" "$2" > "$3"' sh "$big" "$tail_file" "$joined")
+report "concatenate two (vs cat >)" "$ours" "$base" "$((2 * bytes))"
+rm -f "$out" "$joined" "$joined.b"
 
 # Batch cut by an XY polygon that holds every trace: the same bytes as a copy.
 mkdir -p "$scratch/cut"

@@ -1,11 +1,14 @@
-// Shows the main window and the header viewer on a file, each tab in turn, and saves a picture
-// of the whole screen for each, so a person can look at the layout under a real X server:
+// Shows the main window, the header viewer on a file (each tab in turn) and the edit tools, and
+// saves a picture of the whole screen for each, so a person can look at the layout under a real X server:
 //
 //   xvfb-run -s "-screen 0 1280x900x24" build/tests/trevmar_screenshots FILE.sgy OUTPUT_FOLDER
 //       [MORE.sgy ...]   (all on one line)
 // The validation window is shown with FILE and the MORE files listed, the last one chosen.
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
@@ -15,14 +18,15 @@
 #include "app/main_form.h"
 #include "app/qt_interaction.h"
 #include "app/windows.h"
+#include "tools/edit/blank_form.h"
+#include "tools/edit/concatenate_form.h"
 #include "tools/edit/concatenate_many_form.h"
 #include "tools/edit/cut_batch_form.h"
+#include "tools/edit/cut_form.h"
 #include "tools/edit/report_form.h"
 #include "tools/headers/check_form.h"
-#include "widgets/polygon_editor.h"
 #include "widgets/file_list_view.h"
-#include <QLineEdit>
-#include <QListWidget>
+#include "widgets/polygon_editor.h"
 #include "tools/headers/headers_form.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"
@@ -92,6 +96,35 @@ int main(int argc, char** argv) {
     shootTool(CutForm2, CutForm2->FileList, "cut-batch.png");
     shootTool(ConcatenateForm2, ConcatenateForm2->FileList, "concatenate-many.png");
     shootTool(ReportDupSP, ReportDupSP->FileList, "report.png");
+
+    // The edit tools with a file chosen and numbers of realistic width in their fields.
+    QTimer::singleShot(0, [&] {
+        CutForm->SegyFileInput->setText(segy);
+        CutForm->SegyFileOutput->setText(folder + "/cut-output.sgy");
+        CutForm->LastTrace->setValue(2147483647);
+        CutForm->FirstSample->setValue(-2147483647 - 1);
+        CutForm->LastSample->setValue(1500);
+        Shoot(folder + "/cut.png");
+        CutForm->reject();
+    });
+    CutForm->exec();
+    QTimer::singleShot(0, [&] {
+        ConcatenateForm->HeadSegyFile->setText(segy);
+        ConcatenateForm->TailSegyFile->setText(segy);
+        ConcatenateForm->LastTraceHead->setValue(2147483647);
+        ConcatenateForm->LastTraceTail->setValue(120000);
+        Shoot(folder + "/concatenate.png");
+        ConcatenateForm->reject();
+    });
+    ConcatenateForm->exec();
+    QTimer::singleShot(0, [&] {
+        BlankForm->SegyFileEdit->setText(segy);
+        BlankForm->LastTrace->setValue(2147483647);
+        BlankForm->LastSample->setValue(1500);
+        Shoot(folder + "/null.png");
+        BlankForm->reject();
+    });
+    BlankForm->exec();
     DestroyAllWindows();
     return 0;
 }

@@ -1,0 +1,53 @@
+// The "Null traces/samples" window: one file, changed in place, and the window of traces and
+// samples to set to zero.
+#pragma once
+
+#include "tools/edit/null_traces.h"
+#include "widgets/tool_dialog.h"
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class TStatusProgressBar;
+
+class TBlankForm : public TToolDialog {
+    Q_OBJECT
+public:
+    TBlankForm();
+
+    QLineEdit* SegyFileEdit;
+    QPushButton* BrowseButton;
+    QPushButton* HeadersButton;
+    QGroupBox* RangeGroup;
+    QSpinBox* FirstTrace;
+    QSpinBox* LastTrace;
+    QSpinBox* TraceDecimation;
+    QSpinBox* FirstSample;
+    QSpinBox* LastSample;
+    QSpinBox* SampleDecimation;
+    QPushButton* BlankButton;
+    QPushButton* HelpButton;
+    QPushButton* CloseButton;
+    TStatusProgressBar* StatusBar;
+
+    void BrowseClick();
+    void HeadersClick();
+    void BlankButtonClick();
+    // Empties the file field and sets all six numbers to 1.
+    void Reset();
+    NullSettings Settings() const;
+    bool running() const { return running_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Closing resets the window; during a run it asks the run to stop and closes once it has.
+    void done(int result) override;
+
+private:
+    void SetRunning(bool running);
+
+    bool running_ = false;
+    bool closeAfterRun_ = false;
+    StopRequest stop_;
+};

@@ -1,0 +1,212 @@
+#include "tools/edit/concatenate_form.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "core/file_checks.h"
+#include "core/interaction.h"
+#include "tools/headers/headers_form.h"
+#include "widgets/entry_fields.h"
+#include "widgets/forms.h"
+#include "widgets/status_progress.h"
+
+namespace {
+const char* const kHeadFilter = "*.sgy, *.segy|*sgy;*segy|all|*.*";
+const char* const kTailFilter = "*.sgy, *.segy|*.sgy;*segy|all|*.*";
+constexpr int kIntMax = std::numeric_limits<int>::max();
+}  // namespace
+
+TConcatenateForm::TConcatenateForm() {
+    setObjectName("ConcatenateForm");
+    setWindowTitle("Concatenate segy files");
+
+    HeadSegyFile = PathField(this, "HeadSegyFile");
+    HeadBrowseButton = HintedButton(this, "HeadBrowseButton", "Browse...",
+                                    "Choose the file whose traces come first");
+    HeadHeadersButton =
+        HintedButton(this, "HeadHeadersButton", "Headers...", "Show the headers of the head file");
+    TailSegyFile = PathField(this, "TailSegyFile");
+    TailBrowseButton =
+        HintedButton(this, "TailBrowseButton", "Browse...", "Choose the file whose traces follow");
+    TailHeadersButton =
+        HintedButton(this, "TailHeadersButton", "Headers...", "Show the headers of the tail file");
+    connect(HeadBrowseButton, &QPushButton::clicked, this, &TConcatenateForm::HeadBrowseClick);
+    connect(TailBrowseButton, &QPushButton::clicked, this, &TConcatenateForm::TailBrowseClick);
+    connect(HeadHeadersButton, &QPushButton::clicked, this, &TConcatenateForm::HeadHeadersClick);
+    connect(TailHeadersButton, &QPushButton::clicked, this, &TConcatenateForm::TailHeadersClick);
+
+    auto* files = new QGridLayout;
+    files->addWidget(FieldLabel(this, "Segy file (head)", HeadSegyFile), 0, 0);
+    files->addWidget(HeadSegyFile, 0, 1);
+    files->addWidget(HeadBrowseButton, 0, 2);
+    files->addWidget(HeadHeadersButton, 0, 3);
+    files->addWidget(FieldLabel(this, "Segy file (tail)", TailSegyFile), 1, 0);
+    files->addWidget(TailSegyFile, 1, 1);
+    files->addWidget(TailBrowseButton, 1, 2);
+    files->addWidget(TailHeadersButton, 1, 3);
+    files->setColumnStretch(1, 1);
+
+    RangeGroup = new QGroupBox("Trace range", this);
+    RangeGroup->setObjectName("RangeGroup");
+    FirstTraceHead =
+        WholeNumberField(RangeGroup, "FirstTraceHead", 0, kIntMax, "0 counts as trace 1");
+    LastTraceHead = WholeNumberField(RangeGroup, "LastTraceHead", 0, kIntMax,
+                                     "Cut back to the head's trace count; 0 takes no head trace");
+    FirstTraceTail =
+        WholeNumberField(RangeGroup, "FirstTraceTail", 0, kIntMax, "0 counts as trace 1");
+    LastTraceTail = WholeNumberField(RangeGroup, "LastTraceTail", 0, kIntMax,
+                                     "Cut back to the tail's trace count; 0 takes no tail trace");
+    auto* range = new QGridLayout(RangeGroup);
+    range->addWidget(FieldLabel(RangeGroup, "first trace (head)", FirstTraceHead), 0, 0);
+    range->addWidget(FirstTraceHead, 0, 1);
+    range->addWidget(FieldLabel(RangeGroup, "last trace (head)", LastTraceHead), 0, 2);
+    range->addWidget(LastTraceHead, 0, 3);
+    range->addWidget(FieldLabel(RangeGroup, "first trace (tail)", FirstTraceTail), 1, 0);
+    range->addWidget(FirstTraceTail, 1, 1);
+    range->addWidget(FieldLabel(RangeGroup, "last trace (tail)", LastTraceTail), 1, 2);
+    range->addWidget(LastTraceTail, 1, 3);
+    range->setHorizontalSpacing(10);
+    for (int column : {1, 3}) range->setColumnStretch(column, 1);
+
+    ConcatenateButton = HintedButton(this, "ConcatenateButton", "Concatenate",
+                                     "Choose the output file and write head and tail into it");
+    ConcatenateButton->setDefault(true);
+    HelpButton = makeHelpButton("concatenate");
+    CloseButton = HintedButton(this, "CloseButton", "Close");
+    connect(ConcatenateButton, &QPushButton::clicked, this,
+            &TConcatenateForm::ConcatenateButtonClick);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ConcatenateButton);
+    buttons->addWidget(HelpButton);
+    buttons->addWidget(CloseButton);
+
+    StatusBar = new TStatusProgressBar(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(files);
+    layout->addWidget(RangeGroup);
+    layout->addLayout(buttons);
+    layout->addWidget(StatusBar);
+    layout->setContentsMargins(9, 9, 9, 0);
+
+    setTabOrder(HeadBrowseButton, HeadHeadersButton);
+    setTabOrder(HeadHeadersButton, TailBrowseButton);
+    setTabOrder(TailBrowseButton, TailHeadersButton);
+    setTabOrder(TailHeadersButton, FirstTraceHead);
+    setTabOrder(FirstTraceHead, LastTraceHead);
+    setTabOrder(LastTraceHead, FirstTraceTail);
+    setTabOrder(FirstTraceTail, LastTraceTail);
+    setTabOrder(LastTraceTail, ConcatenateButton);
+    setTabOrder(ConcatenateButton, HelpButton);
+    setTabOrder(HelpButton, CloseButton);
+    HeadSegyFile->setFocusPolicy(Qt::ClickFocus);
+    TailSegyFile->setFocusPolicy(Qt::ClickFocus);
+
+    Reset();
+}
+
+void TConcatenateForm::Reset() {
+    for (QLineEdit* field : {HeadSegyFile, TailSegyFile}) {
+        field->clear();
+        field->setToolTip(QString());
+    }
+    for (QSpinBox* field : {FirstTraceHead, LastTraceHead, FirstTraceTail, LastTraceTail})
+        field->setValue(1);
+}
+
+ConcatenateSettings TConcatenateForm::Settings() const {
+    ConcatenateSettings settings;
+    settings.headPath = S(HeadSegyFile->text());
+    settings.tailPath = S(TailSegyFile->text());
+    settings.firstTraceHead = FirstTraceHead->value();
+    settings.lastTraceHead = LastTraceHead->value();
+    settings.firstTraceTail = FirstTraceTail->value();
+    settings.lastTraceTail = LastTraceTail->value();
+    return settings;
+}
+
+void TConcatenateForm::done(int result) {
+    if (running_) {
+        stop_.requested = true;
+        closeAfterRun_ = true;
+        return;
+    }
+    Reset();
+    StatusBar->clearProgress();
+    TToolDialog::done(result);
+}
+
+void TConcatenateForm::BrowseFile(QLineEdit* field, QSpinBox* first, QSpinBox* last,
+                                  const char* title, const char* filter) {
+    FileDialogOptions options;
+    options.title = title;
+    options.filter = filter;
+    const auto path = ui().openFile(options);
+    if (!path) return;
+    const auto shape = InspectSegyFile(*path, ui());
+    if (!shape) return;
+    ShowPath(field, Q(*path));
+    first->setValue(1);
+    last->setValue(shape->traceCount);
+}
+
+void TConcatenateForm::HeadBrowseClick() {
+    BrowseFile(HeadSegyFile, FirstTraceHead, LastTraceHead, "Segy file (head)", kHeadFilter);
+}
+
+void TConcatenateForm::TailBrowseClick() {
+    BrowseFile(TailSegyFile, FirstTraceTail, LastTraceTail, "Segy file (tail)", kTailFilter);
+}
+
+void TConcatenateForm::ShowHeaders(QLineEdit* field) {
+    const std::string path = S(field->text());
+    if (path.empty()) {
+        ui().error(kHeadOrTailNotSelected);
+        return;
+    }
+    if (CheckSegyFile(path, ui())) HeadersForm->ShowFile(path);
+}
+
+void TConcatenateForm::HeadHeadersClick() {
+    ShowHeaders(HeadSegyFile);
+}
+void TConcatenateForm::TailHeadersClick() {
+    ShowHeaders(TailSegyFile);
+}
+
+void TConcatenateForm::SetRunning(bool running) {
+    running_ = running;
+    for (QWidget* control :
+         {static_cast<QWidget*>(HeadBrowseButton), static_cast<QWidget*>(HeadHeadersButton),
+          static_cast<QWidget*>(TailBrowseButton), static_cast<QWidget*>(TailHeadersButton),
+          static_cast<QWidget*>(RangeGroup), static_cast<QWidget*>(ConcatenateButton)})
+        control->setEnabled(!running);
+}
+
+void TConcatenateForm::ConcatenateButtonClick() {
+    if (running_) return;
+    stop_ = StopRequest{};
+    closeAfterRun_ = false;
+    SetRunning(true);
+    ConcatenateResult result;
+    try {
+        result = ConcatenateTwo(Settings(), ui(), &stop_);
+    } catch (...) {
+        SetRunning(false);
+        StatusBar->clearProgress();
+        throw;
+    }
+    SetRunning(false);
+    StatusBar->clearProgress();
+    if (result.resetWindow) Reset();
+    if (closeAfterRun_) done(QDialog::Rejected);
+}

@@ -1,0 +1,58 @@
+// The "Concatenate segy files" window: a head file and a tail file, each with its trace range.
+// The output is chosen when the user presses Concatenate.
+#pragma once
+
+#include "tools/edit/concatenate_two.h"
+#include "widgets/tool_dialog.h"
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class TStatusProgressBar;
+
+class TConcatenateForm : public TToolDialog {
+    Q_OBJECT
+public:
+    TConcatenateForm();
+
+    QLineEdit* HeadSegyFile;
+    QPushButton* HeadBrowseButton;
+    QPushButton* HeadHeadersButton;
+    QLineEdit* TailSegyFile;
+    QPushButton* TailBrowseButton;
+    QPushButton* TailHeadersButton;
+    QGroupBox* RangeGroup;
+    QSpinBox* FirstTraceHead;
+    QSpinBox* LastTraceHead;
+    QSpinBox* FirstTraceTail;
+    QSpinBox* LastTraceTail;
+    QPushButton* ConcatenateButton;
+    QPushButton* HelpButton;
+    QPushButton* CloseButton;
+    TStatusProgressBar* StatusBar;
+
+    void HeadBrowseClick();
+    void TailBrowseClick();
+    void HeadHeadersClick();
+    void TailHeadersClick();
+    void ConcatenateButtonClick();
+    // Empties both file fields and sets the four trace numbers to 1.
+    void Reset();
+    ConcatenateSettings Settings() const;
+    bool running() const { return running_; }
+
+protected:
+    // Closing resets the window; during a run it asks the run to stop and closes once it has.
+    void done(int result) override;
+
+private:
+    void BrowseFile(QLineEdit* field, QSpinBox* first, QSpinBox* last, const char* title,
+                    const char* filter);
+    void ShowHeaders(QLineEdit* field);
+    void SetRunning(bool running);
+
+    bool running_ = false;
+    bool closeAfterRun_ = false;
+    StopRequest stop_;
+};

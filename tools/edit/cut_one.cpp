@@ -1,0 +1,212 @@
+#include "tools/edit/cut_one.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/file_checks.h"
+#include "core/interaction.h"
+#include "core/segy_file.h"
+
+const char* const kOutputNameClash = "output file name must be different from input file name";
+
+namespace {
+
+constexpr int64_t kMaxSamplesPerTrace = 65535;  // the unsigned 16-bit word at bytes 21-22
+constexpr int64_t kMaxTraceCount = std::numeric_limits<int32_t>::max();
+const char* const kNothingWritten = "\nNothing has been written.";
+
+std::string Number(int64_t value) {
+    return std::to_string(value);
+}
+
+// The raw words of output samples 1.. as taken from the input trace: sample d = first + j * step
+// of the input becomes output sample j + 1. Positions outside the input stay as they are (zero).
+void CopySamples(const CutSettings& settings, const SegyFile& input, const uint8_t* inputTrace,
+                 int sampleSize, uint8_t* outputTrace) {
+    const int64_t first = settings.firstSample, step = settings.sampleDecimation;
+    const int64_t last = std::min<int64_t>(settings.lastSample, input.samplesPerTrace);
+    const uint8_t* from = inputTrace + kTraceHeaderBytes;
+    uint8_t* to = outputTrace + kTraceHeaderBytes;
+    if (step == 1) {
+        // One run of stored bytes: the same as copying word by word, without the loop.
+        const int64_t begin = std::max<int64_t>(first, 1);
+        if (begin > last) return;
+        std::memcpy(to + (begin - first) * sampleSize, from + (begin - 1) * sampleSize,
+                    std::size_t(last - begin + 1) * std::size_t(sampleSize));
+        return;
+    }
+    // Skip the positions before sample 1 without walking through them.
+    int64_t j = first >= 1 ? 0 : (1 - first + step - 1) / step;
+    for (int64_t d = first + j * step; d <= last; d += step, ++j)
+        std::memcpy(to + j * sampleSize, from + (d - 1) * sampleSize, std::size_t(sampleSize));
+}
+
+}  // namespace
+
+CutShape ShapeOfCut(const CutSettings& settings, int32_t inputSampleInterval) {
+    CutShape shape;
+    // Division truncating toward zero, as C++ does.
+    shape.samplesPerTrace =
+        (int64_t(settings.lastSample) - settings.firstSample) / settings.sampleDecimation + 1;
+    shape.sampleInterval = int64_t(inputSampleInterval) * settings.sampleDecimation;
+    const bool bothZero = settings.firstTrace == 0 && settings.lastTrace == 0;
+    if (!bothZero && settings.lastTrace >= settings.firstTrace)
+        shape.traceCount =
+            (int64_t(settings.lastTrace) - settings.firstTrace) / settings.traceDecimation + 1;
+    return shape;
+}
+
+std::string CutRangeProblem(const CutSettings& settings, int32_t inputSampleInterval) {
+    if (settings.traceDecimation < 1 || settings.sampleDecimation < 1)
+        return "Every n-th trace and every n-th sample must be at least 1." +
+               std::string(kNothingWritten);
+    if (settings.lastSample < settings.firstSample)
+        return "The sample range is empty: last sample " + Number(settings.lastSample) +
+               " is below first sample " + Number(settings.firstSample) + "." + kNothingWritten;
+    const CutShape shape = ShapeOfCut(settings, inputSampleInterval);
+    if (shape.samplesPerTrace > kMaxSamplesPerTrace)
+        return "The sample range gives " + Number(shape.samplesPerTrace) +
+               " samples per trace; a SEG-Y file holds at most " + Number(kMaxSamplesPerTrace) +
+               "." + kNothingWritten;
+    if (shape.sampleInterval > std::numeric_limits<int16_t>::max() ||
+        shape.sampleInterval < std::numeric_limits<int16_t>::min())
+        return "The output sample interval would be " + Number(inputSampleInterval) + " x " +
+               Number(settings.sampleDecimation) + " = " + Number(shape.sampleInterval) +
+               " microseconds, which does not fit in the binary header (at most 32767)." +
+               kNothingWritten;
+    if (shape.traceCount > kMaxTraceCount)
+        return "The trace range gives " + Number(shape.traceCount) +
+               " traces; a SEG-Y file holds at most " + Number(kMaxTraceCount) + "." +
+               kNothingWritten;
+    return std::string();
+}
+
+bool AcceptCutOutput(const std::string& inputPath, const std::string& chosenPath, Interaction& ui) {
+    // The output may be chosen before the input; the comparison is made again when cutting.
+    if (!inputPath.empty()) {
+        if (NamesSameFile(chosenPath, inputPath)) {
+            ui.message(MessageKind::Plain, kOutputNameClash);
+            return false;
+        }
+        if (!CheckSegyFile(inputPath, ui)) return false;
+        if (!SegyFile::Open(inputPath, ui)) {
+            ui.error(CannotOpenText(inputPath));
+            return false;
+        }
+    }
+    // Only a check: the file is created, or emptied, when "Cut" runs.
+    const std::string problem = OutputWriteProblem(chosenPath);
+    if (!problem.empty()) {
+        ui.error(problem);
+        ui.error(CannotOpenText(chosenPath));
+        return false;
+    }
+    return true;
+}
+
+CutResult CutOneFile(const CutSettings& settings, Interaction& ui, const StopRequest* stop) {
+    CutResult result;
+    if (settings.inputPath.empty() || settings.outputPath.empty()) {
+        ui.message(MessageKind::Plain, kFileNotSelected);
+        return result;
+    }
+    if (!CheckSegyFile(settings.inputPath, ui)) return result;
+    if (NamesSameFile(settings.outputPath, settings.inputPath)) {
+        ui.message(MessageKind::Plain, kOutputNameClash);
+        return result;
+    }
+    auto input = SegyFile::Open(settings.inputPath, ui);
+    if (!input) {
+        ui.error(CannotOpenText(settings.inputPath));
+        result.resetWindow = true;
+        return result;
+    }
+    // Everything that can be refused is refused before the output is created or emptied.
+    const std::string rangeProblem = CutRangeProblem(settings, input->sampleInterval);
+    if (!rangeProblem.empty()) {
+        ui.error(rangeProblem);
+        return result;
+    }
+    const std::string outputProblem = OutputWriteProblem(settings.outputPath);
+    if (!outputProblem.empty()) {
+        ui.error(outputProblem);
+        ui.error(CannotOpenText(settings.outputPath));
+        result.resetWindow = true;
+        return result;
+    }
+    auto output = SegyFile::Create(settings.outputPath, input->samplesPerTrace, input->formatCode,
+                                   input->sampleInterval, ui);
+    if (!output) {
+        ui.error(CannotOpenText(settings.outputPath));
+        result.resetWindow = true;
+        return result;
+    }
+
+    const CutShape shape = ShapeOfCut(settings, input->sampleInterval);
+    const int32_t outputTraces = int32_t(shape.traceCount);
+    try {
+        // The input's binary header with only the interval and the sample count changed (the
+        // format code is stored again with its own value).
+        output->SetBinaryHeader(input->binaryHeader.data());
+        output->SetFormat(int(shape.samplesPerTrace), input->formatCode, int(shape.sampleInterval));
+        output->SetTextHeader(input->textHeader.data());
+        output->WriteTextHeader();
+        output->WriteBinaryHeader();
+
+        std::vector<uint8_t> inputTrace(std::size_t(input->traceSize));
+        std::vector<uint8_t> outputTrace(std::size_t(output->traceSize));
+        // A window of all samples, one by one, makes output traces equal to input traces.
+        const bool wholeTraces = settings.sampleDecimation == 1 && settings.firstSample == 1 &&
+                                 settings.lastSample == input->samplesPerTrace;
+        ui.setStatus("Processing file: " + settings.inputPath);
+        ui.setProgressRange(0, std::max(outputTraces, 1));  // (0, 0) would be a busy bar
+        int64_t trace = settings.firstTrace;
+        for (int64_t i = 1; i <= outputTraces; ++i, trace += settings.traceDecimation) {
+            const bool inside = trace >= 1 && trace <= input->traceCount;
+            if (inside) input->ReadTrace(int(trace), inputTrace.data());
+            if (inside && wholeTraces) {
+                output->AppendTrace(inputTrace.data());
+            } else {
+                // Trace header unchanged: it keeps the input's sample count and interval.
+                std::fill(outputTrace.begin(), outputTrace.end(), uint8_t(0));
+                if (inside) {
+                    std::memcpy(outputTrace.data(), inputTrace.data(), kTraceHeaderBytes);
+                    CopySamples(settings, *input, inputTrace.data(), input->sampleSize,
+                                outputTrace.data());
+                }
+                output->AppendTrace(outputTrace.data());
+            }
+            result.tracesWritten = i;
+            ui.setProgress(int(i));
+            ui.pump();
+            if (StopWanted(stop) && i < outputTraces) {
+                output->Flush();
+                result.outcome = RunOutcome::Stopped;
+                result.resetWindow = true;
+                ui.setStatus(std::string());
+                ui.information("Cut stopped because the window was closed.\nFile " +
+                               settings.outputPath + " holds the first " + Number(i) + " of " +
+                               Number(outputTraces) + " traces.");
+                return result;
+            }
+        }
+        output->Flush();
+    } catch (const IoError& e) {
+        try {
+            output->Flush();
+        } catch (const IoError&) {
+            // Already reported below: the output is incomplete either way.
+        }
+        ui.setStatus(std::string());
+        ui.error(std::string(e.what()) + "\nFile " + settings.outputPath + " is incomplete.");
+        return result;
+    }
+    ui.setStatus(std::string());
+    ui.pump();
+    ui.information("File " + settings.outputPath + " has been created");
+    result.outcome = RunOutcome::Finished;
+    result.resetWindow = true;
+    return result;
+}

@@ -1,0 +1,48 @@
+// Cut one file: a new SEG-Y file holding a range of traces (every n-th) and a range of samples
+// (every n-th) of one input. Samples are copied as stored, so the output keeps the input's
+// format bit for bit; positions outside the input are filled with zeros, which also makes the
+// tool a way to pad a file with zero traces or zero samples.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/edit/edit_files.h"
+
+class Interaction;
+
+struct CutSettings {
+    std::string inputPath;
+    std::string outputPath;
+    // 1-based; any 32-bit value. Positions outside the input give zeros.
+    int32_t firstTrace = 1, lastTrace = 1, traceDecimation = 1;
+    int32_t firstSample = 1, lastSample = 1, sampleDecimation = 1;
+};
+
+extern const char* const kOutputNameClash;  // "output file name must be different from ..."
+
+// The output a window of settings makes from an input, computed in 64 bits.
+struct CutShape {
+    int64_t traceCount = 0;       // output traces
+    int64_t samplesPerTrace = 0;  // output samples per trace
+    int64_t sampleInterval = 0;   // microseconds
+};
+CutShape ShapeOfCut(const CutSettings& settings, int32_t inputSampleInterval);
+// The message refusing settings whose output a SEG-Y file cannot hold (no sample selected, more
+// than 65535 samples, an interval beyond the 16-bit word, more than 2^31-1 traces), or empty.
+std::string CutRangeProblem(const CutSettings& settings, int32_t inputSampleInterval);
+
+// The save dialog's choice of output, checked without creating or truncating anything. Shows
+// the reason and returns false when the window must keep its old output path.
+bool AcceptCutOutput(const std::string& inputPath, const std::string& chosenPath, Interaction& ui);
+
+struct CutResult {
+    RunOutcome outcome = RunOutcome::Failed;
+    bool resetWindow = false;
+    int64_t tracesWritten = 0;
+};
+
+// The "Cut" command: checks everything, then creates the output and writes it trace by trace
+// with progress, reporting success or failure itself.
+CutResult CutOneFile(const CutSettings& settings, Interaction& ui,
+                     const StopRequest* stop = nullptr);

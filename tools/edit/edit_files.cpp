@@ -1,0 +1,69 @@
+#include "tools/edit/edit_files.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/file_checks.h"
+#include "core/interaction.h"
+#include "core/segy_file.h"
+
+const char* const kFileNotSelected = "File has not been selected";
+
+std::string CannotOpenText(const std::string& path) {
+    return "File " + path + " can not be opened";
+}
+
+std::optional<SegyShape> InspectSegyFile(const std::string& path, Interaction& ui) {
+    if (!CheckSegyFile(path, ui)) return std::nullopt;
+    auto file = SegyFile::Open(path, ui);
+    if (!file) return std::nullopt;
+    return SegyShape{file->traceCount, file->samplesPerTrace};
+}
+
+bool NamesSameFile(const std::string& output, const std::string& input) {
+    return output == input || SameFile(output, input);
+}
+
+namespace {
+std::string CannotCreate(const std::string& path, const std::string& reason) {
+    return "Cannot create file \"" + path + "\". " + reason;
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+}  // namespace
+
+std::string OutputWriteProblem(const std::string& path) {
+    if (path.empty()) return CannotCreate(path, std::strerror(ENOENT));
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) return CannotCreate(path, "It is not a regular file.");
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return CannotCreate(path, "The file is read-only.");
+        // Opened without O_TRUNC: the file keeps its bytes and its time stamps.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return CannotCreate(path, std::strerror(errno));
+        ::close(fd);
+        return std::string();
+    }
+    if (errno != ENOENT) return CannotCreate(path, std::strerror(errno));
+    // Only a real creation tells about a read-only file system or a full folder table; the probe
+    // is created exclusively, so it can never be somebody else's file, and removed at once.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return CannotCreate(path, "The folder " + FolderOf(path) + " does not exist.");
+        return CannotCreate(path, std::strerror(error));
+    }
+    ::close(fd);
+    ::unlink(path.c_str());
+    return std::string();
+}

@@ -1,0 +1,48 @@
+// What the single-file edit tools (cut, concatenate, null) share: reading the shape of a chosen
+// input, the checks made on an output path before anything is created, the way a window asks a
+// run to stop, and the texts of their common messages.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class Interaction;
+
+// Trace count and samples per trace of a file, as the range fields show them after browsing.
+struct SegyShape {
+    int32_t traceCount = 0;
+    int32_t samplesPerTrace = 0;
+};
+
+// Runs the reporting file check on `path`, opens it to read its shape and closes it again.
+// Empty after a failure the user has been told about.
+std::optional<SegyShape> InspectSegyFile(const std::string& path, Interaction& ui);
+
+// Whether `output` names `input`: the same text, or the same file on disk however it is spelled
+// (a link, a relative path). Linux lets a second open truncate a file that is being read, so the
+// tools compare by identity before they create anything.
+bool NamesSameFile(const std::string& output, const std::string& input);
+
+// Why `path` could not be created or overwritten, or empty when it can. Nothing on disk changes:
+// an existing file is opened for writing without truncation and closed; for a new file a probe is
+// created exclusively and removed again. A file without any write permission counts as read-only
+// even for root, as everywhere in the program.
+std::string OutputWriteProblem(const std::string& path);
+
+// Set by a window while its run pumps events (the user closed the window); the run stops after
+// the trace it is working on.
+struct StopRequest {
+    bool requested = false;
+};
+inline bool StopWanted(const StopRequest* stop) {
+    return stop && stop->requested;
+}
+
+// How a run ended: done, stopped by the user between traces, cancelled in a dialog before
+// anything was written, or failed with a message.
+enum class RunOutcome { Finished, Stopped, Cancelled, Failed };
+
+// The message texts the tools have in common.
+std::string CannotOpenText(const std::string& path);  // "File " + path + " can not be opened"
+extern const char* const kFileNotSelected;            // "File has not been selected"

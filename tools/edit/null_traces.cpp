@@ -1,0 +1,87 @@
+#include "tools/edit/null_traces.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/file_checks.h"
+#include "core/interaction.h"
+#include "core/segy_file.h"
+
+namespace {
+std::string Number(int64_t value) {
+    return std::to_string(value);
+}
+}  // namespace
+
+NullResult NullSamples(const NullSettings& settings, Interaction& ui, const StopRequest* stop) {
+    NullResult result;
+    if (settings.path.empty()) {
+        ui.message(MessageKind::Plain, kFileNotSelected);
+        return result;
+    }
+    result.resetWindow = true;  // every way out from here empties the window
+    if (!CheckSegyFile(settings.path, ui)) return result;
+    auto file = SegyFile::Open(settings.path, ui);
+    if (!file) {
+        ui.error(CannotOpenText(settings.path));
+        return result;
+    }
+    // Found before the first write, so a read-only file is left exactly as it was.
+    if (!file->IsWritable()) {
+        ui.error("Cannot write to file \"" + settings.path +
+                 "\". The file is read-only; nothing was written.");
+        return result;
+    }
+
+    const int64_t firstSample = std::max<int32_t>(settings.firstSample, 1);
+    const int64_t lastSample = std::min<int32_t>(settings.lastSample, file->samplesPerTrace);
+    const int64_t sampleStep = std::max<int32_t>(settings.sampleDecimation, 1);
+    const int64_t traceStep = std::max<int32_t>(settings.traceDecimation, 1);
+    const int64_t firstTrace = std::max<int32_t>(settings.firstTrace, 1);
+    const int64_t lastTrace = std::min<int32_t>(settings.lastTrace, file->traceCount);
+    const int64_t traces = lastTrace >= firstTrace ? (lastTrace - firstTrace) / traceStep + 1 : 0;
+    const bool anySample = lastSample >= firstSample;
+    const int sampleSize = file->sampleSize;
+
+    std::vector<uint8_t> trace(std::size_t(file->traceSize));
+    int64_t t = firstTrace;
+    try {
+        ui.setStatus("Processing file: " + settings.path);
+        ui.setProgressRange(0, int(std::max<int64_t>(traces, 1)));  // (0, 0) would be a busy bar
+        for (int64_t i = 1; i <= traces; ++i, t += traceStep) {
+            // A window with no sample in it changes nothing; the trace need not be rewritten.
+            if (anySample) {
+                file->ReadTrace(int(t), trace.data());
+                uint8_t* samples = trace.data() + kTraceHeaderBytes;
+                if (sampleStep == 1) {
+                    std::memset(samples + (firstSample - 1) * sampleSize, 0,
+                                std::size_t(lastSample - firstSample + 1) * sampleSize);
+                } else {
+                    for (int64_t s = firstSample; s <= lastSample; s += sampleStep)
+                        std::memset(samples + (s - 1) * sampleSize, 0, std::size_t(sampleSize));
+                }
+                file->WriteTrace(int(t), trace.data());
+            }
+            result.tracesNulled = i;
+            ui.setProgress(int(i));
+            ui.pump();
+            if (StopWanted(stop) && i < traces) {
+                ui.setStatus(std::string());
+                result.outcome = RunOutcome::Stopped;
+                ui.information("Null stopped because the window was closed.\n" + Number(i) +
+                               " of " + Number(traces) + " selected traces of file " +
+                               settings.path + " have been nulled; the others are unchanged.");
+                return result;
+            }
+        }
+    } catch (const IoError& e) {
+        ui.setStatus(std::string());
+        ui.error(std::string(e.what()) + "\nThe run stopped at trace " + Number(t) + "; " +
+                 Number(result.tracesNulled) + " selected traces before it have been nulled.");
+        return result;
+    }
+    ui.setStatus(std::string());
+    result.outcome = RunOutcome::Finished;
+    return result;
+}

@@ -1,0 +1,29 @@
+// Null samples or traces: sets a window of samples (every n-th) to zero in a range of traces
+// (every n-th) of one SEG-Y file, in place. Samples are cleared as stored bytes; trace headers
+// and every sample outside the window keep their bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/edit/edit_files.h"
+
+class Interaction;
+
+struct NullSettings {
+    std::string path;
+    // 1-based, 1 to 2147483647. The last sample and the last trace are cut back to the file.
+    int32_t firstTrace = 1, lastTrace = 1, traceDecimation = 1;
+    int32_t firstSample = 1, lastSample = 1, sampleDecimation = 1;
+};
+
+struct NullResult {
+    RunOutcome outcome = RunOutcome::Failed;
+    bool resetWindow = false;
+    int64_t tracesNulled = 0;
+};
+
+// The "Null" command. A file that cannot be written (read-only) is refused before any trace is
+// touched. No message on success, as the emptied window says it is done.
+NullResult NullSamples(const NullSettings& settings, Interaction& ui,
+                       const StopRequest* stop = nullptr);

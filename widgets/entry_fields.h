@@ -1,0 +1,25 @@
+// The entry fields the tool windows build their forms from: whole-number fields with a range,
+// read-only path fields filled by a browse button, and push buttons with a hint.
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+
+// A whole-number field accepting minimum..maximum; typing outside the range is not possible.
+QSpinBox* WholeNumberField(QWidget* parent, const char* name, int minimum, int maximum,
+                           const QString& hint = QString());
+// A path that only a browse button fills. The whole path is kept, however long: a path cut to
+// fit a field would name another file.
+QLineEdit* PathField(QWidget* parent, const char* name, const QString& hint = QString());
+// Puts a path into a path field with its end (the file name) in view and the whole path as the
+// field's tooltip.
+void ShowPath(QLineEdit* field, const QString& path);
+QPushButton* HintedButton(QWidget* parent, const char* name, const QString& caption,
+                          const QString& hint = QString());
+// A caption for a field; clicking it or its buddy's shortcut focuses the field.
+QLabel* FieldLabel(QWidget* parent, const QString& caption, QWidget* field);
