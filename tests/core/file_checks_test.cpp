@@ -18,22 +18,22 @@ struct CheckCase {
 };
 
 std::vector<uint8_t> WithInterval(int interval) {
-    return MakeSegyBytes(SegySpec{10, 1, interval, 2});
+    return MakeSegyBytes(SegyLayout{10, 1, interval, 2});
 }
 
 TEST(FileChecks, BothChecksOnEachKindOfFile) {
     TempDir dir;
-    auto longer = MakeSegyBytes(SegySpec{10, 1, 2000, 2});
+    auto longer = MakeSegyBytes(SegyLayout{10, 1, 2000, 2});
     longer.push_back(0);
-    auto allSamples = MakeSegyBytes(SegySpec{10, 1, 2000, 0});
+    auto allSamples = MakeSegyBytes(SegyLayout{10, 1, 2000, 0});
     WriteInt16BE(0xFFFF, 3220, allSamples.data());  // 65535 samples, one trace
     allSamples.resize(3600 + 240 + 65535 * 4);
-    auto negativeCode = MakeSegyBytes(SegySpec{10, 1, 2000, 2});
+    auto negativeCode = MakeSegyBytes(SegyLayout{10, 1, 2000, 2});
     WriteInt16BE(-1, 3224, negativeCode.data());
 
     const std::vector<CheckCase> cases = {
-        {"good.sgy", MakeSegyBytes(SegySpec{}), true, ""},
-        {"header-only.sgy", MakeSegyBytes(SegySpec{10, 1, 2000, 0}), false,
+        {"good.sgy", MakeSegyBytes(SegyLayout{}), true, ""},
+        {"header-only.sgy", MakeSegyBytes(SegyLayout{10, 1, 2000, 0}), false,
          "\nUnknown file format\npossible: variable trace length"},
         {"3599.sgy", std::vector<uint8_t>(3599, 0), false,
          "\nUnknown file format\nFile smaller than 3600 bytes"},
@@ -41,8 +41,8 @@ TEST(FileChecks, BothChecksOnEachKindOfFile) {
         {"interval0.sgy", WithInterval(0), false, "\nUnusual sample interval = 0"},
         {"interval20000.sgy", WithInterval(20000), false, ""},
         {"interval-4000.sgy", WithInterval(-4000), false, ""},
-        {"format4.sgy", MakeSegyBytes(SegySpec{10, 4, 2000, 2}), true, ""},
-        {"format7.sgy", MakeSegyBytes(SegySpec{10, 7, 2000, 2}), false,
+        {"format4.sgy", MakeSegyBytes(SegyLayout{10, 4, 2000, 2}), true, ""},
+        {"format7.sgy", MakeSegyBytes(SegyLayout{10, 7, 2000, 2}), false,
          "\nUnknown sample code 7"},
         {"format-1.sgy", negativeCode, false, "\nUnknown sample code -1"},
         {"one-byte-longer.sgy", longer, false,
@@ -79,8 +79,8 @@ TEST(FileChecks, MissingFileAndFolderGiveTheOpenError) {
 
 TEST(FileChecks, SameFileComparesIdentityNotSpelling) {
     TempDir dir;
-    WriteSegy(dir.file("a.sgy"), SegySpec{});
-    WriteSegy(dir.file("b.sgy"), SegySpec{});
+    WriteSegy(dir.file("a.sgy"), SegyLayout{});
+    WriteSegy(dir.file("b.sgy"), SegyLayout{});
     ASSERT_EQ(::link(dir.file("a.sgy").c_str(), dir.file("hard.sgy").c_str()), 0);
     EXPECT_TRUE(SameFile(dir.file("a.sgy"), dir.path() + "/./a.sgy"));
     EXPECT_TRUE(SameFile(dir.file("a.sgy"), dir.file("hard.sgy")));

@@ -35,7 +35,7 @@ TEST(FileList, SortedOrUnsortedInsert) {
 TEST(FileList, AddingTestsTheFile) {
     TempDir dir;
     WriteBytes(dir.file("short.sgy"), std::vector<uint8_t>(3599, 0));
-    WriteSegy(dir.file("good.sgy"), SegySpec{});
+    WriteSegy(dir.file("good.sgy"), SegyLayout{});
     SegyFileList list;
     list.AddTested(dir.file("short.sgy"));
     list.AddTested(dir.file("good.sgy"));
@@ -81,10 +81,10 @@ TEST(FileList, MarkersFollowTheirFiles) {
 
 TEST(FileList, RunWalkSkipsMissingAndInvalidFiles) {
     TempDir dir;
-    WriteSegy(dir.file("a.sgy"), SegySpec{});
-    WriteSegy(dir.file("b.sgy"), SegySpec{});
-    WriteSegy(dir.file("c.sgy"), SegySpec{});
-    WriteSegy(dir.file("d.sgy"), SegySpec{});
+    WriteSegy(dir.file("a.sgy"), SegyLayout{});
+    WriteSegy(dir.file("b.sgy"), SegyLayout{});
+    WriteSegy(dir.file("c.sgy"), SegyLayout{});
+    WriteSegy(dir.file("d.sgy"), SegyLayout{});
     SegyFileList list;
     for (const char* name : {"a.sgy", "b.sgy", "c.sgy", "d.sgy"}) list.AddTested(dir.file(name));
     list.SetChecked(3, false);
@@ -101,8 +101,8 @@ TEST(FileList, RunWalkSkipsMissingAndInvalidFiles) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.rfind(dir.file("c.sgy"), 0), 0u);
 
-    WriteSegy(dir.file("b.sgy"), SegySpec{});
-    WriteSegy(dir.file("c.sgy"), SegySpec{});
+    WriteSegy(dir.file("b.sgy"), SegyLayout{});
+    WriteSegy(dir.file("c.sgy"), SegyLayout{});
     seen.clear();
     ForEachCheckedSegyFile(list.CheckedPaths(), ui, [&](SegyFile& file) {
         seen.push_back(file.fileName);

@@ -19,8 +19,8 @@ protected:
 };
 
 TEST_F(SegyFileTest, OpensAndIgnoresTrailingBytes) {
-    SegySpec spec{10, 1, 2000, 2};
-    auto bytes = MakeSegyBytes(spec);
+    SegyLayout layout{10, 1, 2000, 2};
+    auto bytes = MakeSegyBytes(layout);
     bytes.resize(bytes.size() + 100, 0xAB);
     WriteBytes(dir.file("a.sgy"), bytes);
     auto file = SegyFile::Open(dir.file("a.sgy"), ui);
@@ -40,9 +40,9 @@ TEST_F(SegyFileTest, RefusesFilesItCannotUse) {
         std::vector<uint8_t> bytes;
         std::string message;
     };
-    SegySpec badFormat{10, 7, 2000, 2};
-    auto headerOnly = MakeSegyBytes(SegySpec{10, 1, 2000, 0});
-    auto almostOneTrace = MakeSegyBytes(SegySpec{10, 1, 2000, 1});
+    SegyLayout badFormat{10, 7, 2000, 2};
+    auto headerOnly = MakeSegyBytes(SegyLayout{10, 1, 2000, 0});
+    auto almostOneTrace = MakeSegyBytes(SegyLayout{10, 1, 2000, 1});
     almostOneTrace.pop_back();
     std::vector<Case> cases = {
         {"format7.sgy", MakeSegyBytes(badFormat), "Unable to determine sampSize for file "},
@@ -64,8 +64,8 @@ TEST_F(SegyFileTest, RefusesFilesItCannotUse) {
 }
 
 TEST_F(SegyFileTest, TraceNumbersAreClamped) {
-    SegySpec spec{4, 3, 1000, 3};
-    WriteSegy(dir.file("a.sgy"), spec);
+    SegyLayout layout{4, 3, 1000, 3};
+    WriteSegy(dir.file("a.sgy"), layout);
     const auto bytes = ReadBytes(dir.file("a.sgy"));
     auto file = SegyFile::Open(dir.file("a.sgy"), ui);
     ASSERT_TRUE(file);
@@ -76,7 +76,7 @@ TEST_F(SegyFileTest, TraceNumbersAreClamped) {
     } cases[] = {{0, 1}, {-5, 1}, {2, 2}, {3, 3}, {8, 3}};
     for (const Case& c : cases) {
         file->ReadTrace(c.asked, trace.data());
-        EXPECT_EQ(0, std::memcmp(trace.data(), bytes.data() + 3600 + (c.read - 1) * spec.traceSize(),
+        EXPECT_EQ(0, std::memcmp(trace.data(), bytes.data() + 3600 + (c.read - 1) * layout.traceSize(),
                                  trace.size()))
             << "trace " << c.asked;
         uint8_t header[240];
@@ -86,18 +86,18 @@ TEST_F(SegyFileTest, TraceNumbersAreClamped) {
 }
 
 TEST_F(SegyFileTest, WritesTouchOnlyTheirOwnBytes) {
-    SegySpec spec{4, 5, 1000, 3};
-    WriteSegy(dir.file("a.sgy"), spec);
+    SegyLayout layout{4, 5, 1000, 3};
+    WriteSegy(dir.file("a.sgy"), layout);
     auto expected = ReadBytes(dir.file("a.sgy"));
     {
         auto file = SegyFile::Open(dir.file("a.sgy"), ui);
         ASSERT_TRUE(file);
         std::vector<uint8_t> header(240, 0x11);
         file->WriteTraceHeader(2, header.data());
-        std::memset(expected.data() + 3600 + spec.traceSize(), 0x11, 240);
-        std::vector<uint8_t> trace(spec.traceSize(), 0x22);
+        std::memset(expected.data() + 3600 + layout.traceSize(), 0x11, 240);
+        std::vector<uint8_t> trace(layout.traceSize(), 0x22);
         file->WriteTrace(99, trace.data());  // clamped to the last trace
-        std::memset(expected.data() + 3600 + 2 * spec.traceSize(), 0x22, spec.traceSize());
+        std::memset(expected.data() + 3600 + 2 * layout.traceSize(), 0x22, layout.traceSize());
         const float values[4] = {1.5f, 2.5f, -3.0f, 4.0f};
         file->WriteSamples(1, 2, 3, values);
         WriteIeeeBE(2.5f, 3600 + 240 + 4, expected.data());
@@ -130,7 +130,7 @@ TEST_F(SegyFileTest, CreatedFileGetsHeadersThenTracesInOrder) {
 }
 
 TEST_F(SegyFileTest, CreateTruncatesAndReportsFolderErrors) {
-    WriteSegy(dir.file("old.sgy"), SegySpec{});
+    WriteSegy(dir.file("old.sgy"), SegyLayout{});
     auto file = SegyFile::Create(dir.file("old.sgy"), 3, 1, 4000, ui);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->FileSize(), 0);
@@ -182,7 +182,7 @@ TEST_F(SegyFileTest, SamplesDecodeAndEncodePerFormat) {
     };
     for (const Case& c : cases) {
         const std::string path = dir.file("f" + std::to_string(c.format) + ".sgy");
-        WriteSegy(path, SegySpec{2, c.format, 1000, 1});
+        WriteSegy(path, SegyLayout{2, c.format, 1000, 1});
         auto file = SegyFile::Open(path, ui);
         ASSERT_TRUE(file);
         std::vector<uint8_t> trace(file->traceSize, 0);
@@ -206,7 +206,7 @@ TEST_F(SegyFileTest, SamplesDecodeAndEncodePerFormat) {
 }
 
 TEST_F(SegyFileTest, SampleNumbersClampAndIntegersTruncateAndWrap) {
-    WriteSegy(dir.file("a.sgy"), SegySpec{3, 2, 1000, 1});
+    WriteSegy(dir.file("a.sgy"), SegyLayout{3, 2, 1000, 1});
     auto file = SegyFile::Open(dir.file("a.sgy"), ui);
     ASSERT_TRUE(file);
     std::vector<uint8_t> trace(file->traceSize, 0);
@@ -218,7 +218,7 @@ TEST_F(SegyFileTest, SampleNumbersClampAndIntegersTruncateAndWrap) {
     EXPECT_EQ(file->GetSample(trace.data(), 0).value, -2.0);
     EXPECT_EQ(file->GetSample(trace.data(), 4).number, 3);
 
-    WriteSegy(dir.file("b.sgy"), SegySpec{3, 3, 1000, 1});
+    WriteSegy(dir.file("b.sgy"), SegyLayout{3, 3, 1000, 1});
     auto sixteen = SegyFile::Open(dir.file("b.sgy"), ui);
     ASSERT_TRUE(sixteen);
     sixteen->SetSample(trace.data(), {1, 70000.0});
@@ -226,7 +226,7 @@ TEST_F(SegyFileTest, SampleNumbersClampAndIntegersTruncateAndWrap) {
 }
 
 TEST_F(SegyFileTest, ReadSamplesReplacesInfinitiesAndRepeatsTheLastSample) {
-    WriteSegy(dir.file("a.sgy"), SegySpec{3, 1, 1000, 1});
+    WriteSegy(dir.file("a.sgy"), SegyLayout{3, 1, 1000, 1});
     {
         auto file = SegyFile::Open(dir.file("a.sgy"), ui);
         ASSERT_TRUE(file);
@@ -249,7 +249,7 @@ TEST_F(SegyFileTest, ReadSamplesReplacesInfinitiesAndRepeatsTheLastSample) {
 }
 
 TEST_F(SegyFileTest, ReadOnlyFileReadsButRefusesWrites) {
-    WriteSegy(dir.file("ro.sgy"), SegySpec{});
+    WriteSegy(dir.file("ro.sgy"), SegyLayout{});
     const auto before = ReadBytes(dir.file("ro.sgy"));
     ::chmod(dir.file("ro.sgy").c_str(), 0444);
     auto file = SegyFile::Open(dir.file("ro.sgy"), ui);
@@ -271,7 +271,7 @@ TEST_F(SegyFileTest, ReadOnlyFileReadsButRefusesWrites) {
 }
 
 TEST_F(SegyFileTest, ShortReadOfAShrunkenFileIsAnError) {
-    WriteSegy(dir.file("a.sgy"), SegySpec{});
+    WriteSegy(dir.file("a.sgy"), SegyLayout{});
     auto file = SegyFile::Open(dir.file("a.sgy"), ui);
     ASSERT_TRUE(file);
     ASSERT_EQ(::truncate(dir.file("a.sgy").c_str(), 3600 + 100), 0);
@@ -284,8 +284,8 @@ TEST_F(SegyFileTest, ShortReadOfAShrunkenFileIsAnError) {
 namespace {
 
 TEST_F(SegyFileTest, ReadAheadSeesWritesAndAppendsAreReadBack) {
-    SegySpec spec{4, 5, 1000, 6};
-    WriteSegy(dir.file("a.sgy"), spec);
+    SegyLayout layout{4, 5, 1000, 6};
+    WriteSegy(dir.file("a.sgy"), layout);
     auto file = SegyFile::Open(dir.file("a.sgy"), ui);
     ASSERT_TRUE(file);
     std::vector<uint8_t> trace(file->traceSize), changed(file->traceSize, 0x5A);
@@ -300,16 +300,16 @@ TEST_F(SegyFileTest, ReadAheadSeesWritesAndAppendsAreReadBack) {
     file->WriteTraceHeader(5, header);
     file->ReadTrace(5, trace.data());
     EXPECT_EQ(trace[0], 0x11);
-    EXPECT_EQ(trace[240], SegySpec::PatternByte(5, 240));
+    EXPECT_EQ(trace[240], SegyLayout::PatternByte(5, 240));
 
     std::vector<uint8_t> extra(file->traceSize, 0x77);
     file->AppendTrace(extra.data());
     EXPECT_EQ(file->traceCount, 7);
-    EXPECT_EQ(file->FileSize(), 3600 + 7 * spec.traceSize());
+    EXPECT_EQ(file->FileSize(), 3600 + 7 * layout.traceSize());
     file->ReadTrace(7, trace.data());
     EXPECT_EQ(trace, extra);
     file.reset();
-    EXPECT_EQ(ReadBytes(dir.file("a.sgy")).size(), size_t(3600 + 7 * spec.traceSize()));
+    EXPECT_EQ(ReadBytes(dir.file("a.sgy")).size(), size_t(3600 + 7 * layout.traceSize()));
 }
 
 TEST_F(SegyFileTest, FullDiskIsReportedAtTheWriteOrTheFlush) {

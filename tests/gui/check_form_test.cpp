@@ -23,8 +23,8 @@ protected:
         GuiTest::SetUp();
         CheckForm->FileList->list().RemoveAll();
         CheckForm->FileList->refresh();
-        good = WriteSegy(dir.file("b-good.sgy"), SegySpec{10, 1, 2000, 3});
-        auto longer = MakeSegyBytes(SegySpec{10, 1, 2000, 3});
+        good = WriteSegy(dir.file("b-good.sgy"), SegyLayout{10, 1, 2000, 3});
+        auto longer = MakeSegyBytes(SegyLayout{10, 1, 2000, 3});
         longer.resize(longer.size() + 40);
         bad = dir.file("a-bad.sgy");
         WriteBytes(bad, longer);

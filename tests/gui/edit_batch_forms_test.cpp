@@ -83,7 +83,7 @@ TEST_F(EditBatchFormsTest, PolygonLoadRejectsAMalformedFileAndKeepsTheTable) {
 }
 
 TEST_F(EditBatchFormsTest, CutByTraceFromTheWindow) {
-    const std::string input = WriteSegy(dir.file("line.segy"), SegySpec{4, 1, 2000, 5});
+    const std::string input = WriteSegy(dir.file("line.segy"), SegyLayout{4, 1, 2000, 5});
     CutForm2->FileList->list().RemoveAll();
     ui.answerPaths({input});
     CutForm2->FileList->SegyDataButton->click();
@@ -101,8 +101,8 @@ TEST_F(EditBatchFormsTest, ConcatenateKeepsTheOrderOfAdding) {
     TConcatenateForm2* f = ConcatenateForm2;
     EXPECT_EQ(f->windowTitle(), "Concatenate multiple segy files");
     EXPECT_EQ(f->ConcatenateBitBtn->text(), "Concatenate");
-    const std::string b = WriteSegy(dir.file("b.sgy"), SegySpec{4, 1, 2000, 2});
-    const std::string a = WriteSegy(dir.file("a.sgy"), SegySpec{4, 1, 2000, 3});
+    const std::string b = WriteSegy(dir.file("b.sgy"), SegyLayout{4, 1, 2000, 2});
+    const std::string a = WriteSegy(dir.file("a.sgy"), SegyLayout{4, 1, 2000, 3});
     f->FileList->list().RemoveAll();
     f->FileList->AddFiles({b, a});
     EXPECT_EQ(f->SegyCheckListBox->item(0)->text().toStdString(), b);
@@ -130,7 +130,7 @@ TEST_F(EditBatchFormsTest, ReportWindowControlsAndARun) {
     }
     EXPECT_EQ(f->HeaderCombo4->itemText(3), "16 bit ibm int");
 
-    const std::string a = WriteSegy(dir.file("a.sgy"), SegySpec{4, 1, 2000, 3});
+    const std::string a = WriteSegy(dir.file("a.sgy"), SegyLayout{4, 1, 2000, 3});
     f->FileList->list().RemoveAll();
     f->FileList->AddFiles({a});
     f->ByteEdit1->setValue(238);

@@ -132,7 +132,7 @@ class CutFormTest : public EditFormTest {
 protected:
     void SetUp() override {
         EditFormTest::SetUp();
-        input = WriteSegy(dir.file("line.sgy"), SegySpec{10, 1, 2000, 6});
+        input = WriteSegy(dir.file("line.sgy"), SegyLayout{10, 1, 2000, 6});
         output = dir.file("cut.sgy");
     }
     // Fills both files through the browse buttons.
@@ -326,8 +326,8 @@ class ConcatenateFormTest : public EditFormTest {
 protected:
     void SetUp() override {
         EditFormTest::SetUp();
-        head = WriteSegy(dir.file("head.sgy"), SegySpec{10, 1, 2000, 5});
-        tail = WriteSegy(dir.file("tail.sgy"), SegySpec{10, 1, 2000, 4});
+        head = WriteSegy(dir.file("head.sgy"), SegyLayout{10, 1, 2000, 5});
+        tail = WriteSegy(dir.file("tail.sgy"), SegyLayout{10, 1, 2000, 4});
         output = dir.file("joined.sgy");
     }
     void ChooseFiles() {
@@ -413,7 +413,7 @@ TEST_F(ConcatenateFormTest, WhenTheWindowResets) {
         EXPECT_EQ(Value(ConcatenateForm, "LastTraceHead"), 5);
 
         // Different trace sizes: reset.
-        WriteSegy(head, SegySpec{20, 1, 2000, 5});
+        WriteSegy(head, SegyLayout{20, 1, 2000, 5});
         user.clear();
         Click(ConcatenateForm, "ConcatenateButton");
         EXPECT_EQ(user.messageTexts(),
@@ -422,7 +422,7 @@ TEST_F(ConcatenateFormTest, WhenTheWindowResets) {
         ExpectReset();
 
         // A cancelled save dialog: reset, no message, nothing written.
-        WriteSegy(head, SegySpec{10, 1, 2000, 5});
+        WriteSegy(head, SegyLayout{10, 1, 2000, 5});
         ChooseFiles();
         user.clear();
         user.answerCancel();
@@ -484,7 +484,7 @@ class BlankFormTest : public EditFormTest {
 protected:
     void SetUp() override {
         EditFormTest::SetUp();
-        path = WriteSegy(dir.file("line.sgy"), SegySpec{10, 3, 2000, 6});
+        path = WriteSegy(dir.file("line.sgy"), SegyLayout{10, 3, 2000, 6});
     }
     void ChooseFile() {
         user.answerPath(path);

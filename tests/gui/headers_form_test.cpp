@@ -27,7 +27,7 @@ class HeadersFormTest : public GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        path = WriteSegy(dir.file("line.sgy"), SegySpec{10, 1, 2000, 25});
+        path = WriteSegy(dir.file("line.sgy"), SegyLayout{10, 1, 2000, 25});
         // Trace numbers in bytes 1-4, so the displayed trace is easy to tell.
         auto file = SegyFile::Open(path, ui);
         uint8_t header[240];
@@ -253,7 +253,7 @@ TEST_F(HeadersFormTest, TextTooLongIsRefused) {
 }
 
 TEST_F(HeadersFormTest, GetEbcidicFromAnotherFileThenUpdate) {
-    const std::string other = WriteSegy(dir.file("other.sgy"), SegySpec{5, 3, 1000, 2});
+    const std::string other = WriteSegy(dir.file("other.sgy"), SegyLayout{5, 3, 1000, 2});
     {
         auto file = SegyFile::Open(other, ui);
         file->SetTextHeader(TextHeaderFromLines({"FROM OTHER"}).data());
@@ -287,7 +287,7 @@ TEST_F(HeadersFormTest, ReverseTracesMovesTheShownTrace) {
 }
 
 TEST_F(HeadersFormTest, OpenMenuAndDroppedFileSwitchFiles) {
-    const std::string other = WriteSegy(dir.file("other.sgy"), SegySpec{5, 3, 1000, 2});
+    const std::string other = WriteSegy(dir.file("other.sgy"), SegyLayout{5, 3, 1000, 2});
     WithViewer(path, [&](THeadersForm* f) {
         f->TextHeaderMemo->setPlainText("edited");
         ui.answerPath(other);

@@ -25,25 +25,25 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-int SegySpec::sampleSize() const {
+int SegyLayout::sampleSize() const {
     const int size = SampleSizeForFormat(formatCode);
     return size == 0 ? 4 : size;
 }
 
-std::vector<uint8_t> MakeSegyBytes(const SegySpec& spec) {
-    std::vector<uint8_t> bytes(std::size_t(3600) + std::size_t(spec.traceCount) * spec.traceSize());
+std::vector<uint8_t> MakeSegyBytes(const SegyLayout& layout) {
+    std::vector<uint8_t> bytes(std::size_t(3600) + std::size_t(layout.traceCount) * layout.traceSize());
     for (int i = 0; i < 3200; ++i) bytes[i] = 0x40;
     for (int line = 1; line <= 40; ++line) {
         bytes[(line - 1) * 80] = 0xC3;
         bytes[(line - 1) * 80 + 1] = uint8_t(0xF0 + line / 10);
         bytes[(line - 1) * 80 + 2] = uint8_t(0xF0 + line % 10);
     }
-    WriteInt16BE(spec.sampleInterval, 3200 + 16, bytes.data());
-    WriteInt16BE(spec.samplesPerTrace, 3200 + 20, bytes.data());
-    WriteInt16BE(spec.formatCode, 3200 + 24, bytes.data());
-    for (int t = 1; t <= spec.traceCount; ++t) {
-        uint8_t* trace = bytes.data() + 3600 + std::size_t(t - 1) * spec.traceSize();
-        for (int i = 0; i < spec.traceSize(); ++i) trace[i] = SegySpec::PatternByte(t, i);
+    WriteInt16BE(layout.sampleInterval, 3200 + 16, bytes.data());
+    WriteInt16BE(layout.samplesPerTrace, 3200 + 20, bytes.data());
+    WriteInt16BE(layout.formatCode, 3200 + 24, bytes.data());
+    for (int t = 1; t <= layout.traceCount; ++t) {
+        uint8_t* trace = bytes.data() + 3600 + std::size_t(t - 1) * layout.traceSize();
+        for (int i = 0; i < layout.traceSize(); ++i) trace[i] = SegyLayout::PatternByte(t, i);
     }
     return bytes;
 }
@@ -54,8 +54,8 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-std::string WriteSegy(const std::string& path, const SegySpec& spec) {
-    WriteBytes(path, MakeSegyBytes(spec));
+std::string WriteSegy(const std::string& path, const SegyLayout& layout) {
+    WriteBytes(path, MakeSegyBytes(layout));
     return path;
 }
 

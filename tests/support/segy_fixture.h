@@ -19,7 +19,7 @@ private:
     std::string path_;
 };
 
-struct SegySpec {
+struct SegyLayout {
     int samplesPerTrace = 10;
     int formatCode = 1;
     int sampleInterval = 2000;
@@ -33,7 +33,7 @@ struct SegySpec {
 
 // Builds a whole file in memory: text header "C01..." in EBCDIC, binary header words 17-18,
 // 21-22, 25-26 and the traces filled with PatternByte.
-std::vector<uint8_t> MakeSegyBytes(const SegySpec& spec);
-std::string WriteSegy(const std::string& path, const SegySpec& spec);
+std::vector<uint8_t> MakeSegyBytes(const SegyLayout& layout);
+std::string WriteSegy(const std::string& path, const SegyLayout& layout);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadBytes(const std::string& path);

@@ -13,7 +13,7 @@ namespace {
 
 class ConcatenateManyTest : public ::testing::Test {
 protected:
-    std::string Make(const std::string& name, SegySpec spec) { return WriteSegy(dir.file(name), spec); }
+    std::string Make(const std::string& name, SegyLayout layout) { return WriteSegy(dir.file(name), layout); }
     TempDir dir;
     ScriptedInteraction ui;
     SegyFileList list{false};

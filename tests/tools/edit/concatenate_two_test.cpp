@@ -13,10 +13,10 @@ namespace {
 class ConcatenateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteSegy(head, SegySpec{10, 1, 2000, 5});
+        WriteSegy(head, SegyLayout{10, 1, 2000, 5});
         // The tail's bytes differ from the head's: its traces are written as traces 11.. of a
         // longer file would be.
-        auto tailBytes = MakeSegyBytes(SegySpec{10, 1, 2000, 14});
+        auto tailBytes = MakeSegyBytes(SegyLayout{10, 1, 2000, 14});
         tailBytes.erase(tailBytes.begin() + 3600, tailBytes.begin() + 3600 + 10 * 280);
         for (int i = 0; i < 3200; ++i) tailBytes[i] = 0x5B;  // its own textual header
         WriteBytes(tail, tailBytes);
@@ -113,10 +113,10 @@ TEST_F(ConcatenateTest, SaveDialogAndStatusText) {
 TEST_F(ConcatenateTest, EveryFormatIsCopiedWhole) {
     for (int format : {1, 2, 3, 4, 5, 6, 8}) {
         SCOPED_TRACE("format " + std::to_string(format));
-        WriteSegy(head, SegySpec{7, format, 500, 3});
-        auto other = MakeSegyBytes(SegySpec{7, format, 500, 5});
+        WriteSegy(head, SegyLayout{7, format, 500, 3});
+        auto other = MakeSegyBytes(SegyLayout{7, format, 500, 5});
         other.erase(other.begin() + 3600,
-                    other.begin() + 3600 + 2 * SegySpec{7, format}.traceSize());
+                    other.begin() + 3600 + 2 * SegyLayout{7, format}.traceSize());
         WriteBytes(tail, other);
         ui.clear();
         ui.answerPath(output);
@@ -128,7 +128,7 @@ TEST_F(ConcatenateTest, EveryFormatIsCopiedWhole) {
 }
 
 TEST_F(ConcatenateTest, DifferentTraceSizesAreRefused) {
-    WriteSegy(tail, SegySpec{12, 1, 2000, 4});
+    WriteSegy(tail, SegyLayout{12, 1, 2000, 4});
     const ConcatenateResult result = ConcatenateTwo(Settings(1, 5, 1, 4), ui);  // no dialog
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
     EXPECT_TRUE(result.resetWindow);
@@ -142,7 +142,7 @@ TEST_F(ConcatenateTest, DifferentTraceSizesAreRefused) {
 
 TEST_F(ConcatenateTest, EqualTraceSizesWithOtherSampleWordsAskFirst) {
     // IBM floats in the head, 32-bit integers in the tail: the tail's samples would be misread.
-    WriteSegy(tail, SegySpec{10, 2, 4000, 4});
+    WriteSegy(tail, SegyLayout{10, 2, 4000, 4});
     const auto tailInts = ReadBytes(tail);
     ui.answer(Answer::No);
     ConcatenateResult result = ConcatenateTwo(Settings(1, 5, 1, 4), ui);
@@ -171,8 +171,8 @@ TEST_F(ConcatenateTest, EqualTraceSizesWithOtherSampleWordsAskFirst) {
 }
 
 TEST_F(ConcatenateTest, SampleWordsThatMeanTheSameAreNotQuestioned) {
-    WriteSegy(head, SegySpec{10, 5, 2000, 2});
-    WriteSegy(tail, SegySpec{10, 6, 2000, 2});
+    WriteSegy(head, SegyLayout{10, 5, 2000, 2});
+    WriteSegy(tail, SegyLayout{10, 6, 2000, 2});
     ui.answerPath(output);
     EXPECT_EQ(ConcatenateTwo(Settings(1, 2, 1, 2), ui).outcome, RunOutcome::Finished);
     EXPECT_EQ(ui.messages.size(), 1u) << "only the success message";

@@ -11,7 +11,7 @@
 
 namespace {
 
-const SegySpec kSpec{6, 3, 2000, 8};  // 252-byte traces
+const SegyLayout kSpec{6, 3, 2000, 8};  // 252-byte traces
 
 class CutBatchTest : public ::testing::Test {
 protected:

@@ -15,22 +15,22 @@ namespace {
 
 // The cut written out the plain way, sample by sample, from the whole input image: what the
 // output must hold byte for byte.
-std::vector<uint8_t> ExpectedCut(const std::vector<uint8_t>& input, const SegySpec& spec,
+std::vector<uint8_t> ExpectedCut(const std::vector<uint8_t>& input, const SegyLayout& layout,
                                  const CutSettings& s) {
-    const int size = spec.sampleSize();
+    const int size = layout.sampleSize();
     const int64_t samples = (int64_t(s.lastSample) - s.firstSample) / s.sampleDecimation + 1;
     std::vector<uint8_t> out(input.begin(), input.begin() + 3600);
     WriteInt16BE(int32_t(samples), 3200 + 20, out.data());
-    WriteInt16BE(int32_t(int64_t(spec.sampleInterval) * s.sampleDecimation), 3200 + 16, out.data());
+    WriteInt16BE(int32_t(int64_t(layout.sampleInterval) * s.sampleDecimation), 3200 + 16, out.data());
     if (s.firstTrace == 0 && s.lastTrace == 0) return out;
     for (int64_t t = s.firstTrace; t <= s.lastTrace; t += s.traceDecimation) {
         std::vector<uint8_t> trace(std::size_t(240 + samples * size), 0);
-        if (t >= 1 && t <= spec.traceCount) {
-            const auto in = TraceOf(input, spec.traceSize(), int(t));
+        if (t >= 1 && t <= layout.traceCount) {
+            const auto in = TraceOf(input, layout.traceSize(), int(t));
             std::copy(in.begin(), in.begin() + 240, trace.begin());
             for (int64_t k = 1; k <= samples; ++k) {
                 const int64_t d = s.firstSample + (k - 1) * s.sampleDecimation;
-                if (d >= 1 && d <= spec.samplesPerTrace)
+                if (d >= 1 && d <= layout.samplesPerTrace)
                     std::memcpy(&trace[240 + (k - 1) * size], &in[240 + (d - 1) * size], size);
             }
         }
@@ -41,9 +41,9 @@ std::vector<uint8_t> ExpectedCut(const std::vector<uint8_t>& input, const SegySp
 
 class CutTest : public ::testing::Test {
 protected:
-    std::string MakeInput(const SegySpec& spec) {
-        spec_ = spec;
-        return WriteSegy(input, spec);
+    std::string MakeInput(const SegyLayout& layout) {
+        spec_ = layout;
+        return WriteSegy(input, layout);
     }
     CutSettings Settings(int ft, int lt, int td, int fs, int ls, int sd) const {
         return CutSettings{input, output, ft, lt, td, fs, ls, sd};
@@ -51,7 +51,7 @@ protected:
     TempDir dir;
     std::string input = dir.file("in.sgy");
     std::string output = dir.file("out.sgy");
-    SegySpec spec_;
+    SegyLayout spec_;
     ScriptedInteraction ui;
 };
 
@@ -83,7 +83,7 @@ const RangeCase kRanges[] = {
 };
 
 TEST_F(CutTest, RangesInsideAcrossAndBeyondTheFile) {
-    MakeInput(SegySpec{10, 1, 2000, 6});
+    MakeInput(SegyLayout{10, 1, 2000, 6});
     const auto in = ReadBytes(input);
     for (const RangeCase& c : kRanges) {
         SCOPED_TRACE(c.name);
@@ -109,7 +109,7 @@ TEST_F(CutTest, RangesInsideAcrossAndBeyondTheFile) {
 }
 
 TEST_F(CutTest, TracesOutsideTheFileAreAllZeroHeadersIncluded) {
-    MakeInput(SegySpec{10, 1, 2000, 6});
+    MakeInput(SegyLayout{10, 1, 2000, 6});
     ASSERT_EQ(CutOneFile(Settings(0, 9, 3, 1, 10, 1), ui).outcome, RunOutcome::Finished);
     const auto out = ReadBytes(output), in = ReadBytes(input);
     ASSERT_EQ(out.size(), 3600u + 4 * 280);
@@ -123,7 +123,7 @@ TEST_F(CutTest, EveryFormatKeepsItsStoredBytes) {
     for (int format : {1, 2, 3, 4, 5, 6, 8}) {
         SCOPED_TRACE("format " + std::to_string(format));
         ui.clear();
-        MakeInput(SegySpec{12, format, 1000, 4});
+        MakeInput(SegyLayout{12, format, 1000, 4});
         const auto in = ReadBytes(input);
         for (const CutSettings& s : {Settings(1, 4, 1, 1, 12, 1), Settings(0, 3, 1, 2, 11, 2),
                                      Settings(2, 5, 2, -1, 14, 1)}) {
@@ -139,7 +139,7 @@ TEST_F(CutTest, EveryFormatKeepsItsStoredBytes) {
 }
 
 TEST_F(CutTest, EverySecondSampleOfAThousand) {
-    MakeInput(SegySpec{1000, 1, 2000, 3});
+    MakeInput(SegyLayout{1000, 1, 2000, 3});
     const auto in = ReadBytes(input);
     ASSERT_EQ(CutOneFile(Settings(1, 3, 1, 1, 1000, 2), ui).outcome, RunOutcome::Finished);
     const auto out = ReadBytes(output);
@@ -159,7 +159,7 @@ TEST_F(CutTest, EverySecondSampleOfAThousand) {
 }
 
 TEST_F(CutTest, BinaryHeaderChangesOnlyIntervalAndSampleCount) {
-    auto bytes = MakeSegyBytes(SegySpec{20, 3, 500, 2});
+    auto bytes = MakeSegyBytes(SegyLayout{20, 3, 500, 2});
     for (int i = 3200; i < 3600; ++i) bytes[i] = uint8_t(i * 13 + 5);
     WriteInt16BE(500, 3216, bytes.data());
     WriteInt16BE(20, 3220, bytes.data());
@@ -177,7 +177,7 @@ TEST_F(CutTest, BinaryHeaderChangesOnlyIntervalAndSampleCount) {
 }
 
 TEST_F(CutTest, IntervalAtTheTopOfItsWordIsAccepted) {
-    MakeInput(SegySpec{40, 1, 2000, 2});
+    MakeInput(SegyLayout{40, 1, 2000, 2});
     ASSERT_EQ(CutOneFile(Settings(1, 2, 1, 1, 40, 16), ui).outcome, RunOutcome::Finished);
     EXPECT_EQ(ReadInt16BE(ReadBytes(output).data(), 3216), 32000);
 }
@@ -190,7 +190,7 @@ struct Refusal {
 };
 
 TEST_F(CutTest, RefusalsWriteNothing) {
-    MakeInput(SegySpec{10, 1, 2000, 6});
+    MakeInput(SegyLayout{10, 1, 2000, 6});
     const auto in = ReadBytes(input);
     ASSERT_EQ(::symlink(input.c_str(), dir.file("link.sgy").c_str()), 0);
     ASSERT_EQ(::link(input.c_str(), dir.file("hard.sgy").c_str()), 0);
@@ -273,7 +273,7 @@ TEST_F(CutTest, InputThatFailsTheCheckStopsWithTheCheckMessage) {
 }
 
 TEST_F(CutTest, OutputThatCannotBeCreatedResetsTheWindow) {
-    MakeInput(SegySpec{10, 1, 2000, 6});
+    MakeInput(SegyLayout{10, 1, 2000, 6});
     const std::string readOnly = dir.file("ro.sgy");
     WriteBytes(readOnly, {'r', 'o'});
     ::chmod(readOnly.c_str(), 0444);
@@ -294,7 +294,7 @@ TEST_F(CutTest, OutputThatCannotBeCreatedResetsTheWindow) {
 }
 
 TEST_F(CutTest, StatusAndProgressDuringTheRun) {
-    MakeInput(SegySpec{10, 1, 2000, 6});
+    MakeInput(SegyLayout{10, 1, 2000, 6});
     ASSERT_EQ(CutOneFile(Settings(1, 6, 1, 1, 10, 1), ui).outcome, RunOutcome::Finished);
     ASSERT_FALSE(ui.statusTexts.empty());
     EXPECT_EQ(ui.statusTexts.front(), "Processing file: " + input);
@@ -303,7 +303,7 @@ TEST_F(CutTest, StatusAndProgressDuringTheRun) {
 }
 
 TEST_F(CutTest, FailedWriteIsReportedNotShownAsSuccess) {
-    MakeInput(SegySpec{100, 1, 2000, 40});  // 16 KB of traces
+    MakeInput(SegyLayout{100, 1, 2000, 40});  // 16 KB of traces
     FileSizeLimit limit(3600 + 5 * 640);
     const CutResult result = CutOneFile(Settings(1, 40, 1, 1, 100, 1), ui);
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
@@ -315,7 +315,7 @@ TEST_F(CutTest, FailedWriteIsReportedNotShownAsSuccess) {
 }
 
 TEST_F(CutTest, ClosingTheWindowStopsAfterTheCurrentTrace) {
-    MakeInput(SegySpec{10, 1, 2000, 6});
+    MakeInput(SegyLayout{10, 1, 2000, 6});
     const auto in = ReadBytes(input);
     StopRequest stop;
     StoppingInteraction stopping(stop, 2);
@@ -331,7 +331,7 @@ TEST_F(CutTest, ClosingTheWindowStopsAfterTheCurrentTrace) {
 // ---- choosing the output --------------------------------------------------------------------
 
 TEST_F(CutTest, ChoosingAnExistingOutputLeavesItsBytesAlone) {
-    MakeInput(SegySpec{10, 1, 2000, 6});
+    MakeInput(SegyLayout{10, 1, 2000, 6});
     const std::vector<uint8_t> precious{'d', 'a', 't', 'a'};
     WriteBytes(output, precious);
     struct stat before {};
@@ -346,7 +346,7 @@ TEST_F(CutTest, ChoosingAnExistingOutputLeavesItsBytesAlone) {
 }
 
 TEST_F(CutTest, ChoosingANewOutputCreatesNothing) {
-    MakeInput(SegySpec{10, 1, 2000, 6});
+    MakeInput(SegyLayout{10, 1, 2000, 6});
     EXPECT_TRUE(AcceptCutOutput(input, dir.file("new.sgy"), ui));
     EXPECT_FALSE(FileExists(dir.file("new.sgy")));
     EXPECT_TRUE(AcceptCutOutput("", dir.file("new.sgy"), ui)) << "the output may come first";
@@ -354,7 +354,7 @@ TEST_F(CutTest, ChoosingANewOutputCreatesNothing) {
 }
 
 TEST_F(CutTest, ChoosingABadOutputIsRefused) {
-    MakeInput(SegySpec{10, 1, 2000, 6});
+    MakeInput(SegyLayout{10, 1, 2000, 6});
     ASSERT_EQ(::symlink(input.c_str(), dir.file("link.sgy").c_str()), 0);
     const std::string readOnly = dir.file("ro.sgy");
     WriteBytes(readOnly, {'r'});

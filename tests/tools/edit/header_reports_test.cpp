@@ -18,7 +18,7 @@ class HeaderReportTest : public ::testing::Test {
 protected:
     // Traces carry their number at byte 1 and `column2` at byte 21 (32-bit integers).
     std::string Make(const std::string& name, const std::vector<int>& column2) {
-        auto bytes = MakeSegyBytes(SegySpec{4, 1, 2000, int(column2.size())});
+        auto bytes = MakeSegyBytes(SegyLayout{4, 1, 2000, int(column2.size())});
         for (std::size_t t = 0; t < column2.size(); ++t) {
             uint8_t* header = bytes.data() + 3600 + t * 256;
             WriteInt32BE(int(t + 1), 0, header);

@@ -11,13 +11,13 @@
 namespace {
 
 // The input image with the selected samples zeroed the plain way, one sample at a time.
-std::vector<uint8_t> ExpectedNull(std::vector<uint8_t> bytes, const SegySpec& spec,
+std::vector<uint8_t> ExpectedNull(std::vector<uint8_t> bytes, const SegyLayout& layout,
                                   const NullSettings& s) {
-    const int size = spec.sampleSize();
-    for (int64_t t = s.firstTrace; t <= s.lastTrace && t <= spec.traceCount; t += s.traceDecimation)
+    const int size = layout.sampleSize();
+    for (int64_t t = s.firstTrace; t <= s.lastTrace && t <= layout.traceCount; t += s.traceDecimation)
         for (int64_t k = std::max(s.firstSample, 1);
-             k <= std::min(s.lastSample, spec.samplesPerTrace); k += s.sampleDecimation)
-            std::fill_n(bytes.begin() + 3600 + (t - 1) * spec.traceSize() + 240 + (k - 1) * size,
+             k <= std::min(s.lastSample, layout.samplesPerTrace); k += s.sampleDecimation)
+            std::fill_n(bytes.begin() + 3600 + (t - 1) * layout.traceSize() + 240 + (k - 1) * size,
                         size, uint8_t(0));
     return bytes;
 }
@@ -54,11 +54,11 @@ const RangeCase kRanges[] = {
 };
 
 TEST_F(NullTest, NullsExactlyTheSelectedSamples) {
-    const SegySpec spec{1000, 1, 2000, 8};
+    const SegyLayout layout{1000, 1, 2000, 8};
     for (const RangeCase& c : kRanges) {
         SCOPED_TRACE(c.name);
         ui.clear();
-        WriteSegy(path, spec);
+        WriteSegy(path, layout);
         const auto before = ReadBytes(path);
         const NullSettings s = Settings(c.firstTrace, c.lastTrace, c.traceDecimation, c.firstSample,
                                         c.lastSample, c.sampleDecimation);
@@ -66,14 +66,14 @@ TEST_F(NullTest, NullsExactlyTheSelectedSamples) {
         EXPECT_EQ(result.outcome, RunOutcome::Finished);
         EXPECT_TRUE(result.resetWindow);
         EXPECT_EQ(result.tracesNulled, c.selectedTraces);
-        EXPECT_EQ(ReadBytes(path), ExpectedNull(before, spec, s));
+        EXPECT_EQ(ReadBytes(path), ExpectedNull(before, layout, s));
         EXPECT_TRUE(ui.messages.empty()) << "no message on success";
     }
 }
 
 TEST_F(NullTest, TimeWindowLeavesEverythingElseBitIdentical) {
     // Said once more by hand: samples 101-200 zero, the rest and all headers as they were.
-    WriteSegy(path, SegySpec{1000, 1, 2000, 3});
+    WriteSegy(path, SegyLayout{1000, 1, 2000, 3});
     const auto before = ReadBytes(path);
     NullSamples(Settings(1, 3, 2, 101, 200, 1), ui);
     const auto after = ReadBytes(path);
@@ -90,17 +90,17 @@ TEST_F(NullTest, TimeWindowLeavesEverythingElseBitIdentical) {
 TEST_F(NullTest, EveryFormatClearsItsOwnSampleSize) {
     for (int format : {1, 2, 3, 4, 5, 6, 8}) {
         SCOPED_TRACE("format " + std::to_string(format));
-        const SegySpec spec{20, format, 2000, 3};
-        WriteSegy(path, spec);
+        const SegyLayout layout{20, format, 2000, 3};
+        WriteSegy(path, layout);
         const auto before = ReadBytes(path);
         const NullSettings s = Settings(1, 3, 1, 3, 17, 2);
         ASSERT_EQ(NullSamples(s, ui).outcome, RunOutcome::Finished);
-        EXPECT_EQ(ReadBytes(path), ExpectedNull(before, spec, s));
+        EXPECT_EQ(ReadBytes(path), ExpectedNull(before, layout, s));
     }
 }
 
 TEST_F(NullTest, StatusAndProgress) {
-    WriteSegy(path, SegySpec{10, 1, 2000, 8});
+    WriteSegy(path, SegyLayout{10, 1, 2000, 8});
     NullSamples(Settings(2, 8, 3, 1, 10, 1), ui);
     EXPECT_EQ(ui.statusTexts.front(), "Processing file: " + path);
     EXPECT_EQ(ui.statusTexts.back(), "");
@@ -109,7 +109,7 @@ TEST_F(NullTest, StatusAndProgress) {
 }
 
 TEST_F(NullTest, ReadOnlyFileIsLeftExactlyAsItWas) {
-    WriteSegy(path, SegySpec{10, 1, 2000, 8});
+    WriteSegy(path, SegyLayout{10, 1, 2000, 8});
     const auto before = ReadBytes(path);
     ::chmod(path.c_str(), 0444);
     const NullResult result = NullSamples(Settings(1, 8, 1, 1, 10, 1), ui);
@@ -141,8 +141,8 @@ TEST_F(NullTest, NoFileChosen) {
 }
 
 TEST_F(NullTest, FailedWriteIsReportedAndLaterTracesAreUntouched) {
-    const SegySpec spec{100, 1, 2000, 10};  // 640-byte traces
-    WriteSegy(path, spec);
+    const SegyLayout layout{100, 1, 2000, 10};  // 640-byte traces
+    WriteSegy(path, layout);
     const auto before = ReadBytes(path);
     {
         FileSizeLimit limit(3600 + 4 * 640);  // traces 5.. lie past the limit
@@ -155,12 +155,12 @@ TEST_F(NullTest, FailedWriteIsReportedAndLaterTracesAreUntouched) {
     EXPECT_NE(ui.messages[0].text.find("The run stopped at trace 5; 4 selected traces before it "
                                        "have been nulled."),
               std::string::npos);
-    EXPECT_EQ(ReadBytes(path), ExpectedNull(before, spec, Settings(1, 4, 1, 1, 100, 1)));
+    EXPECT_EQ(ReadBytes(path), ExpectedNull(before, layout, Settings(1, 4, 1, 1, 100, 1)));
 }
 
 TEST_F(NullTest, ClosingTheWindowStopsAfterTheCurrentTrace) {
-    const SegySpec spec{10, 3, 2000, 8};
-    WriteSegy(path, spec);
+    const SegyLayout layout{10, 3, 2000, 8};
+    WriteSegy(path, layout);
     const auto before = ReadBytes(path);
     StopRequest stop;
     StoppingInteraction stopping(stop, 2);
@@ -170,7 +170,7 @@ TEST_F(NullTest, ClosingTheWindowStopsAfterTheCurrentTrace) {
               std::vector<std::string>{"Null stopped because the window was closed.\n2 of 4 "
                                        "selected traces of file " +
                                        path + " have been nulled; the others are unchanged."});
-    EXPECT_EQ(ReadBytes(path), ExpectedNull(before, spec, Settings(1, 3, 2, 1, 10, 1)));
+    EXPECT_EQ(ReadBytes(path), ExpectedNull(before, layout, Settings(1, 3, 2, 1, 10, 1)));
 }
 
 }  // namespace

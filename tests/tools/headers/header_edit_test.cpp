@@ -80,7 +80,7 @@ TEST(TextHeader, EditorLimits) {
 class HeaderEditFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteSegy(dir.file("a.sgy"), SegySpec{10, 1, 2000, 12});
+        WriteSegy(dir.file("a.sgy"), SegyLayout{10, 1, 2000, 12});
         file = SegyFile::Open(dir.file("a.sgy"), ui);
         ASSERT_TRUE(file);
     }
@@ -158,14 +158,14 @@ TEST(ReverseTraces, TwiceRestoresTheFile) {
     for (int count : {1, 2, 5}) {
         TempDir dir;
         ScriptedInteraction ui;
-        const SegySpec spec{10, 3, 2000, count};
-        WriteSegy(dir.file("a.sgy"), spec);
+        const SegyLayout layout{10, 3, 2000, count};
+        WriteSegy(dir.file("a.sgy"), layout);
         const auto original = ReadBytes(dir.file("a.sgy"));
         auto file = SegyFile::Open(dir.file("a.sgy"), ui);
         ASSERT_TRUE(file);
         ReverseTraces(*file, ui);
         const auto reversed = ReadBytes(dir.file("a.sgy"));
-        const std::size_t size = std::size_t(spec.traceSize());
+        const std::size_t size = std::size_t(layout.traceSize());
         for (int t = 1; t <= count; ++t)
             EXPECT_EQ(0, std::memcmp(reversed.data() + 3600 + (t - 1) * size,
                                      original.data() + 3600 + (count - t) * size, size))

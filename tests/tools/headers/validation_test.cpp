@@ -18,8 +18,8 @@ using Lines = std::vector<std::string>;
 
 TEST(ValidationReport, LinesForEachKindOfFile) {
     TempDir dir;
-    auto interval0 = MakeSegyBytes(SegySpec{10, 1, 0, 2});
-    auto longer = MakeSegyBytes(SegySpec{10, 1, 2000, 2});
+    auto interval0 = MakeSegyBytes(SegyLayout{10, 1, 0, 2});
+    auto longer = MakeSegyBytes(SegyLayout{10, 1, 2000, 2});
     longer.push_back(0);
     struct Case {
         const char* name;
@@ -27,11 +27,11 @@ TEST(ValidationReport, LinesForEachKindOfFile) {
         std::vector<std::string> tail;  // the lines after "File name" and "File size"
         bool fields;
     } cases[] = {
-        {"good.sgy", MakeSegyBytes(SegySpec{10, 1, 2000, 2}), {"Trace size:  280"}, true},
+        {"good.sgy", MakeSegyBytes(SegyLayout{10, 1, 2000, 2}), {"Trace size:  280"}, true},
         {"3599.sgy", std::vector<uint8_t>(3599, 0), {"Error: file is smaller than 3600 bytes"}, false},
-        {"3600.sgy", MakeSegyBytes(SegySpec{10, 1, 2000, 0}), {"Trace size:  280"}, true},
+        {"3600.sgy", MakeSegyBytes(SegyLayout{10, 1, 2000, 0}), {"Trace size:  280"}, true},
         {"interval0.sgy", interval0, {"Error: incorrect sample interval", "Trace size:  280"}, true},
-        {"format7.sgy", MakeSegyBytes(SegySpec{10, 7, 2000, 2}), {"Error: undefined sample code"}, true},
+        {"format7.sgy", MakeSegyBytes(SegyLayout{10, 7, 2000, 2}), {"Error: undefined sample code"}, true},
         {"longer.sgy", longer, {"Trace size:  280", "Error: incorrect number of samples"}, true},
     };
     for (const Case& c : cases) {
@@ -51,7 +51,7 @@ TEST(ValidationReport, LinesForEachKindOfFile) {
 
 TEST(ValidationReport, OtherParametersAgainstTheSize) {
     TempDir dir;
-    const std::string path = WriteSegy(dir.file("a.sgy"), SegySpec{10, 1, 2000, 4});
+    const std::string path = WriteSegy(dir.file("a.sgy"), SegyLayout{10, 1, 2000, 4});
     const std::string size = "File size:  " + std::to_string(3600 + 4 * 280);
     EXPECT_EQ(ReportWithParameters(path, {10, 1, 2000}),
               (Lines{"File name:  " + path, size, "Trace size:  280"}));
@@ -67,7 +67,7 @@ TEST(ValidationReport, OtherParametersAgainstTheSize) {
 
 TEST(ValidationSave, WritesTheThreeWordsOrSaysWhyNot) {
     TempDir dir;
-    const std::string path = WriteSegy(dir.file("a.sgy"), SegySpec{10, 1, 2000, 2});
+    const std::string path = WriteSegy(dir.file("a.sgy"), SegyLayout{10, 1, 2000, 2});
     auto expected = ReadBytes(path);
     ScriptedInteraction ui;
     ASSERT_TRUE(SaveParameters(path, {70000, 5, -4}, ui));
@@ -86,8 +86,8 @@ TEST(ValidationSave, WritesTheThreeWordsOrSaysWhyNot) {
 
 TEST(ValidationFormatCode, EveryFileGetsTheCode) {
     TempDir dir;
-    const std::string a = WriteSegy(dir.file("a.sgy"), SegySpec{10, 1, 2000, 2});
-    const std::string b = WriteSegy(dir.file("b.sgy"), SegySpec{10, 2, 2000, 2});
+    const std::string a = WriteSegy(dir.file("a.sgy"), SegyLayout{10, 1, 2000, 2});
+    const std::string b = WriteSegy(dir.file("b.sgy"), SegyLayout{10, 2, 2000, 2});
     WriteBytes(dir.file("bad.sgy"), std::vector<uint8_t>(10));
     ScriptedInteraction ui;
     EXPECT_EQ(SetFormatCode({a, dir.file("bad.sgy"), b, dir.file("gone.sgy")}, 5, ui), 2);
@@ -100,8 +100,8 @@ TEST(ValidationFormatCode, EveryFileGetsTheCode) {
 // in bytes 115-116 and its samples filled with the trace number.
 std::vector<uint8_t> VariableFile(int headerSamples, const std::vector<int>& counts,
                                   int formatCode = 1) {
-    SegySpec spec{headerSamples, formatCode, 2000, 0};
-    auto bytes = MakeSegyBytes(spec);
+    SegyLayout layout{headerSamples, formatCode, 2000, 0};
+    auto bytes = MakeSegyBytes(layout);
     const int size = SampleSizeForFormat(formatCode) ? SampleSizeForFormat(formatCode) : 4;
     for (std::size_t t = 0; t < counts.size(); ++t) {
         std::vector<uint8_t> trace(240 + std::size_t(counts[t]) * size, uint8_t(t + 1));
@@ -239,8 +239,8 @@ TEST(FixVariableTraceLength, StopRequestLeavesTheFileAsItWas) {
 
 TEST(CopyFiles, NeverOverwritesAndSaysWhichWereNotCopied) {
     TempDir source, target;
-    const std::string a = WriteSegy(source.file("a.sgy"), SegySpec{10, 1, 2000, 3});
-    const std::string b = WriteSegy(source.file("b.sgy"), SegySpec{10, 1, 2000, 2});
+    const std::string a = WriteSegy(source.file("a.sgy"), SegyLayout{10, 1, 2000, 3});
+    const std::string b = WriteSegy(source.file("b.sgy"), SegyLayout{10, 1, 2000, 2});
     WriteBytes(target.file("b.sgy"), {1, 2, 3});
     const Lines notCopied = CopyFiles({a, b, source.file("gone.sgy")}, target.path());
     EXPECT_EQ(ReadBytes(target.file("a.sgy")), ReadBytes(a));
