@@ -50,6 +50,16 @@ GraphView GraphViewFor(TraceSpan span, const std::vector<GraphPoint>& points) {
     return {double(span.first) - 1, double(span.last) + 1, low, high};
 }
 
+GraphView GraphWindowView(const std::vector<GraphPoint>& points, double from, double to,
+                          const GraphView& current) {
+    std::vector<GraphPoint> inside;
+    for (const GraphPoint& p : points)
+        if (p.trace >= from && p.trace <= to) inside.push_back(p);
+    if (inside.empty()) return {from, to, current.yMin, current.yMax};
+    const auto [low, high] = GraphVerticalView(inside);
+    return {from, to, low, high};
+}
+
 ZoomAllResult ZoomAllView(const std::vector<GraphPoint>& points, const GraphView& current) {
     ZoomAllResult result{current, false};
     if (points.empty()) return result;

@@ -42,6 +42,12 @@ std::pair<double, double> GraphVerticalView(const std::vector<GraphPoint>& point
 // The view after drawing: one trace beyond each end of the span and the vertical view above.
 GraphView GraphViewFor(TraceSpan span, const std::vector<GraphPoint>& points);
 
+// A window of traces chosen with the mouse: from..to across and, up and down, the vertical view
+// of the points inside it, so the part of the curve in the window fills the chart. With no point
+// inside it the vertical range of `current` is kept.
+GraphView GraphWindowView(const std::vector<GraphPoint>& points, double from, double to,
+                          const GraphView& current);
+
 // "Zoom All": the extent of the curve with a margin of 5 percent of its size on each side. When
 // every value is the same only the horizontal axis is fitted and `fitsValues` is false; the
 // vertical range of `current` is kept.

@@ -84,6 +84,19 @@ TEST(ZoomAllView, FitsTheCurveWithFivePercentMargins) {
     EXPECT_GT(single.view.xMax, 4);
 }
 
+TEST(GraphWindowView, FitsTheValuesInsideTheWindow) {
+    const std::vector<GraphPoint> points = {{1, 0}, {2, 10}, {3, 20}, {4, 1000}};
+    const GraphView current{0, 5, -100, 1100};
+    const GraphView window = GraphWindowView(points, 1.5, 3.2, current);
+    EXPECT_DOUBLE_EQ(window.xMin, 1.5);
+    EXPECT_DOUBLE_EQ(window.xMax, 3.2);
+    EXPECT_DOUBLE_EQ(window.yMin, 9);
+    EXPECT_DOUBLE_EQ(window.yMax, 21);
+    const GraphView empty = GraphWindowView(points, 2.2, 2.8, current);
+    EXPECT_DOUBLE_EQ(empty.yMin, -100);
+    EXPECT_DOUBLE_EQ(empty.yMax, 1100);
+}
+
 TEST(GraphScroll, ArrowsPagesAndEnds) {
     const GraphView unzoomed{99, 1101, 0, 1};  // traces 100..1100 drawn: visible width 1000
     const GraphView zoomed{120.5, 150, 0, 1};  // 29.5 wide: 27 traces
