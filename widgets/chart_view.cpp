@@ -39,7 +39,7 @@ void SetRoundTicks(QValueAxis* axis, double low, double high) {
     }
     axis->setTickAnchor(0);
     axis->setTickInterval(interval);
-    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickType(QValueAxis::TicksDynamic);  // last, once the interval suits the range
 }
 
 }  // namespace
@@ -55,12 +55,7 @@ TChartView::TChartView(QWidget* parent) : QChartView(new QChart, parent) {
     AxisX->setObjectName("AxisX");
     AxisY = new QValueAxis(this);
     AxisY->setObjectName("AxisY");
-    for (QValueAxis* axis : {AxisX, AxisY}) {
-        axis->setLabelFormat("%.10g");
-        // Keep the ticks round whatever changes the range.
-        connect(axis, &QValueAxis::rangeChanged, this,
-                [axis](qreal low, qreal high) { SetRoundTicks(axis, low, high); });
-    }
+    for (QValueAxis* axis : {AxisX, AxisY}) axis->setLabelFormat("%.10g");
     chart()->addAxis(AxisX, Qt::AlignBottom);
     chart()->addAxis(AxisY, Qt::AlignLeft);
     band_ = new QRubberBand(QRubberBand::Rectangle, viewport());
@@ -76,7 +71,8 @@ void TChartView::addSeries(QAbstractSeries* series) {
 
 void TChartView::setCaption(const QString& caption) {
     caption_ = caption;
-    if (!reading_) chart()->setTitle(caption);
+    reading_ = false;
+    chart()->setTitle(caption);
 }
 
 TChartView::Range TChartView::view() const {
@@ -84,8 +80,17 @@ TChartView::Range TChartView::view() const {
 }
 
 void TChartView::setRange(const Range& range) {
-    AxisX->setRange(range.xMin, range.xMax);
-    AxisY->setRange(range.yMin, range.yMax);
+    // Every change of range comes through here. The chart lays an axis out as soon as its range
+    // changes, with the tick interval it has then: an interval left from a narrow range would
+    // put millions of ticks on a wide one. So the ticks are fixed while the range changes and
+    // made round again for the new range.
+    const auto apply = [](QValueAxis* axis, double low, double high) {
+        axis->setTickType(QValueAxis::TicksFixed);
+        axis->setRange(low, high);
+        SetRoundTicks(axis, low, high);
+    };
+    apply(AxisX, range.xMin, range.xMax);
+    apply(AxisY, range.yMin, range.yMax);
 }
 
 void TChartView::setDataView(const Range& range) {
@@ -141,28 +146,30 @@ void TChartView::endReadOut() {
 
 void TChartView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QChartView::mousePressEvent(event);
-    dragFrom_ = event->position().toPoint();
+    dragFrom_ = event->position();
     lastPan_ = *dragFrom_;
     event->accept();
 }
 
 void TChartView::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
+    const QPointF at = event->position();
     if (event->modifiers() & Qt::ControlModifier)
         showReadOut(at);
     else
         endReadOut();
-    if (!dragFrom_ || !(event->buttons() & Qt::LeftButton)) return QChartView::mouseMoveEvent(event);
+    if (!dragFrom_ || !(event->buttons() & Qt::LeftButton))
+        return QChartView::mouseMoveEvent(event);
 
     const QRectF plot = plotRectInViewport();
     switch (mode_) {
         case MouseMode::ZoomDrag:
-            band_->setGeometry(QRect(*dragFrom_, at).normalized());
+            band_->setGeometry(QRectF(*dragFrom_, at).normalized().toRect());
             band_->show();
             break;
         case MouseMode::ZoomWind:
-            band_->setGeometry(QRect(QPoint(std::min(dragFrom_->x(), at.x()), int(plot.top())),
-                                     QPoint(std::max(dragFrom_->x(), at.x()), int(plot.bottom()))));
+            band_->setGeometry(QRectF(QPointF(std::min(dragFrom_->x(), at.x()), plot.top()),
+                                      QPointF(std::max(dragFrom_->x(), at.x()), plot.bottom()))
+                                   .toRect());
             band_->show();
             break;
         case MouseMode::Pan: {
@@ -179,13 +186,14 @@ void TChartView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TChartView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !dragFrom_) return QChartView::mouseReleaseEvent(event);
-    const QPoint from = *dragFrom_, to = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || !dragFrom_)
+        return QChartView::mouseReleaseEvent(event);
+    const QPointF from = *dragFrom_, to = event->position();
     dragFrom_.reset();
     band_->hide();
     event->accept();
-    const bool wide = std::abs(to.x() - from.x()) >= kMinimumDrag;
-    const bool tall = std::abs(to.y() - from.y()) >= kMinimumDrag;
+    const bool wide = std::fabs(to.x() - from.x()) >= kMinimumDrag;
+    const bool tall = std::fabs(to.y() - from.y()) >= kMinimumDrag;
     const QPointF a = valueAt(from), b = valueAt(to);
     const double left = std::min(a.x(), b.x()), right = std::max(a.x(), b.x());
     if (mode_ == MouseMode::ZoomDrag && wide && tall) {
@@ -203,6 +211,11 @@ void TChartView::mouseReleaseEvent(QMouseEvent* event) {
 void TChartView::leaveEvent(QEvent* event) {
     endReadOut();
     QChartView::leaveEvent(event);
+}
+
+void TChartView::hideEvent(QHideEvent* event) {
+    endReadOut();  // a window shown again starts with its caption
+    QChartView::hideEvent(event);
 }
 
 bool TChartView::eventFilter(QObject* watched, QEvent* event) {

@@ -33,7 +33,7 @@ public:
     // Adds a series to the chart on the two axes.
     void addSeries(QAbstractSeries* series);
 
-    // The caption shown while no position is being read.
+    // The caption shown while no position is being read; shown at once.
     void setCaption(const QString& caption);
     QString caption() const { return caption_; }
 
@@ -65,6 +65,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -77,7 +78,7 @@ private:
     MouseMode mode_ = MouseMode::ZoomDrag;
     std::optional<Range> beforeZoom_;
     QRubberBand* band_;
-    std::optional<QPoint> dragFrom_;
-    QPoint lastPan_;
+    std::optional<QPointF> dragFrom_;
+    QPointF lastPan_;
     bool reading_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QDoubleValidator>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <cmath>
@@ -45,8 +46,12 @@ THeaderValuePairs::THeaderValuePairs(const QString& firstLabel, const QString& f
         auto* page = new QWidget;
         auto* form = new QFormLayout(page);
         form->setContentsMargins(0, 0, 0, 0);
-        form->addRow(firstLabel, first);
-        form->addRow(secondLabel, second);
+        for (auto [caption, field] : {std::pair{firstLabel, first}, {secondLabel, second}}) {
+            auto* label = new QLabel(caption, page);
+            label->setBuddy(field);
+            labels_.append(label);
+            form->addRow(label, field);
+        }
         addWidget(page);
     };
     // Pages in the order of the format lists.
@@ -56,6 +61,16 @@ THeaderValuePairs::THeaderValuePairs(const QString& firstLabel, const QString& f
     addPage(Int16Fields[0], Int16Fields[1]);
 }
 
+int THeaderValuePairs::labelWidth() const {
+    int width = 0;
+    for (const QLabel* label : labels_) width = std::max(width, label->sizeHint().width());
+    return width;
+}
+
+void THeaderValuePairs::setLabelWidth(int width) {
+    for (QLabel* label : labels_) label->setMinimumWidth(width);
+}
+
 double THeaderValuePairs::value(HeaderValueFormat format, int which) const {
     const auto real = [](const QLineEdit* field) {
         bool ok = false;
@@ -63,23 +78,31 @@ double THeaderValuePairs::value(HeaderValueFormat format, int which) const {
         return ok ? v : std::numeric_limits<double>::quiet_NaN();
     };
     switch (format) {
-        case HeaderValueFormat::Int32: return Int32Fields[which]->value();
-        case HeaderValueFormat::IbmFloat: return real(IbmFields[which]);
-        case HeaderValueFormat::IeeeFloat: return real(IeeeFields[which]);
-        case HeaderValueFormat::Int16: return Int16Fields[which]->value();
+        case HeaderValueFormat::Int32:
+            return Int32Fields[which]->value();
+        case HeaderValueFormat::IbmFloat:
+            return real(IbmFields[which]);
+        case HeaderValueFormat::IeeeFloat:
+            return real(IeeeFields[which]);
+        case HeaderValueFormat::Int16:
+            return Int16Fields[which]->value();
     }
     return 0;
 }
 
 void THeaderValuePairs::setValue(HeaderValueFormat format, int which, double value) {
     switch (format) {
-        case HeaderValueFormat::Int32: Int32Fields[which]->setValue(int(value)); break;
+        case HeaderValueFormat::Int32:
+            Int32Fields[which]->setValue(int(value));
+            break;
         case HeaderValueFormat::IbmFloat:
             IbmFields[which]->setText(QString::fromStdString(FormatGeneral(value)));
             break;
         case HeaderValueFormat::IeeeFloat:
             IeeeFields[which]->setText(QString::fromStdString(FormatGeneral(value)));
             break;
-        case HeaderValueFormat::Int16: Int16Fields[which]->setValue(int(value)); break;
+        case HeaderValueFormat::Int16:
+            Int16Fields[which]->setValue(int(value));
+            break;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "core/number_formats.h"
 
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 
@@ -26,7 +27,13 @@ public:
     QSpinBox* Int16Fields[2];
 
     void showFormat(HeaderValueFormat format) { setCurrentIndex(int(format)); }
+    // The pages lay out their own labels; a window lines its other labels up with them.
+    int labelWidth() const;
+    void setLabelWidth(int width);
     // The value in field `which` of a format's page; NaN when a real field holds no number.
     double value(HeaderValueFormat format, int which) const;
     void setValue(HeaderValueFormat format, int which, double value);
+
+private:
+    QList<QLabel*> labels_;
 };

@@ -12,8 +12,8 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include "core/interaction.h"
 #include "core/segy_file.h"
@@ -25,7 +25,9 @@ constexpr int kDefaultVisibleTracesIndex = 2;  // "1000"
 // Up to this many points each trace is marked, so a short window shows where the traces are.
 constexpr int kMarkedPoints = 100;
 
-TChartView::Range ToRange(const GraphView& v) { return {v.xMin, v.xMax, v.yMin, v.yMax}; }
+TChartView::Range ToRange(const GraphView& v) {
+    return {v.xMin, v.xMax, v.yMin, v.yMax};
+}
 
 }  // namespace
 
@@ -76,9 +78,9 @@ TGraphForm::TGraphForm() {
     RadioGroup1Items = new QButtonGroup(RadioGroup1);
     auto* radioLayout = new QVBoxLayout(RadioGroup1);
     int id = 0;
-    for (auto [item, caption, name] :
-         {std::tuple{&ZoomDragItem, "ZoomDrag", "ZoomDragItem"}, {&PanItem, "Pan", "PanItem"},
-          {&ZoomWindItem, "ZoomWind", "ZoomWindItem"}}) {
+    for (auto [item, caption, name] : {std::tuple{&ZoomDragItem, "ZoomDrag", "ZoomDragItem"},
+                                       {&PanItem, "Pan", "PanItem"},
+                                       {&ZoomWindItem, "ZoomWind", "ZoomWindItem"}}) {
         *item = new QRadioButton(caption, RadioGroup1);
         (*item)->setObjectName(name);
         RadioGroup1Items->addButton(*item, id++);
@@ -185,9 +187,13 @@ void TGraphForm::done(int result) {
     TToolDialog::done(result);
 }
 
-int TGraphForm::visibleTraces() const { return TracesNum->currentText().toInt(); }
+int TGraphForm::visibleTraces() const {
+    return TracesNum->currentText().toInt();
+}
 
-int TGraphForm::RadioGroup1ItemIndex() const { return RadioGroup1Items->checkedId(); }
+int TGraphForm::RadioGroup1ItemIndex() const {
+    return RadioGroup1Items->checkedId();
+}
 
 GraphView TGraphForm::ChartView() const {
     const TChartView::Range r = Chart1->view();
@@ -239,7 +245,10 @@ void TGraphForm::DrawGraph(int start, int window) {
         // Closed from inside the reading loop, maybe before the dialog's own loop runs: close
         // once control is back in an event loop.
         QMetaObject::invokeMethod(
-            this, [this, result] { if (isVisible()) TToolDialog::done(result); },
+            this,
+            [this, result] {
+                if (isVisible()) TToolDialog::done(result);
+            },
             Qt::QueuedConnection);
         return;
     }
@@ -266,9 +275,13 @@ void TGraphForm::Redraw() {
     DrawGraph(1, visibleTraces());
 }
 
-void TGraphForm::ByteNumberFieldChange() { Redraw(); }
+void TGraphForm::ByteNumberFieldChange() {
+    Redraw();
+}
 
-void TGraphForm::FormatComboChange() { Redraw(); }
+void TGraphForm::FormatComboChange() {
+    Redraw();
+}
 
 void TGraphForm::TracesNumChange() {
     ScrollBar1->setPageStep(visibleTraces());
@@ -284,26 +297,41 @@ void TGraphForm::ZoomAllButtonClick() {
     Chart1->zoomTo(ToRange(fit.view));
 }
 
-void TGraphForm::UnZoomButtonClick() { Chart1->unZoom(); }
+void TGraphForm::UnZoomButtonClick() {
+    Chart1->unZoom();
+}
 
 void TGraphForm::ScrollBar1Action(int action) {
     if (!file_) return;
     GraphScroll scroll;
     switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: scroll = GraphScroll::LineForward; break;
-        case QAbstractSlider::SliderSingleStepSub: scroll = GraphScroll::LineBack; break;
-        case QAbstractSlider::SliderPageStepAdd: scroll = GraphScroll::PageForward; break;
-        case QAbstractSlider::SliderPageStepSub: scroll = GraphScroll::PageBack; break;
-        case QAbstractSlider::SliderToMinimum: scroll = GraphScroll::ToFirst; break;
-        case QAbstractSlider::SliderToMaximum: scroll = GraphScroll::ToLast; break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            scroll = GraphScroll::LineForward;
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            scroll = GraphScroll::LineBack;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            scroll = GraphScroll::PageForward;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            scroll = GraphScroll::PageBack;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            scroll = GraphScroll::ToFirst;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            scroll = GraphScroll::ToLast;
+            break;
         case QAbstractSlider::SliderMove:
             // The thumb being dragged draws nothing until it is let go; the mouse wheel over
             // the bar moves like the arrows.
             if (ScrollBar1->isSliderDown()) return;
             scroll = ScrollBar1->sliderPosition() > ScrollBar1->value() ? GraphScroll::LineForward
-                                                                         : GraphScroll::LineBack;
+                                                                        : GraphScroll::LineBack;
             break;
-        default: return;
+        default:
+            return;
     }
     // Called before the bar takes its new value: value() is still where the bar was.
     const GraphRedraw redraw = GraphScrollRedraw(scroll, ScrollBar1->value(), ChartView(),
@@ -312,4 +340,6 @@ void TGraphForm::ScrollBar1Action(int action) {
     DrawGraph(redraw.start, redraw.window);
 }
 
-void TGraphForm::ScrollBar1Drop() { DrawGraph(ScrollBar1->value(), visibleTraces()); }
+void TGraphForm::ScrollBar1Drop() {
+    DrawGraph(ScrollBar1->value(), visibleTraces());
+}

@@ -62,6 +62,7 @@ public:
     int RadioGroup1ItemIndex() const;
     const GraphDrawing& drawing() const { return drawing_; }
     SegyFile* file() const { return file_; }
+    bool drawingInProgress() const { return busy_; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -96,12 +96,24 @@ GraphRedraw GraphScrollRedraw(GraphScroll action, int position, const GraphView&
     const int width = GraphVisibleWidth(view);
     int64_t start = position;
     switch (action) {
-        case GraphScroll::LineBack: start -= width / 10; break;
-        case GraphScroll::LineForward: start += width / 10; break;
-        case GraphScroll::PageBack: start -= visibleTraces; break;
-        case GraphScroll::PageForward: start += visibleTraces; break;
-        case GraphScroll::ToFirst: start = 1; break;
-        case GraphScroll::ToLast: start = traceCount; break;
+        case GraphScroll::LineBack:
+            start -= width / 10;
+            break;
+        case GraphScroll::LineForward:
+            start += width / 10;
+            break;
+        case GraphScroll::PageBack:
+            start -= visibleTraces;
+            break;
+        case GraphScroll::PageForward:
+            start += visibleTraces;
+            break;
+        case GraphScroll::ToFirst:
+            start = 1;
+            break;
+        case GraphScroll::ToLast:
+            start = traceCount;
+            break;
     }
     start = std::clamp<int64_t>(start, 1, std::max(traceCount, 1));
     return {int(start), width};

@@ -73,11 +73,11 @@ InterpolationResult InterpolateHeaderWord(SegyFile& file, const HeaderInterpolat
     }
     result.problem = CheckByteLocation(settings.byteLocation, settings.format, kTraceHeaderBytes);
     if (!result.problem.empty()) return result;
-    if (IsRealFormat(settings.format) &&
-        !(std::isfinite(static_cast<float>(settings.firstValue)) &&
-          std::isfinite(static_cast<float>(settings.lastValue)))) {
-        result.problem = "First trace value and last trace value must be numbers within the "
-                         "range of a 32-bit float.";
+    if (IsRealFormat(settings.format) && !(std::isfinite(static_cast<float>(settings.firstValue)) &&
+                                           std::isfinite(static_cast<float>(settings.lastValue)))) {
+        result.problem =
+            "First trace value and last trace value must be numbers within the "
+            "range of a 32-bit float.";
         return result;
     }
     if (settings.lastTrace < settings.firstTrace) return result;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -73,14 +74,30 @@ TInterpolateHeaderForm::TInterpolateHeaderForm() {
     ProgressBar->setMaximumHeight(10);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
+    QSizePolicy keepRoom = ProgressBar->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);  // the dialog keeps its size when the bar shows
+    ProgressBar->setSizePolicy(keepRoom);
+    ProgressBar->hide();
 
     auto* form = new QFormLayout;
-    form->addRow("Byte location", ByteLocationField);
-    form->addRow("Format", FormatCombo);
+    QList<QLabel*> labels;
+    const auto addRow = [&](const char* caption, QWidget* field) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(field);
+        labels.append(label);
+        form->addRow(label, field);
+    };
+    addRow("Byte location", ByteLocationField);
+    addRow("Format", FormatCombo);
     form->addRow(ValuePages);
-    form->addRow("First trace", FirstTraceField);
-    form->addRow("Last trace", LastTraceField);
-    form->addRow(QString(), ReadHeadersButton);
+    addRow("First trace", FirstTraceField);
+    addRow("Last trace", LastTraceField);
+    addRow("", ReadHeadersButton);
+    // One column of labels, the value pages' own included.
+    int labelWidth = ValuePages->labelWidth();
+    for (QLabel* label : labels) labelWidth = std::max(labelWidth, label->sizeHint().width());
+    for (QLabel* label : labels) label->setMinimumWidth(labelWidth);
+    ValuePages->setLabelWidth(labelWidth);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(InterpolateButton);
@@ -122,8 +139,8 @@ void TInterpolateHeaderForm::ReadHeadersClick() {
     const int byte = ByteLocationField->value();
     InterpolationEnds ends;
     try {
-        ends = ReadInterpolationEnds(*file_, byte, FirstTraceField->value(),
-                                     LastTraceField->value());
+        ends =
+            ReadInterpolationEnds(*file_, byte, FirstTraceField->value(), LastTraceField->value());
     } catch (const IoError& e) {
         ui().message(MessageKind::Error, e.what());
         return;
@@ -153,11 +170,12 @@ HeaderInterpolation TInterpolateHeaderForm::Settings() const {
 
 void TInterpolateHeaderForm::SetRunning(bool running) {
     running_ = running;
-    for (QWidget* w : {static_cast<QWidget*>(ByteLocationField), static_cast<QWidget*>(FormatCombo),
-                       static_cast<QWidget*>(ValuePages), static_cast<QWidget*>(FirstTraceField),
-                       static_cast<QWidget*>(LastTraceField),
-                       static_cast<QWidget*>(ReadHeadersButton),
-                       static_cast<QWidget*>(InterpolateButton)})
+    ProgressBar->setVisible(running);
+    for (QWidget* w :
+         {static_cast<QWidget*>(ByteLocationField), static_cast<QWidget*>(FormatCombo),
+          static_cast<QWidget*>(ValuePages), static_cast<QWidget*>(FirstTraceField),
+          static_cast<QWidget*>(LastTraceField), static_cast<QWidget*>(ReadHeadersButton),
+          static_cast<QWidget*>(InterpolateButton)})
         w->setEnabled(!running);
 }
 

@@ -20,8 +20,8 @@ TEST(GraphTraceSpan, WindowStaysInsideTheFile) {
         {950, 100, 1000, 900, 1000},  // moved back to end at the last trace
         {1, 1000, 5000, 1, 1001},     // window + 1 traces when the file is long enough
         {4000, 10, 5000, 4000, 4010},
-        {5000, 10, 5000, 4990, 5000},  // the scroll bar at its end
-        {1, 10, 1, 1, 1},              // a single trace
+        {5000, 10, 5000, 4990, 5000},                              // the scroll bar at its end
+        {1, 10, 1, 1, 1},                                          // a single trace
         {2147483000, 100000, 2147483647, 2147383647, 2147483647},  // no wrap near the 32-bit end
     };
     for (const Case& c : cases) {
@@ -32,8 +32,8 @@ TEST(GraphTraceSpan, WindowStaysInsideTheFile) {
 }
 
 TEST(GraphBytePosition, PastTheLastTwoByteWordFallsBackToByteOne) {
-    for (auto [typed, read] : {std::pair{1, 1}, {181, 181}, {239, 239}, {240, 1}, {999, 1},
-                               {0, 1}, {-4, 1}})
+    for (auto [typed, read] :
+         {std::pair{1, 1}, {181, 181}, {239, 239}, {240, 1}, {999, 1}, {0, 1}, {-4, 1}})
         EXPECT_EQ(GraphBytePosition(typed), read) << typed;
 }
 
@@ -42,9 +42,9 @@ TEST(GraphVerticalView, TenthOfTheRangeAndRoomAroundAFlatCurve) {
         std::vector<double> values;
         double low, high;
     } cases[] = {
-        {{5000, 5000, 5000}, 4499, 5501},      // 5000 - 501 .. 5000 + 501
+        {{5000, 5000, 5000}, 4499, 5501},  // 5000 - 501 .. 5000 + 501
         {{0, 0}, -1, 1},
-        {{-5000, -5000}, -5501, -4499},        // the same room below and above a negative value
+        {{-5000, -5000}, -5501, -4499},  // the same room below and above a negative value
         {{-3}, -4.3, -1.7},
         {{2, 600, 300}, 2 - 59.8, 600 + 59.8},
         {{-10, 10}, -12, 12},
@@ -236,7 +236,8 @@ TEST_F(GraphFileTest, FloatFormatsAndInfinitiesLeftOut) {
 TEST_F(GraphFileTest, StopsWhenAskedAfterATrace) {
     Make(50, HeaderValueFormat::Int32, [](int t) { return t; });
     int asked = 0;
-    const GraphDrawing d = Draw(181, HeaderValueFormat::Int32, 1, 1000, [&] { return ++asked == 3; });
+    const GraphDrawing d =
+        Draw(181, HeaderValueFormat::Int32, 1, 1000, [&] { return ++asked == 3; });
     EXPECT_TRUE(d.stopped);
     EXPECT_EQ(d.points.size(), 3u);
 }

@@ -115,8 +115,10 @@ TEST_F(InterpolationTest, RefusalsWriteNothing) {
         {239, HeaderValueFormat::IeeeFloat, 1, 2, 1, 5, "Byte location 239 is outside"},
         {240, HeaderValueFormat::Int16, 1, 2, 1, 5, "Byte location 240 is outside"},
         {0, HeaderValueFormat::Int16, 1, 2, 1, 5, "Byte location 0 is outside"},
-        {181, HeaderValueFormat::IeeeFloat, 1e39, 2, 1, 5, "First trace value and last trace value must be numbers"},
-        {181, HeaderValueFormat::IbmFloat, 1, std::nan(""), 1, 5, "First trace value and last trace value must be numbers"},
+        {181, HeaderValueFormat::IeeeFloat, 1e39, 2, 1, 5,
+         "First trace value and last trace value must be numbers"},
+        {181, HeaderValueFormat::IbmFloat, 1, std::nan(""), 1, 5,
+         "First trace value and last trace value must be numbers"},
     };
     for (const Case& c : cases) {
         const auto result = Run(c.byte, c.format, c.first, c.last, c.firstTrace, c.lastTrace);
@@ -190,8 +192,8 @@ TEST_F(InterpolationTest, ReadHeadersDecodesEveryFormatThatFits) {
     EXPECT_TRUE(tail[3]);
     // Trace numbers outside the file are read as its first and last trace.
     const InterpolationEnds clamped = ReadInterpolationEnds(*file, 239, 0, 99);
-    EXPECT_EQ(clamped.first[3], int16_t(SegySpec::PatternByte(1, 238) << 8 |
-                                        SegySpec::PatternByte(1, 239)));
+    EXPECT_EQ(clamped.first[3],
+              int16_t(SegySpec::PatternByte(1, 238) << 8 | SegySpec::PatternByte(1, 239)));
     EXPECT_EQ(clamped.last[3], -9);
 }
 
