@@ -48,6 +48,7 @@ TChartView::TChartView(QWidget* parent) : QChartView(new QChart, parent) {
     setObjectName("ChartView");
     setRenderHint(QPainter::Antialiasing, false);
     setMouseTracking(true);
+    viewport()->setMouseTracking(true);  // moves without a button pressed, for the read-out
     setRubberBand(QChartView::NoRubberBand);
     chart()->legend()->hide();
     chart()->setMargins(QMargins(4, 4, 12, 4));

@@ -175,6 +175,7 @@ void TGraphForm::FormShow() {
     Chart1->setCaption(kCaption);
     Series1->clear();
     drawing_ = GraphDrawing();
+    wordChosen_ = true;
     DrawGraph(1, visibleTraces());
 }
 
@@ -263,7 +264,9 @@ void TGraphForm::ShowDrawing(GraphDrawing drawing) {
     Series1->setPointsVisible(points.size() <= kMarkedPoints);
     Series1->replace(points);  // only the newly drawn curve
     Chart1->setDataView(ToRange(drawing_.view));
-    if (!drawing_.problem.empty()) ui().message(MessageKind::Error, drawing_.problem);
+    const bool announce = wordChosen_;
+    wordChosen_ = false;
+    if (announce && !drawing_.problem.empty()) ui().message(MessageKind::Error, drawing_.problem);
 }
 
 void TGraphForm::Redraw() {
@@ -272,6 +275,7 @@ void TGraphForm::Redraw() {
         ScrollBar1->setValue(1);
     }
     Series1->clear();
+    wordChosen_ = true;
     DrawGraph(1, visibleTraces());
 }
 

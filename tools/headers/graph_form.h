@@ -82,4 +82,7 @@ private:
     bool busy_ = false;
     std::optional<GraphRedraw> pending_;
     std::optional<int> closeRequested_;
+    // A word that cannot be read is reported when it is chosen (or the window shown), not
+    // again on every scroll.
+    bool wordChosen_ = false;
 };
