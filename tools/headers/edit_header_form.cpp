@@ -1,7 +1,6 @@
 #include "tools/headers/edit_header_form.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +13,7 @@
 
 #include "core/interaction.h"
 #include "core/segy_file.h"
+#include "widgets/header_value_pairs.h"
 
 namespace {
 
@@ -22,24 +22,6 @@ QSpinBox* IntegerField(QWidget* parent, const char* name, int minimum, int maxim
     field->setObjectName(name);
     field->setRange(minimum, maximum);
     return field;
-}
-
-QLineEdit* RealField(QWidget* parent, const char* name) {
-    auto* field = new QLineEdit("0", parent);
-    field->setObjectName(name);
-    auto* validator = new QDoubleValidator(field);
-    validator->setLocale(QLocale::c());
-    field->setValidator(validator);
-    return field;
-}
-
-QWidget* ValuePage(QWidget* initial, QWidget* increment) {
-    auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->addRow("Initial value", initial);
-    form->addRow("Increment value", increment);
-    return page;
 }
 
 }  // namespace
@@ -56,21 +38,17 @@ TEditHeaderForm::TEditHeaderForm() {
     FormatCombo->setObjectName("FormatCombo");
     for (const char* text : kHeaderValueFormatTexts) FormatCombo->addItem(text);
 
-    ValuePages = new QStackedWidget(this);
-    ValuePages->setObjectName("ValuePages");
-    InitialInt32Field = IntegerField(this, "InitialInt32Field", kIntMin, kIntMax);
-    IncrementInt32Field = IntegerField(this, "IncrementInt32Field", kIntMin, kIntMax);
-    InitialIbmField = RealField(this, "InitialIbmField");
-    IncrementIbmField = RealField(this, "IncrementIbmField");
-    InitialIeeeField = RealField(this, "InitialIeeeField");
-    IncrementIeeeField = RealField(this, "IncrementIeeeField");
-    InitialInt16Field = IntegerField(this, "InitialInt16Field", -32768, 32767);
-    IncrementInt16Field = IntegerField(this, "IncrementInt16Field", -32768, 32767);
-    // Pages in the order of the format list.
-    ValuePages->addWidget(ValuePage(InitialInt32Field, IncrementInt32Field));
-    ValuePages->addWidget(ValuePage(InitialIbmField, IncrementIbmField));
-    ValuePages->addWidget(ValuePage(InitialIeeeField, IncrementIeeeField));
-    ValuePages->addWidget(ValuePage(InitialInt16Field, IncrementInt16Field));
+    auto* pages =
+        new THeaderValuePairs("Initial value", "Initial", "Increment value", "Increment", this);
+    ValuePages = pages;
+    InitialInt32Field = pages->Int32Fields[0];
+    IncrementInt32Field = pages->Int32Fields[1];
+    InitialIbmField = pages->IbmFields[0];
+    IncrementIbmField = pages->IbmFields[1];
+    InitialIeeeField = pages->IeeeFields[0];
+    IncrementIeeeField = pages->IeeeFields[1];
+    InitialInt16Field = pages->Int16Fields[0];
+    IncrementInt16Field = pages->Int16Fields[1];
     connect(FormatCombo, qOverload<int>(&QComboBox::currentIndexChanged), ValuePages,
             &QStackedWidget::setCurrentIndex);
 

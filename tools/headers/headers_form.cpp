@@ -469,14 +469,14 @@ void THeadersForm::EditHeaderClick(QTreeWidget* list) {
 
 void THeadersForm::ShowGraphClick(QTreeWidget* list) {
     if (!file_) return;
-    (void)SelectedWord(list);
-    GraphForm->exec();
+    const auto [byte, format] = SelectedWord(list);
+    GraphForm->ShowGraph(file_.get(), byte, format);
 }
 
 void THeadersForm::InterpolateHeaderClick(QTreeWidget* list) {
     if (!file_) return;
-    (void)SelectedWord(list);
-    InterpolateHeaderForm->exec();
+    const auto [byte, format] = SelectedWord(list);
+    InterpolateHeaderForm->ShowInterpolation(file_.get(), byte, format, currentTrace_);
     DisplayTrace();
 }
 

@@ -1,0 +1,119 @@
+#include "tools/headers/header_interpolation.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/interaction.h"
+#include "core/segy_file.h"
+#include "tools/headers/header_edit.h"
+
+namespace {
+
+constexpr HeaderValueFormat kFormats[4] = {HeaderValueFormat::Int32, HeaderValueFormat::IbmFloat,
+                                           HeaderValueFormat::IeeeFloat, HeaderValueFormat::Int16};
+
+bool IsRealFormat(HeaderValueFormat format) {
+    return format == HeaderValueFormat::IbmFloat || format == HeaderValueFormat::IeeeFloat;
+}
+
+// The low 32 bits of a value already rounded to a whole number; nothing saturates. The values
+// here stay far below 2^63 (|first| < 2^31 plus at most |last - first| < 2^32).
+int32_t LowBits(long double whole) {
+    const long double wrapped = std::fmod(whole, 4294967296.0L);
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(wrapped)));
+}
+
+}  // namespace
+
+WordInAllFormats DecodeWordInAllFormats(const uint8_t* header, int byteLocation) {
+    WordInAllFormats values;
+    for (int i = 0; i < 4; ++i)
+        if (CheckByteLocation(byteLocation, kFormats[i], kTraceHeaderBytes).empty())
+            values[i] = ReadHeaderValue(header, std::size_t(byteLocation - 1), kFormats[i]);
+    return values;
+}
+
+InterpolationEnds ReadInterpolationEnds(SegyFile& file, int byteLocation, int firstTrace,
+                                        int lastTrace) {
+    uint8_t header[kTraceHeaderBytes];
+    InterpolationEnds ends;
+    file.ReadTraceHeader(file.ClampTrace(firstTrace), header);
+    ends.first = DecodeWordInAllFormats(header, byteLocation);
+    file.ReadTraceHeader(file.ClampTrace(lastTrace), header);
+    ends.last = DecodeWordInAllFormats(header, byteLocation);
+    return ends;
+}
+
+namespace {
+// The two end values as the arithmetic takes them: 32-bit integers for the integer formats (the
+// 16-bit fields hold 16-bit values already), singles for the real formats.
+long double EndValue(const HeaderInterpolation& settings, double value) {
+    if (IsRealFormat(settings.format)) return static_cast<float>(value);
+    return static_cast<int32_t>(value);
+}
+}  // namespace
+
+float InterpolationStep(const HeaderInterpolation& settings) {
+    const long double first = EndValue(settings, settings.firstValue);
+    const long double last = EndValue(settings, settings.lastValue);
+    const long double traces = (long double)settings.lastTrace - settings.firstTrace;
+    return static_cast<float>((last - first) / traces);
+}
+
+InterpolationResult InterpolateHeaderWord(SegyFile& file, const HeaderInterpolation& requested,
+                                          Interaction& ui,
+                                          const std::function<bool()>& stopRequested) {
+    InterpolationResult result;
+    HeaderInterpolation settings = requested;
+    settings.firstTrace = file.ClampTrace(requested.firstTrace);
+    settings.lastTrace = file.ClampTrace(requested.lastTrace);
+    if (settings.firstTrace == settings.lastTrace) {
+        result.problem = kFirstEqualsLastMessage;
+        return result;
+    }
+    result.problem = CheckByteLocation(settings.byteLocation, settings.format, kTraceHeaderBytes);
+    if (!result.problem.empty()) return result;
+    if (IsRealFormat(settings.format) && !(std::isfinite(static_cast<float>(settings.firstValue)) &&
+                                           std::isfinite(static_cast<float>(settings.lastValue)))) {
+        result.problem =
+            "First trace value and last trace value must be numbers within the "
+            "range of a 32-bit float.";
+        return result;
+    }
+    if (settings.lastTrace < settings.firstTrace) return result;
+
+    // The step is formed once and kept as a single, as it always has been, so that files
+    // interpolated before and now hold the same values. The sums are exact in long double.
+    const long double step = InterpolationStep(settings);
+    const long double first = EndValue(settings, settings.firstValue);
+    const std::size_t offset = std::size_t(settings.byteLocation - 1);
+    uint8_t header[kTraceHeaderBytes];
+    ui.setProgressRange(settings.firstTrace, settings.lastTrace);
+    for (int t = settings.firstTrace; t <= settings.lastTrace; ++t) {
+        const long double k = t - settings.firstTrace;
+        file.ReadTraceHeader(t, header);
+        switch (settings.format) {
+            case HeaderValueFormat::Int32:
+                WriteInt32BE(LowBits(std::nearbyint(first + k * step)), offset, header);
+                break;
+            case HeaderValueFormat::Int16:
+                WriteInt16BE(LowBits(std::nearbyint(first + k * step)), offset, header);
+                break;
+            case HeaderValueFormat::IbmFloat:
+                FloatToIbm(static_cast<float>(k * step + first), offset, header);
+                break;
+            case HeaderValueFormat::IeeeFloat:
+                WriteIeeeBE(static_cast<float>(k * step + first), offset, header);
+                break;
+        }
+        file.WriteTraceHeader(t, header);
+        ++result.tracesWritten;
+        ui.setProgress(t);
+        ui.pump();
+        if (t < settings.lastTrace && stopRequested && stopRequested()) {
+            result.stopped = true;
+            break;
+        }
+    }
+    return result;
+}
