@@ -36,10 +36,14 @@ TEST_F(RunScopeTest, ClosingDuringARunStopsTheCommandThenTheWindowSaysSoAndClose
         std::vector<std::string> said;
     };
     const Case cases[] = {
-        {"close box, general message", [&] { window.close(); }, std::nullopt,
+        {"close box, general message",
+         [&] { window.close(); },
+         std::nullopt,
          {TToolDialog::kStoppedByClose}},
-        {"Escape, the tool's own message", [&] { window.reject(); },
-         "Stopped after 3 of 9 traces.", {"Stopped after 3 of 9 traces."}},
+        {"Escape, the tool's own message",
+         [&] { window.reject(); },
+         "Stopped after 3 of 9 traces.",
+         {"Stopped after 3 of 9 traces."}},
         {"Close button, the command has said it", [&] { CloseButton->click(); }, "", {}},
     };
     for (const Case& c : cases) {
