@@ -32,8 +32,11 @@ bool TToolDialog::event(QEvent* event) {
     return QDialog::event(event);
 }
 
+const char* const TToolDialog::kStoppedByClose =
+    "The command was stopped because its window was closed.";
+
 TToolDialog::RunScope::RunScope(TToolDialog& window, std::initializer_list<QWidget*> disabled)
-    : window_(window) {
+    : window_(window), stopMessage_(kStoppedByClose) {
     window_.running_ = true;
     window_.stopRequested_ = false;
     for (QWidget* w : disabled) {
@@ -49,8 +52,7 @@ TToolDialog::RunScope::~RunScope() {
     window_.running_ = false;
     if (window_.stopRequested_) {
         window_.stopRequested_ = false;
-        window_.ui().message(MessageKind::Information,
-                             "The command was stopped because its window was closed.");
+        if (!stopMessage_.empty()) window_.ui().message(MessageKind::Information, stopMessage_);
         // Close once this handler has returned to the event loop.
         QTimer::singleShot(0, &window_, [w = &window_] { w->reject(); });
     }

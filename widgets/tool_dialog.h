@@ -6,6 +6,7 @@
 #include <QString>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Interaction;
@@ -23,9 +24,11 @@ public:
     // A "Help" button that shows this window's help topic.
     QPushButton* makeHelpButton(const std::string& topic);
 
-    // While a command runs, the widgets given are disabled (the commands that would change its
-    // inputs or start a second run). Closing the window meanwhile asks the command to stop; the
-    // window closes when the command has ended, and says that it stopped.
+    // The one way a tool window runs a long command, for the life of one handler: the widgets
+    // given are disabled (the commands that would change its inputs or start a second run).
+    // Closing the window meanwhile does not close it but asks the command to stop, which the
+    // command sees as ui().stopRequested() after its current trace. When the scope ends, a
+    // stopped run is reported in a message box and the window then closes.
     class RunScope {
     public:
         RunScope(TToolDialog& window, std::initializer_list<QWidget*> disabled);
@@ -33,10 +36,16 @@ public:
         RunScope(const RunScope&) = delete;
         RunScope& operator=(const RunScope&) = delete;
 
+        // What the window says when a close has stopped the run; kStoppedByClose unless the tool
+        // knows better. Empty says nothing: for commands that report how far they got themselves.
+        void setStopMessage(std::string text) { stopMessage_ = std::move(text); }
+
     private:
         TToolDialog& window_;
         std::vector<QWidget*> disabled_;
+        std::string stopMessage_;
     };
+    static const char* const kStoppedByClose;  // "The command was stopped because ..."
     bool isRunning() const { return running_; }
     // Closes the window, or while a command runs, asks it to stop first.
     void reject() override;

@@ -27,11 +27,11 @@
 namespace {
 
 // A scripted Interaction that lets a test act while a run pumps events, as a user would.
-class HookedInteraction : public ScriptedInteraction {
+class HookedInteraction : public WindowScriptedInteraction {
 public:
     std::function<void(int pumpCount)> onPump;
     void pump() override {
-        ScriptedInteraction::pump();
+        WindowScriptedInteraction::pump();
         if (onPump) onPump(pumps);
     }
 };

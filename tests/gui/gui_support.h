@@ -1,5 +1,6 @@
 // Shared set-up for window tests: every window created once, one scripted Interaction for all
-// of them, help pages from the source folder, and a way to act inside a modal dialog.
+// of them (which passes on a closed window's request to stop), help pages from the source folder,
+// and a way to act inside a modal dialog.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,21 @@
 #include "tests/support/scripted_interaction.h"
 #include "widgets/form_interaction.h"
 #include "widgets/help_viewer.h"
+#include "widgets/tool_dialog.h"
+
+// The scripted Interaction of window tests. Like QtInteraction, it tells a running command to
+// stop once the user has closed the tool window that runs it; as one Interaction serves every
+// window here, any tool window asking counts.
+class WindowScriptedInteraction : public ScriptedInteraction {
+public:
+    bool stopRequested() override {
+        if (ScriptedInteraction::stopRequested()) return true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* tool = qobject_cast<TToolDialog*>(w); tool && tool->stopRequested())
+                return true;
+        return false;
+    }
+};
 
 class GuiTest : public ::testing::Test {
 protected:
@@ -26,7 +42,7 @@ protected:
             if (w->isVisible()) w->hide();
         SetInteractionSource(nullptr);
     }
-    ScriptedInteraction ui;
+    WindowScriptedInteraction ui;
 };
 
 // Runs `body` on the modal dialog once it is showing, then closes it if `body` did not.

@@ -135,11 +135,6 @@ void TBlankForm::showEvent(QShowEvent* event) {
 }
 
 void TBlankForm::done(int result) {
-    if (running_) {
-        stop_.requested = true;
-        closeAfterRun_ = true;
-        return;
-    }
     Reset();
     StatusBar->clearProgress();
     TToolDialog::done(result);
@@ -171,29 +166,10 @@ void TBlankForm::HeadersClick() {
     if (CheckSegyFile(path, ui())) HeadersForm->ShowFile(path);
 }
 
-void TBlankForm::SetRunning(bool running) {
-    running_ = running;
-    for (QWidget* control :
-         {static_cast<QWidget*>(BrowseButton), static_cast<QWidget*>(HeadersButton),
-          static_cast<QWidget*>(RangeGroup), static_cast<QWidget*>(BlankButton)})
-        control->setEnabled(!running);
-}
-
 void TBlankForm::BlankButtonClick() {
-    if (running_) return;
-    stop_ = StopRequest{};
-    closeAfterRun_ = false;
-    SetRunning(true);
-    NullResult result;
-    try {
-        result = NullSamples(Settings(), ui(), &stop_);
-    } catch (...) {
-        SetRunning(false);
-        StatusBar->clearProgress();
-        throw;
-    }
-    SetRunning(false);
+    RunScope run(*this, {BrowseButton, HeadersButton, RangeGroup, BlankButton});
+    run.setStopMessage(std::string());  // a stopped run says how many traces have been nulled
+    const NullResult result = NullSamples(Settings(), ui());
     StatusBar->clearProgress();
     if (result.resetWindow) Reset();
-    if (closeAfterRun_) done(QDialog::Rejected);
 }

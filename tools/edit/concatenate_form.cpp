@@ -135,11 +135,6 @@ ConcatenateSettings TConcatenateForm::Settings() const {
 }
 
 void TConcatenateForm::done(int result) {
-    if (running_) {
-        stop_.requested = true;
-        closeAfterRun_ = true;
-        return;
-    }
     Reset();
     StatusBar->clearProgress();
     TToolDialog::done(result);
@@ -183,30 +178,11 @@ void TConcatenateForm::TailHeadersClick() {
     ShowHeaders(TailSegyFile);
 }
 
-void TConcatenateForm::SetRunning(bool running) {
-    running_ = running;
-    for (QWidget* control :
-         {static_cast<QWidget*>(HeadBrowseButton), static_cast<QWidget*>(HeadHeadersButton),
-          static_cast<QWidget*>(TailBrowseButton), static_cast<QWidget*>(TailHeadersButton),
-          static_cast<QWidget*>(RangeGroup), static_cast<QWidget*>(ConcatenateButton)})
-        control->setEnabled(!running);
-}
-
 void TConcatenateForm::ConcatenateButtonClick() {
-    if (running_) return;
-    stop_ = StopRequest{};
-    closeAfterRun_ = false;
-    SetRunning(true);
-    ConcatenateResult result;
-    try {
-        result = ConcatenateTwo(Settings(), ui(), &stop_);
-    } catch (...) {
-        SetRunning(false);
-        StatusBar->clearProgress();
-        throw;
-    }
-    SetRunning(false);
+    RunScope run(*this, {HeadBrowseButton, HeadHeadersButton, TailBrowseButton, TailHeadersButton,
+                         RangeGroup, ConcatenateButton});
+    run.setStopMessage(std::string());  // a stopped join says how many traces the output holds
+    const ConcatenateResult result = ConcatenateTwo(Settings(), ui());
     StatusBar->clearProgress();
     if (result.resetWindow) Reset();
-    if (closeAfterRun_) done(QDialog::Rejected);
 }

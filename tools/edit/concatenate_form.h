@@ -40,19 +40,13 @@ public:
     // Empties both file fields and sets the four trace numbers to 1.
     void Reset();
     ConcatenateSettings Settings() const;
-    bool running() const { return running_; }
 
 protected:
-    // Closing resets the window; during a run it asks the run to stop and closes once it has.
+    // Closing resets the window; a close during a run takes effect once the run has stopped.
     void done(int result) override;
 
 private:
     void BrowseFile(QLineEdit* field, QSpinBox* first, QSpinBox* last, const char* title,
                     const char* filter);
     void ShowHeaders(QLineEdit* field);
-    void SetRunning(bool running);
-
-    bool running_ = false;
-    bool closeAfterRun_ = false;
-    StopRequest stop_;
 };

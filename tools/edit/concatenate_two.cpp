@@ -37,15 +37,14 @@ int SampleMeaning(int formatCode) {
 
 // Appends traces first..last of `from` to `output`, one buffer for all. False when stopped.
 bool CopyTraces(SegyFile& from, const TraceRange& range, SegyFile& output, uint8_t* buffer,
-                int64_t total, ConcatenateResult& result, Interaction& ui,
-                const StopRequest* stop) {
+                int64_t total, ConcatenateResult& result, Interaction& ui) {
     for (int64_t t = range.first; t <= range.last; ++t) {
         from.ReadTrace(int(t), buffer);
         output.AppendTrace(buffer);
         ++result.tracesWritten;
         ui.setProgress(int(result.tracesWritten));
         ui.pump();
-        if (StopWanted(stop) && result.tracesWritten < total) return false;
+        if (result.tracesWritten < total && ui.stopRequested()) return false;
     }
     return true;
 }
@@ -74,8 +73,7 @@ std::string HeadTailDifferences(const SegyFile& head, const SegyFile& tail) {
     return lines;
 }
 
-ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interaction& ui,
-                                 const StopRequest* stop) {
+ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interaction& ui) {
     ConcatenateResult result;
     if (settings.headPath.empty() || settings.tailPath.empty()) {
         ui.error(kHeadOrTailNotSelected);
@@ -158,8 +156,8 @@ ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interactio
 
         std::vector<uint8_t> trace(std::size_t(head->traceSize));
         ui.setProgressRange(0, int(std::max<int64_t>(total, 1)));  // (0, 0) would be a busy bar
-        finished = CopyTraces(*head, headRange, *output, trace.data(), total, result, ui, stop) &&
-                   CopyTraces(*tail, tailRange, *output, trace.data(), total, result, ui, stop);
+        finished = CopyTraces(*head, headRange, *output, trace.data(), total, result, ui) &&
+                   CopyTraces(*tail, tailRange, *output, trace.data(), total, result, ui);
         output->Flush();
     } catch (const IoError& e) {
         try {

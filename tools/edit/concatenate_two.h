@@ -45,5 +45,5 @@ struct ConcatenateResult {
 
 // The "Concatenate" command: checks both files, asks for the output in a save dialog, refuses an
 // output that names the head or the tail, writes the output with progress and reports the result.
-ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interaction& ui,
-                                 const StopRequest* stop = nullptr);
+// Asked to stop, it ends after the trace in hand and says how many traces the output holds.
+ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interaction& ui);

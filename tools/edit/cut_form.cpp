@@ -156,11 +156,6 @@ void TCutForm::showEvent(QShowEvent* event) {
 }
 
 void TCutForm::done(int result) {
-    if (running_) {
-        stop_.requested = true;
-        closeAfterRun_ = true;
-        return;
-    }
     Reset();
     StatusBar->clearProgress();
     TToolDialog::done(result);
@@ -201,30 +196,11 @@ void TCutForm::OutputBrowseClick() {
     if (AcceptCutOutput(S(SegyFileInput->text()), *path, ui())) ShowPath(SegyFileOutput, Q(*path));
 }
 
-void TCutForm::SetRunning(bool running) {
-    running_ = running;
-    for (QWidget* control :
-         {static_cast<QWidget*>(InputBrowseButton), static_cast<QWidget*>(InputHeadersButton),
-          static_cast<QWidget*>(OutputBrowseButton), static_cast<QWidget*>(RangeGroup),
-          static_cast<QWidget*>(CutButton)})
-        control->setEnabled(!running);
-}
-
 void TCutForm::CutButtonClick() {
-    if (running_) return;
-    stop_ = StopRequest{};
-    closeAfterRun_ = false;
-    SetRunning(true);
-    CutResult result;
-    try {
-        result = CutOneFile(Settings(), ui(), &stop_);
-    } catch (...) {
-        SetRunning(false);
-        StatusBar->clearProgress();
-        throw;
-    }
-    SetRunning(false);
+    RunScope run(
+        *this, {InputBrowseButton, InputHeadersButton, OutputBrowseButton, RangeGroup, CutButton});
+    run.setStopMessage(std::string());  // a stopped cut says how many traces the output holds
+    const CutResult result = CutOneFile(Settings(), ui());
     StatusBar->clearProgress();
     if (result.resetWindow) Reset();
-    if (closeAfterRun_) done(QDialog::Rejected);
 }

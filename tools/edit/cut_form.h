@@ -39,17 +39,9 @@ public:
     // Empties both file fields and sets every number to 1.
     void Reset();
     CutSettings Settings() const;
-    bool running() const { return running_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Closing resets the window; during a run it asks the run to stop and closes once it has.
+    // Closing resets the window; a close during a run takes effect once the run has stopped.
     void done(int result) override;
-
-private:
-    void SetRunning(bool running);
-
-    bool running_ = false;
-    bool closeAfterRun_ = false;
-    StopRequest stop_;
 };

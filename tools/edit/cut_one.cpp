@@ -106,7 +106,7 @@ bool AcceptCutOutput(const std::string& inputPath, const std::string& chosenPath
     return true;
 }
 
-CutResult CutOneFile(const CutSettings& settings, Interaction& ui, const StopRequest* stop) {
+CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
     CutResult result;
     if (settings.inputPath.empty() || settings.outputPath.empty()) {
         ui.message(MessageKind::Plain, kFileNotSelected);
@@ -181,7 +181,7 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui, const StopReq
             result.tracesWritten = i;
             ui.setProgress(int(i));
             ui.pump();
-            if (StopWanted(stop) && i < outputTraces) {
+            if (i < outputTraces && ui.stopRequested()) {
                 output->Flush();
                 result.outcome = RunOutcome::Stopped;
                 result.resetWindow = true;

@@ -43,6 +43,6 @@ struct CutResult {
 };
 
 // The "Cut" command: checks everything, then creates the output and writes it trace by trace
-// with progress, reporting success or failure itself.
-CutResult CutOneFile(const CutSettings& settings, Interaction& ui,
-                     const StopRequest* stop = nullptr);
+// with progress, reporting success or failure itself. Asked to stop, it ends after the trace in
+// hand and says how many traces the output holds.
+CutResult CutOneFile(const CutSettings& settings, Interaction& ui);

@@ -1,6 +1,6 @@
 // What the single-file edit tools (cut, concatenate, null) share: reading the shape of a chosen
-// input, the checks made on an output path before anything is created, the way a window asks a
-// run to stop, and the texts of their common messages.
+// input, the checks made on an output path before anything is created, how a run ended, and the
+// texts of their common messages.
 #pragma once
 
 #include <cstdint>
@@ -29,15 +29,6 @@ bool NamesSameFile(const std::string& output, const std::string& input);
 // created exclusively and removed again. A file without any write permission counts as read-only
 // even for root, as everywhere in the program.
 std::string OutputWriteProblem(const std::string& path);
-
-// Set by a window while its run pumps events (the user closed the window); the run stops after
-// the trace it is working on.
-struct StopRequest {
-    bool requested = false;
-};
-inline bool StopWanted(const StopRequest* stop) {
-    return stop && stop->requested;
-}
 
 // How a run ended: done, stopped by the user between traces, cancelled in a dialog before
 // anything was written, or failed with a message.

@@ -14,7 +14,7 @@ std::string Number(int64_t value) {
 }
 }  // namespace
 
-NullResult NullSamples(const NullSettings& settings, Interaction& ui, const StopRequest* stop) {
+NullResult NullSamples(const NullSettings& settings, Interaction& ui) {
     NullResult result;
     if (settings.path.empty()) {
         ui.message(MessageKind::Plain, kFileNotSelected);
@@ -66,7 +66,7 @@ NullResult NullSamples(const NullSettings& settings, Interaction& ui, const Stop
             result.tracesNulled = i;
             ui.setProgress(int(i));
             ui.pump();
-            if (StopWanted(stop) && i < traces) {
+            if (i < traces && ui.stopRequested()) {
                 ui.setStatus(std::string());
                 result.outcome = RunOutcome::Stopped;
                 ui.information("Null stopped because the window was closed.\n" + Number(i) +

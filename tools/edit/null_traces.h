@@ -24,6 +24,6 @@ struct NullResult {
 };
 
 // The "Null" command. A file that cannot be written (read-only) is refused before any trace is
-// touched. No message on success, as the emptied window says it is done.
-NullResult NullSamples(const NullSettings& settings, Interaction& ui,
-                       const StopRequest* stop = nullptr);
+// touched. No message on success, as the emptied window says it is done. Asked to stop, it ends
+// after the trace in hand and says how many traces have been nulled.
+NullResult NullSamples(const NullSettings& settings, Interaction& ui);

@@ -281,13 +281,12 @@ TEST_F(ConcatenateTest, FailedWriteIsReportedNotShownAsSuccess) {
 }
 
 TEST_F(ConcatenateTest, ClosingTheWindowStopsAfterTheCurrentTrace) {
-    StopRequest stop;
-    StoppingInteraction stopping(stop, 6);
-    stopping.answerPath(output);
-    const ConcatenateResult result = ConcatenateTwo(Settings(1, 5, 1, 4), stopping, &stop);
+    ui.stopAfterPumps = 6;
+    ui.answerPath(output);
+    const ConcatenateResult result = ConcatenateTwo(Settings(1, 5, 1, 4), ui);
     EXPECT_EQ(result.outcome, RunOutcome::Stopped);
     EXPECT_EQ(result.tracesWritten, 6);
-    EXPECT_EQ(stopping.messageTexts(),
+    EXPECT_EQ(ui.messageTexts(),
               std::vector<std::string>{"Concatenation stopped because the window was closed.\n"
                                        "File " +
                                        output + " holds the first 6 of 9 traces."});

@@ -317,12 +317,11 @@ TEST_F(CutTest, FailedWriteIsReportedNotShownAsSuccess) {
 TEST_F(CutTest, ClosingTheWindowStopsAfterTheCurrentTrace) {
     MakeInput(SegyLayout{10, 1, 2000, 6});
     const auto in = ReadBytes(input);
-    StopRequest stop;
-    StoppingInteraction stopping(stop, 2);
-    const CutResult result = CutOneFile(Settings(1, 6, 1, 1, 10, 1), stopping, &stop);
+    ui.stopAfterPumps = 2;
+    const CutResult result = CutOneFile(Settings(1, 6, 1, 1, 10, 1), ui);
     EXPECT_EQ(result.outcome, RunOutcome::Stopped);
     EXPECT_EQ(result.tracesWritten, 2);
-    EXPECT_EQ(stopping.messageTexts(),
+    EXPECT_EQ(ui.messageTexts(),
               std::vector<std::string>{"Cut stopped because the window was closed.\nFile " +
                                        output + " holds the first 2 of 6 traces."});
     EXPECT_EQ(ReadBytes(output), std::vector<uint8_t>(in.begin(), in.begin() + 3600 + 2 * 280));

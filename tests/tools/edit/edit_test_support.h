@@ -1,5 +1,5 @@
-// Helpers shared by the tests of the edit tools: a disk that fills up, a user who closes the
-// window mid-run, and byte views of small SEG-Y files.
+// Helpers shared by the tests of the edit tools: a disk that fills up and byte views of small
+// SEG-Y files.
 #pragma once
 
 #include <sys/resource.h>
@@ -11,7 +11,6 @@
 
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
-#include "tools/edit/edit_files.h"
 
 // While it lives, writes that would take any file past `bytes` fail with EFBIG, as on a full
 // disk (the signal the kernel would send instead is ignored meanwhile).
@@ -34,21 +33,6 @@ public:
 private:
     rlimit saved_{};
     void (*previousHandler_)(int) = nullptr;
-};
-
-// Asks the run to stop once it has pumped events `afterPumps` times, as a window does when the
-// user closes it during a run.
-class StoppingInteraction : public ScriptedInteraction {
-public:
-    StoppingInteraction(StopRequest& stop, int afterPumps) : stop_(stop), after_(afterPumps) {}
-    void pump() override {
-        ScriptedInteraction::pump();
-        if (pumps >= after_) stop_.requested = true;
-    }
-
-private:
-    StopRequest& stop_;
-    int after_;
 };
 
 // Trace t (1-based) of a whole file image.

@@ -162,11 +162,10 @@ TEST_F(NullTest, ClosingTheWindowStopsAfterTheCurrentTrace) {
     const SegyLayout layout{10, 3, 2000, 8};
     WriteSegy(path, layout);
     const auto before = ReadBytes(path);
-    StopRequest stop;
-    StoppingInteraction stopping(stop, 2);
-    const NullResult result = NullSamples(Settings(1, 8, 2, 1, 10, 1), stopping, &stop);
+    ui.stopAfterPumps = 2;
+    const NullResult result = NullSamples(Settings(1, 8, 2, 1, 10, 1), ui);
     EXPECT_EQ(result.outcome, RunOutcome::Stopped);
-    EXPECT_EQ(stopping.messageTexts(),
+    EXPECT_EQ(ui.messageTexts(),
               std::vector<std::string>{"Null stopped because the window was closed.\n2 of 4 "
                                        "selected traces of file " +
                                        path + " have been nulled; the others are unchanged."});
