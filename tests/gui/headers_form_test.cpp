@@ -278,6 +278,37 @@ TEST_F(HeadersFormTest, GetEbcidicFromAnotherFileThenUpdate) {
     EXPECT_EQ(ui.messages.size(), 1u) << "the file check reports the missing file";
 }
 
+TEST_F(HeadersFormTest, ClosingDuringEditHeaderStopsItAndKeepsTheFileOpen) {
+    WithViewer(path, [&](THeadersForm* f) {
+        bool lockedDuringRun = true;
+        ui.onPump = [&](int count) {
+            lockedDuringRun = lockedDuringRun && !f->PageControl->isEnabled();
+            if (count == 3) f->reject();  // the user closes the window
+        };
+        WhenModal([&](QDialog* dialog) {
+            auto* edit = static_cast<TEditHeaderForm*>(dialog);
+            edit->ByteLocationField->setValue(181);
+            edit->FormatCombo->setCurrentIndex(0);
+            edit->FirstTraceField->setValue(1);
+            edit->LastTraceField->setValue(25);
+            edit->InitialInt32Field->setValue(7);
+            edit->IncrementInt32Field->setValue(0);
+            edit->OKButton->click();
+        });
+        f->EditHeaderClick(f->TraceHeaderList4);
+        ui.onPump = nullptr;
+        EXPECT_TRUE(lockedDuringRun) << "nothing may close or replace the file during the run";
+        EXPECT_TRUE(f->file()) << "the file stays open until the command has ended";
+        QApplication::processEvents();  // the window closes once the command has ended
+        EXPECT_FALSE(f->isVisible());
+    });
+    EXPECT_EQ(ui.messageTexts(),
+              std::vector<std::string>{"Edit header was stopped: 3 of 25 traces were written."});
+    const auto bytes = ReadBytes(path);
+    EXPECT_EQ(ReadInt32BE(bytes.data() + 3600 + 2 * 280, 180), 7);
+    EXPECT_NE(ReadInt32BE(bytes.data() + 3600 + 3 * 280, 180), 7) << "trace 4 was not reached";
+}
+
 TEST_F(HeadersFormTest, ReverseTracesMovesTheShownTrace) {
     WithViewer(path, [&](THeadersForm* f) {
         f->ReverseTracesMenuItem->trigger();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -55,7 +56,12 @@ public:
         progressMaximum = maximum;
     }
     void setProgress(int position) override { progress = position; }
-    void pump() override { ++pumps; }
+    void pump() override {
+        ++pumps;
+        if (onPump) onPump(pumps);
+    }
+    // Called on every pump with the count so far: lets a test act in the middle of a run.
+    std::function<void(int)> onPump;
     // Asks running commands to stop once pump() has been called this many times (0: never).
     int stopAfterPumps = 0;
     bool stopRequested() override { return stopAfterPumps > 0 && pumps >= stopAfterPumps; }

@@ -129,7 +129,7 @@ std::string CheckByteLocation(int byteLocation, HeaderValueFormat format, int he
            std::to_string(last) + ".";
 }
 
-void SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Interaction& ui) {
+int SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Interaction& ui) {
     const int first = file.ClampTrace(range.firstTrace);
     const int last = file.ClampTrace(range.lastTrace);
     const int step = last >= first ? 1 : -1;
@@ -153,11 +153,11 @@ void SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Inter
         file.WriteTraceHeader(t, header);
         ui.setProgress(k + 1);
         ui.pump();
-        if (t == last) break;
+        if (t == last || ui.stopRequested()) return k + 1;
     }
 }
 
-void ReverseTraces(SegyFile& file, Interaction& ui) {
+int ReverseTraces(SegyFile& file, Interaction& ui) {
     const int n = file.traceCount;
     std::vector<uint8_t> front(std::size_t(file.traceSize)), back(std::size_t(file.traceSize));
     ui.setProgressRange(0, n / 2);
@@ -168,5 +168,7 @@ void ReverseTraces(SegyFile& file, Interaction& ui) {
         file.WriteTrace(n + 1 - i, front.data());
         ui.setProgress(i);
         ui.pump();
+        if (ui.stopRequested()) return i;
     }
+    return n / 2;
 }

@@ -62,7 +62,9 @@ struct HeaderWordRange {
 // message to show.
 std::string CheckByteLocation(int byteLocation, HeaderValueFormat format, int headerSize);
 // Writes initial + k * increment into trace first + k (or first - k), k = 0.. |last - first|.
-// Trace numbers are clamped to the file. Throws IoError when a write fails.
-void SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Interaction& ui);
+// Trace numbers are clamped to the file. Stops after the current trace when the user asks.
+// Returns the number of traces written; throws IoError when a write fails.
+int SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Interaction& ui);
 // Swaps traces i and N + 1 - i for i up to N / 2, headers and samples together, in place.
-void ReverseTraces(SegyFile& file, Interaction& ui);
+// Stops after the current pair when the user asks; returns the number of pairs swapped.
+int ReverseTraces(SegyFile& file, Interaction& ui);

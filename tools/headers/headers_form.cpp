@@ -89,7 +89,7 @@ THeadersForm::THeadersForm() {
     setWindowTitle("Headers editor");
     setAcceptDrops(true);
 
-    auto* menuBar = new QMenuBar(this);
+    auto* menuBar = menuBar_ = new QMenuBar(this);
     QMenu* fileMenu = menuBar->addMenu("&File");
     OpenMenuItem = fileMenu->addAction("&Open...", this, &THeadersForm::OpenClick);
     OpenMenuItem->setObjectName("OpenMenuItem");
@@ -392,6 +392,7 @@ void THeadersForm::dropEvent(QDropEvent* event) {
 }
 
 void THeadersForm::FilesDropped(const std::vector<std::string>& paths) {
+    if (isRunning()) return;  // a command is working on the open file
     if (!paths.empty()) OpenFile(paths.front());  // the first of several dropped files
 }
 
@@ -459,8 +460,13 @@ void THeadersForm::EditHeaderClick(QTreeWidget* list) {
     const auto [byte, format] = SelectedWord(list);
     EditHeaderForm->Prefill(byte, format, currentTrace_, file_->traceCount);
     if (EditHeaderForm->exec() != QDialog::Accepted) return;
+    const HeaderWordRange range = EditHeaderForm->Settings();
+    RunScope run(*this, {PageControl, menuBar_});  // the file must stay open and shown
     try {
-        SetHeaderWordOverTraces(*file_, EditHeaderForm->Settings(), ui());
+        const int written = SetHeaderWordOverTraces(*file_, range, ui());
+        const int wanted = std::abs(file_->ClampTrace(range.lastTrace) - file_->ClampTrace(range.firstTrace)) + 1;
+        run.setStopMessage("Edit header was stopped: " + std::to_string(written) + " of " +
+                           std::to_string(wanted) + " traces were written.");
     } catch (const IoError& e) {
         ui().message(MessageKind::Error, e.what());
     }
@@ -482,8 +488,12 @@ void THeadersForm::InterpolateHeaderClick(QTreeWidget* list) {
 
 void THeadersForm::ReverseTracesClick() {
     if (!file_) return;
+    RunScope run(*this, {PageControl, menuBar_});
     try {
-        ReverseTraces(*file_, ui());
+        const int swapped = ReverseTraces(*file_, ui());
+        run.setStopMessage("Reverse traces was stopped after " + std::to_string(swapped) + " of " +
+                           std::to_string(file_->traceCount / 2) +
+                           " pairs of traces: the file is only partly reversed.");
     } catch (const IoError& e) {
         ui().message(MessageKind::Error, e.what());
     }

@@ -114,6 +114,7 @@ private:
     void TextChanged();
     int startByte() const;
 
+    class QMenuBar* menuBar_;
     std::string fileName_;
     std::unique_ptr<SegyFile> file_;
     int currentTrace_ = 1;
