@@ -116,12 +116,12 @@ void TBlankForm::Reset() {
 NullSettings TBlankForm::Settings() const {
     NullSettings settings;
     settings.path = S(SegyFileEdit->text());
-    settings.firstTrace = FirstTrace->value();
-    settings.lastTrace = LastTrace->value();
-    settings.traceDecimation = TraceDecimation->value();
-    settings.firstSample = FirstSample->value();
-    settings.lastSample = LastSample->value();
-    settings.sampleDecimation = SampleDecimation->value();
+    settings.window.firstTrace = FirstTrace->value();
+    settings.window.lastTrace = LastTrace->value();
+    settings.window.traceDecimation = TraceDecimation->value();
+    settings.window.firstSample = FirstSample->value();
+    settings.window.lastSample = LastSample->value();
+    settings.window.sampleDecimation = SampleDecimation->value();
     return settings;
 }
 

@@ -15,6 +15,13 @@ struct SegyShape {
     int32_t samplesPerTrace = 0;
 };
 
+// A window of traces and of samples, 1-based, each taken every n-th: what Cut copies and Null
+// clears. Each tool says what a number outside the file means to it.
+struct TraceSampleWindow {
+    int32_t firstTrace = 1, lastTrace = 1, traceDecimation = 1;
+    int32_t firstSample = 1, lastSample = 1, sampleDecimation = 1;
+};
+
 // Runs the reporting file check on `path`, opens it to read its shape and closes it again.
 // Empty after a failure the user has been told about.
 std::optional<SegyShape> InspectSegyFile(const std::string& path, Interaction& ui);
