@@ -1,5 +1,7 @@
 #include "widgets/entry_fields.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,4 +68,20 @@ QLabel* FieldLabel(QWidget* parent, const QString& caption, QWidget* field) {
     auto* label = new QLabel(caption, parent);
     label->setBuddy(field);
     return label;
+}
+
+void AddPathRow(QGridLayout* grid, int row, const QString& caption, QLineEdit* field,
+                QPushButton* browse, QPushButton* extra) {
+    grid->addWidget(FieldLabel(field->parentWidget(), caption, field), row, 0);
+    grid->addWidget(field, row, 1);
+    grid->addWidget(browse, row, 2);
+    if (extra) grid->addWidget(extra, row, 3);
+    grid->setColumnStretch(1, 1);
+}
+
+QHBoxLayout* CommandRow(std::initializer_list<QWidget*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget* button : buttons) row->addWidget(button);
+    return row;
 }

@@ -1,9 +1,13 @@
 // The entry fields the tool windows build their forms from: whole-number fields with a range,
-// read-only path fields filled by a browse button, and push buttons with a hint.
+// read-only path fields filled by a browse button, push buttons with a hint, and the rows they
+// are laid out in.
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,3 +27,9 @@ QPushButton* HintedButton(QWidget* parent, const char* name, const QString& capt
                           const QString& hint = QString());
 // A caption for a field; clicking it or its buddy's shortcut focuses the field.
 QLabel* FieldLabel(QWidget* parent, const QString& caption, QWidget* field);
+// Puts a captioned path field into row `row` of a grid: caption, field (the column that
+// stretches), its browse button and, if given, the button after it.
+void AddPathRow(QGridLayout* grid, int row, const QString& caption, QLineEdit* field,
+                QPushButton* browse, QPushButton* extra = nullptr);
+// The row of a window's commands (OK and Cancel, or Run, Help and Close), kept to the right.
+QHBoxLayout* CommandRow(std::initializer_list<QWidget*> buttons);
