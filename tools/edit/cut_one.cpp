@@ -97,13 +97,7 @@ bool AcceptCutOutput(const std::string& inputPath, const std::string& chosenPath
         }
     }
     // Only a check: the file is created, or emptied, when "Cut" runs.
-    const std::string problem = OutputWriteProblem(chosenPath);
-    if (!problem.empty()) {
-        ui.error(problem);
-        ui.error(CannotOpenText(chosenPath));
-        return false;
-    }
-    return true;
+    return CheckOutputWritable(chosenPath, ui);
 }
 
 CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
@@ -129,10 +123,7 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
         ui.error(rangeProblem);
         return result;
     }
-    const std::string outputProblem = OutputWriteProblem(settings.outputPath);
-    if (!outputProblem.empty()) {
-        ui.error(outputProblem);
-        ui.error(CannotOpenText(settings.outputPath));
+    if (!CheckOutputWritable(settings.outputPath, ui)) {
         result.resetWindow = true;
         return result;
     }
@@ -194,13 +185,7 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
         }
         output->Flush();
     } catch (const IoError& e) {
-        try {
-            output->Flush();
-        } catch (const IoError&) {
-            // Already reported below: the output is incomplete either way.
-        }
-        ui.setStatus(std::string());
-        ui.error(std::string(e.what()) + "\nFile " + settings.outputPath + " is incomplete.");
+        ReportIncompleteOutput(*output, settings.outputPath, e, ui);
         return result;
     }
     ui.setStatus(std::string());

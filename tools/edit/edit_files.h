@@ -8,6 +8,8 @@
 #include <string>
 
 class Interaction;
+class IoError;
+class SegyFile;
 
 // Trace count and samples per trace of a file, as the range fields show them after browsing.
 struct SegyShape {
@@ -36,6 +38,13 @@ bool NamesSameFile(const std::string& output, const std::string& input);
 // created exclusively and removed again. A file without any write permission counts as read-only
 // even for root, as everywhere in the program.
 std::string OutputWriteProblem(const std::string& path);
+// The same check as the tools report it: the reason, then the "can not be opened" line. True
+// when `path` can be written.
+bool CheckOutputWritable(const std::string& path, Interaction& ui);
+// After a write to `output` failed: flushes what it can, empties the status text and says that
+// the file at `path` is incomplete, with the failure's own text.
+void ReportIncompleteOutput(SegyFile& output, const std::string& path, const IoError& failure,
+                            Interaction& ui);
 
 // How a run ended: done, stopped by the user between traces, cancelled in a dialog before
 // anything was written, or failed with a message.
