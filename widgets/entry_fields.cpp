@@ -53,6 +53,11 @@ void ShowPath(QLineEdit* field, const QString& path) {
     field->setToolTip(path);
 }
 
+void ClearPath(QLineEdit* field) {
+    field->clear();
+    field->setToolTip(QString());
+}
+
 QPushButton* HintedButton(QWidget* parent, const char* name, const QString& caption,
                           const QString& hint) {
     auto* button = new QPushButton(caption, parent);
@@ -74,6 +79,7 @@ void AddPathRow(QGridLayout* grid, int row, const QString& caption, QLineEdit* f
                 QPushButton* browse, QPushButton* extra) {
     grid->addWidget(FieldLabel(field->parentWidget(), caption, field), row, 0);
     grid->addWidget(field, row, 1);
+    field->setFocusPolicy(Qt::ClickFocus);
     grid->addWidget(browse, row, 2);
     if (extra) grid->addWidget(extra, row, 3);
     grid->setColumnStretch(1, 1);

@@ -23,12 +23,15 @@ QLineEdit* PathField(QWidget* parent, const char* name, const QString& hint = QS
 // Puts a path into a path field with its end (the file name) in view and the whole path as the
 // field's tooltip.
 void ShowPath(QLineEdit* field, const QString& path);
+// Empties a path field and its tooltip.
+void ClearPath(QLineEdit* field);
 QPushButton* HintedButton(QWidget* parent, const char* name, const QString& caption,
                           const QString& hint = QString());
 // A caption for a field; clicking it or its buddy's shortcut focuses the field.
 QLabel* FieldLabel(QWidget* parent, const QString& caption, QWidget* field);
 // Puts a captioned path field into row `row` of a grid: caption, field (the column that
-// stretches), its browse button and, if given, the button after it.
+// stretches), its browse button and, if given, the button after it. The keyboard passes over the
+// field, which has nothing to type, from button to button.
 void AddPathRow(QGridLayout* grid, int row, const QString& caption, QLineEdit* field,
                 QPushButton* browse, QPushButton* extra = nullptr);
 // The row of a window's commands (OK and Cancel, or Run, Help and Close), kept to the right.

@@ -57,15 +57,13 @@ TBlankForm::TBlankForm() {
     setTabOrder(SampleDecimation, BlankButton);
     setTabOrder(BlankButton, HelpButton);
     setTabOrder(HelpButton, CloseButton);
-    SegyFileEdit->setFocusPolicy(Qt::ClickFocus);
 
     ResetWhenShown(BrowseButton);
     Reset();
 }
 
 void TBlankForm::Reset() {
-    SegyFileEdit->clear();
-    SegyFileEdit->setToolTip(QString());
+    ClearPath(SegyFileEdit);
     RangeGroup->Reset();
 }
 

@@ -84,17 +84,13 @@ TConcatenateForm::TConcatenateForm() {
     setTabOrder(LastTraceTail, ConcatenateButton);
     setTabOrder(ConcatenateButton, HelpButton);
     setTabOrder(HelpButton, CloseButton);
-    HeadSegyFile->setFocusPolicy(Qt::ClickFocus);
-    TailSegyFile->setFocusPolicy(Qt::ClickFocus);
 
     Reset();
 }
 
 void TConcatenateForm::Reset() {
-    for (QLineEdit* field : {HeadSegyFile, TailSegyFile}) {
-        field->clear();
-        field->setToolTip(QString());
-    }
+    ClearPath(HeadSegyFile);
+    ClearPath(TailSegyFile);
     for (QSpinBox* field : {FirstTraceHead, LastTraceHead, FirstTraceTail, LastTraceTail})
         field->setValue(1);
 }

@@ -67,18 +67,14 @@ TCutForm::TCutForm() {
     setTabOrder(SampleDecimation, CutButton);
     setTabOrder(CutButton, HelpButton);
     setTabOrder(HelpButton, CloseButton);
-    SegyFileInput->setFocusPolicy(Qt::ClickFocus);
-    SegyFileOutput->setFocusPolicy(Qt::ClickFocus);
 
     ResetWhenShown(InputBrowseButton);
     Reset();
 }
 
 void TCutForm::Reset() {
-    SegyFileInput->clear();
-    SegyFileInput->setToolTip(QString());
-    SegyFileOutput->clear();
-    SegyFileOutput->setToolTip(QString());
+    ClearPath(SegyFileInput);
+    ClearPath(SegyFileOutput);
     RangeGroup->Reset();
 }
 
