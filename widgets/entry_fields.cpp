@@ -35,6 +35,13 @@ QSpinBox* WholeNumberField(QWidget* parent, const char* name, int minimum, int m
     return field;
 }
 
+QSpinBox* NumberField(QWidget* parent, const char* name, int minimum, int maximum) {
+    auto* field = new QSpinBox(parent);
+    field->setObjectName(name);
+    field->setRange(minimum, maximum);
+    return field;
+}
+
 QLineEdit* PathField(QWidget* parent, const char* name, const QString& hint) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);

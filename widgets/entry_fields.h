@@ -17,6 +17,9 @@ class QWidget;
 // A whole-number field accepting minimum..maximum; typing outside the range is not possible.
 QSpinBox* WholeNumberField(QWidget* parent, const char* name, int minimum, int maximum,
                            const QString& hint = QString());
+// A bare spin box accepting minimum..maximum, as the small header dialogs use it: Qt's own look
+// and width.
+QSpinBox* NumberField(QWidget* parent, const char* name, int minimum, int maximum);
 // A path that only a browse button fills. The whole path is kept, however long: a path cut to
 // fit a field would name another file.
 QLineEdit* PathField(QWidget* parent, const char* name, const QString& hint = QString());
