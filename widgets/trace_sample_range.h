@@ -9,7 +9,18 @@
 
 class QSpinBox;
 
-class TTraceSampleRange : public QGroupBox {
+// The six fields by name. The group holds them, and the windows that show the group hold the
+// same pointers under the same names, so code finds them on either.
+struct TraceSampleFields {
+    QSpinBox* FirstTrace = nullptr;
+    QSpinBox* LastTrace = nullptr;
+    QSpinBox* TraceDecimation = nullptr;
+    QSpinBox* FirstSample = nullptr;
+    QSpinBox* LastSample = nullptr;
+    QSpinBox* SampleDecimation = nullptr;
+};
+
+class TTraceSampleRange : public QGroupBox, public TraceSampleFields {
     Q_OBJECT
 public:
     // The hint of each field, empty for none.
@@ -20,13 +31,6 @@ public:
     // `lowest` is the smallest first or last trace or sample the fields take; every n-th takes
     // 1 and up.
     TTraceSampleRange(QWidget* parent, int lowest, const Hints& hints);
-
-    QSpinBox* FirstTrace;
-    QSpinBox* LastTrace;
-    QSpinBox* TraceDecimation;
-    QSpinBox* FirstSample;
-    QSpinBox* LastSample;
-    QSpinBox* SampleDecimation;
 
     // Sets all six numbers to 1.
     void Reset();

@@ -35,12 +35,7 @@ TBlankForm::TBlankForm() {
     hints.lastSample = "Stops at the last sample of a trace";
     hints.sampleDecimation = "Null every n-th sample";
     RangeGroup = new TTraceSampleRange(this, 1, hints);
-    FirstTrace = RangeGroup->FirstTrace;
-    LastTrace = RangeGroup->LastTrace;
-    TraceDecimation = RangeGroup->TraceDecimation;
-    FirstSample = RangeGroup->FirstSample;
-    LastSample = RangeGroup->LastSample;
-    SampleDecimation = RangeGroup->SampleDecimation;
+    static_cast<TraceSampleFields&>(*this) = *RangeGroup;
 
     BlankButton = HintedButton(this, "BlankButton", "Null",
                                "Set the chosen samples of the chosen traces to zero, in the file");

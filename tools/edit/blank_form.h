@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-class TBlankForm : public TEditToolForm {
+class TBlankForm : public TEditToolForm, public TraceSampleFields {
     Q_OBJECT
 public:
     TBlankForm();
@@ -18,14 +18,7 @@ public:
     QLineEdit* SegyFileEdit;
     QPushButton* BrowseButton;
     QPushButton* HeadersButton;
-    TTraceSampleRange* RangeGroup;
-    // The fields of RangeGroup.
-    QSpinBox* FirstTrace;
-    QSpinBox* LastTrace;
-    QSpinBox* TraceDecimation;
-    QSpinBox* FirstSample;
-    QSpinBox* LastSample;
-    QSpinBox* SampleDecimation;
+    TTraceSampleRange* RangeGroup;  // its fields are this window's FirstTrace ... SampleDecimation
     QPushButton* BlankButton;
     QPushButton* HelpButton;
     QPushButton* CloseButton;

@@ -44,12 +44,7 @@ TCutForm::TCutForm() {
     hints.lastSample = "Samples after the last sample of a trace are written as zeros";
     hints.sampleDecimation = "Take every n-th sample; the sample interval grows n times";
     RangeGroup = new TTraceSampleRange(this, std::numeric_limits<int>::min(), hints);
-    FirstTrace = RangeGroup->FirstTrace;
-    LastTrace = RangeGroup->LastTrace;
-    TraceDecimation = RangeGroup->TraceDecimation;
-    FirstSample = RangeGroup->FirstSample;
-    LastSample = RangeGroup->LastSample;
-    SampleDecimation = RangeGroup->SampleDecimation;
+    static_cast<TraceSampleFields&>(*this) = *RangeGroup;
 
     CutButton = HintedButton(this, "CutButton", "Cut", "Write the output file");
     CutButton->setDefault(true);

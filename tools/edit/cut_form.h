@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-class TCutForm : public TEditToolForm {
+class TCutForm : public TEditToolForm, public TraceSampleFields {
     Q_OBJECT
 public:
     TCutForm();
@@ -19,14 +19,7 @@ public:
     QPushButton* InputHeadersButton;
     QLineEdit* SegyFileOutput;
     QPushButton* OutputBrowseButton;
-    TTraceSampleRange* RangeGroup;
-    // The fields of RangeGroup.
-    QSpinBox* FirstTrace;
-    QSpinBox* LastTrace;
-    QSpinBox* TraceDecimation;
-    QSpinBox* FirstSample;
-    QSpinBox* LastSample;
-    QSpinBox* SampleDecimation;
+    TTraceSampleRange* RangeGroup;  // its fields are this window's FirstTrace ... SampleDecimation
     QPushButton* CutButton;
     QPushButton* HelpButton;
     QPushButton* CloseButton;
