@@ -144,8 +144,8 @@ int Cut(const std::string& input, const std::string& output) {
     CutSettings settings;
     settings.inputPath = input;
     settings.outputPath = output;
-    settings.lastTrace = file->traceCount;
-    settings.lastSample = file->samplesPerTrace;
+    settings.window.lastTrace = file->traceCount;
+    settings.window.lastSample = file->samplesPerTrace;
     file.reset();
     BenchInteraction ui;
     const CutResult result = CutOneFile(settings, ui);

@@ -1,5 +1,7 @@
 #include "widgets/entry_fields.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +35,13 @@ QSpinBox* WholeNumberField(QWidget* parent, const char* name, int minimum, int m
     return field;
 }
 
+QSpinBox* NumberField(QWidget* parent, const char* name, int minimum, int maximum) {
+    auto* field = new QSpinBox(parent);
+    field->setObjectName(name);
+    field->setRange(minimum, maximum);
+    return field;
+}
+
 QLineEdit* PathField(QWidget* parent, const char* name, const QString& hint) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
@@ -51,6 +60,11 @@ void ShowPath(QLineEdit* field, const QString& path) {
     field->setToolTip(path);
 }
 
+void ClearPath(QLineEdit* field) {
+    field->clear();
+    field->setToolTip(QString());
+}
+
 QPushButton* HintedButton(QWidget* parent, const char* name, const QString& caption,
                           const QString& hint) {
     auto* button = new QPushButton(caption, parent);
@@ -66,4 +80,21 @@ QLabel* FieldLabel(QWidget* parent, const QString& caption, QWidget* field) {
     auto* label = new QLabel(caption, parent);
     label->setBuddy(field);
     return label;
+}
+
+void AddPathRow(QGridLayout* grid, int row, const QString& caption, QLineEdit* field,
+                QPushButton* browse, QPushButton* extra) {
+    grid->addWidget(FieldLabel(field->parentWidget(), caption, field), row, 0);
+    grid->addWidget(field, row, 1);
+    field->setFocusPolicy(Qt::ClickFocus);
+    grid->addWidget(browse, row, 2);
+    if (extra) grid->addWidget(extra, row, 3);
+    grid->setColumnStretch(1, 1);
+}
+
+QHBoxLayout* CommandRow(std::initializer_list<QWidget*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget* button : buttons) row->addWidget(button);
+    return row;
 }

@@ -2,16 +2,15 @@
 // samples to set to zero.
 #pragma once
 
+#include "tools/edit/edit_tool_form.h"
 #include "tools/edit/null_traces.h"
-#include "widgets/tool_dialog.h"
+#include "widgets/trace_sample_range.h"
 
-class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class TStatusProgressBar;
 
-class TBlankForm : public TToolDialog {
+class TBlankForm : public TEditToolForm, public TraceSampleFields {
     Q_OBJECT
 public:
     TBlankForm();
@@ -19,27 +18,15 @@ public:
     QLineEdit* SegyFileEdit;
     QPushButton* BrowseButton;
     QPushButton* HeadersButton;
-    QGroupBox* RangeGroup;
-    QSpinBox* FirstTrace;
-    QSpinBox* LastTrace;
-    QSpinBox* TraceDecimation;
-    QSpinBox* FirstSample;
-    QSpinBox* LastSample;
-    QSpinBox* SampleDecimation;
+    TTraceSampleRange* RangeGroup;  // its fields are this window's FirstTrace ... SampleDecimation
     QPushButton* BlankButton;
     QPushButton* HelpButton;
     QPushButton* CloseButton;
-    TStatusProgressBar* StatusBar;
 
     void BrowseClick();
     void HeadersClick();
     void BlankButtonClick();
     // Empties the file field and sets all six numbers to 1.
-    void Reset();
+    void Reset() override;
     NullSettings Settings() const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    // Closing resets the window; a close during a run takes effect once the run has stopped.
-    void done(int result) override;
 };

@@ -2,19 +2,14 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 #include <limits>
 
-#include "core/file_checks.h"
 #include "core/interaction.h"
-#include "tools/headers/headers_form.h"
 #include "widgets/entry_fields.h"
-#include "widgets/forms.h"
 #include "widgets/status_progress.h"
 
 namespace {
@@ -43,15 +38,8 @@ TConcatenateForm::TConcatenateForm() {
     connect(TailHeadersButton, &QPushButton::clicked, this, &TConcatenateForm::TailHeadersClick);
 
     auto* files = new QGridLayout;
-    files->addWidget(FieldLabel(this, "Segy file (head)", HeadSegyFile), 0, 0);
-    files->addWidget(HeadSegyFile, 0, 1);
-    files->addWidget(HeadBrowseButton, 0, 2);
-    files->addWidget(HeadHeadersButton, 0, 3);
-    files->addWidget(FieldLabel(this, "Segy file (tail)", TailSegyFile), 1, 0);
-    files->addWidget(TailSegyFile, 1, 1);
-    files->addWidget(TailBrowseButton, 1, 2);
-    files->addWidget(TailHeadersButton, 1, 3);
-    files->setColumnStretch(1, 1);
+    AddPathRow(files, 0, "Segy file (head)", HeadSegyFile, HeadBrowseButton, HeadHeadersButton);
+    AddPathRow(files, 1, "Segy file (tail)", TailSegyFile, TailBrowseButton, TailHeadersButton);
 
     RangeGroup = new QGroupBox("Trace range", this);
     RangeGroup->setObjectName("RangeGroup");
@@ -83,20 +71,8 @@ TConcatenateForm::TConcatenateForm() {
     connect(ConcatenateButton, &QPushButton::clicked, this,
             &TConcatenateForm::ConcatenateButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ConcatenateButton);
-    buttons->addWidget(HelpButton);
-    buttons->addWidget(CloseButton);
 
-    StatusBar = new TStatusProgressBar(this);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(files);
-    layout->addWidget(RangeGroup);
-    layout->addLayout(buttons);
-    layout->addWidget(StatusBar);
-    layout->setContentsMargins(9, 9, 9, 0);
+    LayOut(files, RangeGroup, {ConcatenateButton, HelpButton, CloseButton});
 
     setTabOrder(HeadBrowseButton, HeadHeadersButton);
     setTabOrder(HeadHeadersButton, TailBrowseButton);
@@ -108,17 +84,13 @@ TConcatenateForm::TConcatenateForm() {
     setTabOrder(LastTraceTail, ConcatenateButton);
     setTabOrder(ConcatenateButton, HelpButton);
     setTabOrder(HelpButton, CloseButton);
-    HeadSegyFile->setFocusPolicy(Qt::ClickFocus);
-    TailSegyFile->setFocusPolicy(Qt::ClickFocus);
 
     Reset();
 }
 
 void TConcatenateForm::Reset() {
-    for (QLineEdit* field : {HeadSegyFile, TailSegyFile}) {
-        field->clear();
-        field->setToolTip(QString());
-    }
+    ClearPath(HeadSegyFile);
+    ClearPath(TailSegyFile);
     for (QSpinBox* field : {FirstTraceHead, LastTraceHead, FirstTraceTail, LastTraceTail})
         field->setValue(1);
 }
@@ -134,22 +106,10 @@ ConcatenateSettings TConcatenateForm::Settings() const {
     return settings;
 }
 
-void TConcatenateForm::done(int result) {
-    Reset();
-    StatusBar->clearProgress();
-    TToolDialog::done(result);
-}
-
 void TConcatenateForm::BrowseFile(QLineEdit* field, QSpinBox* first, QSpinBox* last,
                                   const char* title, const char* filter) {
-    FileDialogOptions options;
-    options.title = title;
-    options.filter = filter;
-    const auto path = ui().openFile(options);
-    if (!path) return;
-    const auto shape = InspectSegyFile(*path, ui());
+    const auto shape = BrowseInput(field, title, filter);
     if (!shape) return;
-    ShowPath(field, Q(*path));
     first->setValue(1);
     last->setValue(shape->traceCount);
 }
@@ -163,12 +123,11 @@ void TConcatenateForm::TailBrowseClick() {
 }
 
 void TConcatenateForm::ShowHeaders(QLineEdit* field) {
-    const std::string path = S(field->text());
-    if (path.empty()) {
+    // This window says which files it lacks in an error box of its own.
+    if (field->text().isEmpty())
         ui().error(kHeadOrTailNotSelected);
-        return;
-    }
-    if (CheckSegyFile(path, ui())) HeadersForm->ShowFile(path);
+    else
+        ShowHeadersOf(field);
 }
 
 void TConcatenateForm::HeadHeadersClick() {

@@ -3,15 +3,14 @@
 #pragma once
 
 #include "tools/edit/concatenate_two.h"
-#include "widgets/tool_dialog.h"
+#include "tools/edit/edit_tool_form.h"
 
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class TStatusProgressBar;
 
-class TConcatenateForm : public TToolDialog {
+class TConcatenateForm : public TEditToolForm {
     Q_OBJECT
 public:
     TConcatenateForm();
@@ -30,7 +29,6 @@ public:
     QPushButton* ConcatenateButton;
     QPushButton* HelpButton;
     QPushButton* CloseButton;
-    TStatusProgressBar* StatusBar;
 
     void HeadBrowseClick();
     void TailBrowseClick();
@@ -38,12 +36,8 @@ public:
     void TailHeadersClick();
     void ConcatenateButtonClick();
     // Empties both file fields and sets the four trace numbers to 1.
-    void Reset();
+    void Reset() override;
     ConcatenateSettings Settings() const;
-
-protected:
-    // Closing resets the window; a close during a run takes effect once the run has stopped.
-    void done(int result) override;
 
 private:
     void BrowseFile(QLineEdit* field, QSpinBox* first, QSpinBox* last, const char* title,

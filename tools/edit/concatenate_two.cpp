@@ -129,12 +129,7 @@ ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interactio
         ui.error(CannotOpenText(outputPath));
         return result;
     }
-    const std::string outputProblem = OutputWriteProblem(outputPath);
-    if (!outputProblem.empty()) {
-        ui.error(outputProblem);
-        ui.error(CannotOpenText(outputPath));
-        return result;
-    }
+    if (!CheckOutputWritable(outputPath, ui)) return result;
     auto output = SegyFile::Create(outputPath, head->samplesPerTrace, head->formatCode,
                                    head->sampleInterval, ui);
     if (!output) {
@@ -160,13 +155,7 @@ ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interactio
                    CopyTraces(*tail, tailRange, *output, trace.data(), total, result, ui);
         output->Flush();
     } catch (const IoError& e) {
-        try {
-            output->Flush();
-        } catch (const IoError&) {
-            // The output is incomplete either way; that is what the message says.
-        }
-        ui.setStatus(std::string());
-        ui.error(std::string(e.what()) + "\nFile " + outputPath + " is incomplete.");
+        ReportIncompleteOutput(*output, outputPath, e, ui);
         result.resetWindow = false;  // keep the choice of files for another try
         return result;
     }

@@ -1,27 +1,17 @@
 #include "tools/edit/cut_form.h"
 
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSpinBox>
-#include <QVBoxLayout>
 #include <limits>
 
-#include "core/file_checks.h"
 #include "core/interaction.h"
-#include "tools/headers/headers_form.h"
 #include "widgets/entry_fields.h"
-#include "widgets/forms.h"
 #include "widgets/status_progress.h"
 
 namespace {
 const char* const kSegyFilter = "*sgy, *segy|*.sgy;*.segy|all|*.*";
-constexpr int kIntMin = std::numeric_limits<int>::min();
-constexpr int kIntMax = std::numeric_limits<int>::max();
 }  // namespace
 
 TCutForm::TCutForm() {
@@ -42,47 +32,19 @@ TCutForm::TCutForm() {
     connect(OutputBrowseButton, &QPushButton::clicked, this, &TCutForm::OutputBrowseClick);
 
     auto* files = new QGridLayout;
-    files->addWidget(FieldLabel(this, "Segy file input", SegyFileInput), 0, 0);
-    files->addWidget(SegyFileInput, 0, 1);
-    files->addWidget(InputBrowseButton, 0, 2);
-    files->addWidget(InputHeadersButton, 0, 3);
-    files->addWidget(FieldLabel(this, "Segy file output", SegyFileOutput), 1, 0);
-    files->addWidget(SegyFileOutput, 1, 1);
-    files->addWidget(OutputBrowseButton, 1, 2);
-    files->setColumnStretch(1, 1);
+    AddPathRow(files, 0, "Segy file input", SegyFileInput, InputBrowseButton, InputHeadersButton);
+    AddPathRow(files, 1, "Segy file output", SegyFileOutput, OutputBrowseButton);
 
-    RangeGroup = new QGroupBox("Trace and sample range", this);
-    RangeGroup->setObjectName("RangeGroup");
-    FirstTrace = WholeNumberField(RangeGroup, "FirstTrace", kIntMin, kIntMax,
-                                  "Traces before trace 1 are written as zero traces");
-    LastTrace =
-        WholeNumberField(RangeGroup, "LastTrace", kIntMin, kIntMax,
-                         "Traces after the last trace of the file are written as zero traces");
-    TraceDecimation =
-        WholeNumberField(RangeGroup, "TraceDecimation", 1, kIntMax, "Take every n-th trace");
-    FirstSample = WholeNumberField(RangeGroup, "FirstSample", kIntMin, kIntMax,
-                                   "Samples before sample 1 are written as zeros");
-    LastSample = WholeNumberField(RangeGroup, "LastSample", kIntMin, kIntMax,
-                                  "Samples after the last sample of a trace are written as zeros");
-    SampleDecimation =
-        WholeNumberField(RangeGroup, "SampleDecimation", 1, kIntMax,
-                         "Take every n-th sample; the sample interval grows n times");
-    auto* range = new QGridLayout(RangeGroup);
-    range->addWidget(FieldLabel(RangeGroup, "first trace", FirstTrace), 0, 0);
-    range->addWidget(FirstTrace, 0, 1);
-    range->addWidget(FieldLabel(RangeGroup, "last trace", LastTrace), 0, 2);
-    range->addWidget(LastTrace, 0, 3);
-    range->addWidget(FieldLabel(RangeGroup, "every n-th trace", TraceDecimation), 0, 4);
-    range->addWidget(TraceDecimation, 0, 5);
-    range->addWidget(FieldLabel(RangeGroup, "first sample", FirstSample), 1, 0);
-    range->addWidget(FirstSample, 1, 1);
-    range->addWidget(FieldLabel(RangeGroup, "last sample", LastSample), 1, 2);
-    range->addWidget(LastSample, 1, 3);
-    range->addWidget(FieldLabel(RangeGroup, "every n-th sample", SampleDecimation), 1, 4);
-    range->addWidget(SampleDecimation, 1, 5);
-    range->setColumnMinimumWidth(2, 0);
-    range->setHorizontalSpacing(10);
-    for (int column : {1, 3, 5}) range->setColumnStretch(column, 1);
+    // Any 32-bit number: positions outside the input are written as zeros.
+    TTraceSampleRange::Hints hints;
+    hints.firstTrace = "Traces before trace 1 are written as zero traces";
+    hints.lastTrace = "Traces after the last trace of the file are written as zero traces";
+    hints.traceDecimation = "Take every n-th trace";
+    hints.firstSample = "Samples before sample 1 are written as zeros";
+    hints.lastSample = "Samples after the last sample of a trace are written as zeros";
+    hints.sampleDecimation = "Take every n-th sample; the sample interval grows n times";
+    RangeGroup = new TTraceSampleRange(this, std::numeric_limits<int>::min(), hints);
+    static_cast<TraceSampleFields&>(*this) = *RangeGroup;
 
     CutButton = HintedButton(this, "CutButton", "Cut", "Write the output file");
     CutButton->setDefault(true);
@@ -90,99 +52,42 @@ TCutForm::TCutForm() {
     CloseButton = HintedButton(this, "CloseButton", "Close");
     connect(CutButton, &QPushButton::clicked, this, &TCutForm::CutButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CutButton);
-    buttons->addWidget(HelpButton);
-    buttons->addWidget(CloseButton);
 
-    StatusBar = new TStatusProgressBar(this);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(files);
-    layout->addWidget(RangeGroup);
-    layout->addLayout(buttons);
-    layout->addWidget(StatusBar);
-    layout->setContentsMargins(9, 9, 9, 0);
+    LayOut(files, RangeGroup, {CutButton, HelpButton, CloseButton});
 
     // Keyboard order follows the window from top to bottom.
     setTabOrder(InputBrowseButton, InputHeadersButton);
     setTabOrder(InputHeadersButton, OutputBrowseButton);
     setTabOrder(OutputBrowseButton, FirstTrace);
-    setTabOrder(FirstTrace, LastTrace);
-    setTabOrder(LastTrace, TraceDecimation);
-    setTabOrder(TraceDecimation, FirstSample);
-    setTabOrder(FirstSample, LastSample);
-    setTabOrder(LastSample, SampleDecimation);
     setTabOrder(SampleDecimation, CutButton);
     setTabOrder(CutButton, HelpButton);
     setTabOrder(HelpButton, CloseButton);
-    SegyFileInput->setFocusPolicy(Qt::ClickFocus);
-    SegyFileOutput->setFocusPolicy(Qt::ClickFocus);
 
+    ResetWhenShown(InputBrowseButton);
     Reset();
 }
 
 void TCutForm::Reset() {
-    SegyFileInput->clear();
-    SegyFileInput->setToolTip(QString());
-    SegyFileOutput->clear();
-    SegyFileOutput->setToolTip(QString());
-    for (QSpinBox* field :
-         {FirstTrace, LastTrace, TraceDecimation, FirstSample, LastSample, SampleDecimation})
-        field->setValue(1);
+    ClearPath(SegyFileInput);
+    ClearPath(SegyFileOutput);
+    RangeGroup->Reset();
 }
 
 CutSettings TCutForm::Settings() const {
     CutSettings settings;
     settings.inputPath = S(SegyFileInput->text());
     settings.outputPath = S(SegyFileOutput->text());
-    settings.firstTrace = FirstTrace->value();
-    settings.lastTrace = LastTrace->value();
-    settings.traceDecimation = TraceDecimation->value();
-    settings.firstSample = FirstSample->value();
-    settings.lastSample = LastSample->value();
-    settings.sampleDecimation = SampleDecimation->value();
+    settings.window = RangeGroup->Window();
     return settings;
 }
 
-void TCutForm::showEvent(QShowEvent* event) {
-    TToolDialog::showEvent(event);
-    if (!event->spontaneous()) {
-        Reset();
-        StatusBar->clearProgress();
-        InputBrowseButton->setFocus();
-    }
-}
-
-void TCutForm::done(int result) {
-    Reset();
-    StatusBar->clearProgress();
-    TToolDialog::done(result);
-}
-
 void TCutForm::InputBrowseClick() {
-    FileDialogOptions options;
-    options.title = "Segy file input";
-    options.filter = kSegyFilter;
-    const auto path = ui().openFile(options);
-    if (!path) return;
-    const auto shape = InspectSegyFile(*path, ui());
-    if (!shape) return;  // the check has told the user; the field keeps its old text
-    ShowPath(SegyFileInput, Q(*path));
-    FirstTrace->setValue(1);
-    LastTrace->setValue(shape->traceCount);
-    FirstSample->setValue(1);
-    LastSample->setValue(shape->samplesPerTrace);
+    if (const auto shape = BrowseInput(SegyFileInput, "Segy file input", kSegyFilter))
+        RangeGroup->ShowWholeFile(*shape);
 }
 
 void TCutForm::InputHeadersClick() {
-    const std::string path = S(SegyFileInput->text());
-    if (path.empty()) {
-        ui().message(MessageKind::Plain, kFileNotSelected);
-        return;
-    }
-    if (CheckSegyFile(path, ui())) HeadersForm->ShowFile(path);
+    ShowHeadersOf(SegyFileInput);
 }
 
 void TCutForm::OutputBrowseClick() {

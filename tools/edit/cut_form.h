@@ -2,15 +2,14 @@
 #pragma once
 
 #include "tools/edit/cut_one.h"
-#include "widgets/tool_dialog.h"
+#include "tools/edit/edit_tool_form.h"
+#include "widgets/trace_sample_range.h"
 
-class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class TStatusProgressBar;
 
-class TCutForm : public TToolDialog {
+class TCutForm : public TEditToolForm, public TraceSampleFields {
     Q_OBJECT
 public:
     TCutForm();
@@ -20,28 +19,16 @@ public:
     QPushButton* InputHeadersButton;
     QLineEdit* SegyFileOutput;
     QPushButton* OutputBrowseButton;
-    QGroupBox* RangeGroup;
-    QSpinBox* FirstTrace;
-    QSpinBox* LastTrace;
-    QSpinBox* TraceDecimation;
-    QSpinBox* FirstSample;
-    QSpinBox* LastSample;
-    QSpinBox* SampleDecimation;
+    TTraceSampleRange* RangeGroup;  // its fields are this window's FirstTrace ... SampleDecimation
     QPushButton* CutButton;
     QPushButton* HelpButton;
     QPushButton* CloseButton;
-    TStatusProgressBar* StatusBar;
 
     void InputBrowseClick();
     void InputHeadersClick();
     void OutputBrowseClick();
     void CutButtonClick();
     // Empties both file fields and sets every number to 1.
-    void Reset();
+    void Reset() override;
     CutSettings Settings() const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    // Closing resets the window; a close during a run takes effect once the run has stopped.
-    void done(int result) override;
 };

@@ -23,10 +23,10 @@ std::string Number(int64_t value) {
 
 // The raw words of output samples 1.. as taken from the input trace: sample d = first + j * step
 // of the input becomes output sample j + 1. Positions outside the input stay as they are (zero).
-void CopySamples(const CutSettings& settings, const SegyFile& input, const uint8_t* inputTrace,
+void CopySamples(const TraceSampleWindow& window, const SegyFile& input, const uint8_t* inputTrace,
                  int sampleSize, uint8_t* outputTrace) {
-    const int64_t first = settings.firstSample, step = settings.sampleDecimation;
-    const int64_t last = std::min<int64_t>(settings.lastSample, input.samplesPerTrace);
+    const int64_t first = window.firstSample, step = window.sampleDecimation;
+    const int64_t last = std::min<int64_t>(window.lastSample, input.samplesPerTrace);
     const uint8_t* from = inputTrace + kTraceHeaderBytes;
     uint8_t* to = outputTrace + kTraceHeaderBytes;
     if (step == 1) {
@@ -45,27 +45,27 @@ void CopySamples(const CutSettings& settings, const SegyFile& input, const uint8
 
 }  // namespace
 
-CutShape ShapeOfCut(const CutSettings& settings, int32_t inputSampleInterval) {
+CutShape ShapeOfCut(const TraceSampleWindow& window, int32_t inputSampleInterval) {
     CutShape shape;
     // Division truncating toward zero, as C++ does.
     shape.samplesPerTrace =
-        (int64_t(settings.lastSample) - settings.firstSample) / settings.sampleDecimation + 1;
-    shape.sampleInterval = int64_t(inputSampleInterval) * settings.sampleDecimation;
-    const bool bothZero = settings.firstTrace == 0 && settings.lastTrace == 0;
-    if (!bothZero && settings.lastTrace >= settings.firstTrace)
+        (int64_t(window.lastSample) - window.firstSample) / window.sampleDecimation + 1;
+    shape.sampleInterval = int64_t(inputSampleInterval) * window.sampleDecimation;
+    const bool bothZero = window.firstTrace == 0 && window.lastTrace == 0;
+    if (!bothZero && window.lastTrace >= window.firstTrace)
         shape.traceCount =
-            (int64_t(settings.lastTrace) - settings.firstTrace) / settings.traceDecimation + 1;
+            (int64_t(window.lastTrace) - window.firstTrace) / window.traceDecimation + 1;
     return shape;
 }
 
-std::string CutRangeProblem(const CutSettings& settings, int32_t inputSampleInterval) {
-    if (settings.traceDecimation < 1 || settings.sampleDecimation < 1)
+std::string CutRangeProblem(const TraceSampleWindow& window, int32_t inputSampleInterval) {
+    if (window.traceDecimation < 1 || window.sampleDecimation < 1)
         return "Every n-th trace and every n-th sample must be at least 1." +
                std::string(kNothingWritten);
-    if (settings.lastSample < settings.firstSample)
-        return "The sample range is empty: last sample " + Number(settings.lastSample) +
-               " is below first sample " + Number(settings.firstSample) + "." + kNothingWritten;
-    const CutShape shape = ShapeOfCut(settings, inputSampleInterval);
+    if (window.lastSample < window.firstSample)
+        return "The sample range is empty: last sample " + Number(window.lastSample) +
+               " is below first sample " + Number(window.firstSample) + "." + kNothingWritten;
+    const CutShape shape = ShapeOfCut(window, inputSampleInterval);
     if (shape.samplesPerTrace > kMaxSamplesPerTrace)
         return "The sample range gives " + Number(shape.samplesPerTrace) +
                " samples per trace; a SEG-Y file holds at most " + Number(kMaxSamplesPerTrace) +
@@ -73,7 +73,7 @@ std::string CutRangeProblem(const CutSettings& settings, int32_t inputSampleInte
     if (shape.sampleInterval > std::numeric_limits<int16_t>::max() ||
         shape.sampleInterval < std::numeric_limits<int16_t>::min())
         return "The output sample interval would be " + Number(inputSampleInterval) + " x " +
-               Number(settings.sampleDecimation) + " = " + Number(shape.sampleInterval) +
+               Number(window.sampleDecimation) + " = " + Number(shape.sampleInterval) +
                " microseconds, which does not fit in the binary header (at most 32767)." +
                kNothingWritten;
     if (shape.traceCount > kMaxTraceCount)
@@ -97,13 +97,7 @@ bool AcceptCutOutput(const std::string& inputPath, const std::string& chosenPath
         }
     }
     // Only a check: the file is created, or emptied, when "Cut" runs.
-    const std::string problem = OutputWriteProblem(chosenPath);
-    if (!problem.empty()) {
-        ui.error(problem);
-        ui.error(CannotOpenText(chosenPath));
-        return false;
-    }
-    return true;
+    return CheckOutputWritable(chosenPath, ui);
 }
 
 CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
@@ -124,15 +118,12 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
         return result;
     }
     // Everything that can be refused is refused before the output is created or emptied.
-    const std::string rangeProblem = CutRangeProblem(settings, input->sampleInterval);
+    const std::string rangeProblem = CutRangeProblem(settings.window, input->sampleInterval);
     if (!rangeProblem.empty()) {
         ui.error(rangeProblem);
         return result;
     }
-    const std::string outputProblem = OutputWriteProblem(settings.outputPath);
-    if (!outputProblem.empty()) {
-        ui.error(outputProblem);
-        ui.error(CannotOpenText(settings.outputPath));
+    if (!CheckOutputWritable(settings.outputPath, ui)) {
         result.resetWindow = true;
         return result;
     }
@@ -144,7 +135,7 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
         return result;
     }
 
-    const CutShape shape = ShapeOfCut(settings, input->sampleInterval);
+    const CutShape shape = ShapeOfCut(settings.window, input->sampleInterval);
     const int32_t outputTraces = int32_t(shape.traceCount);
     try {
         // The input's binary header with only the interval and the sample count changed (the
@@ -158,12 +149,12 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
         std::vector<uint8_t> inputTrace(std::size_t(input->traceSize));
         std::vector<uint8_t> outputTrace(std::size_t(output->traceSize));
         // A window of all samples, one by one, makes output traces equal to input traces.
-        const bool wholeTraces = settings.sampleDecimation == 1 && settings.firstSample == 1 &&
-                                 settings.lastSample == input->samplesPerTrace;
+        const bool wholeTraces = settings.window.sampleDecimation == 1 && settings.window.firstSample == 1 &&
+                                 settings.window.lastSample == input->samplesPerTrace;
         ui.setStatus("Processing file: " + settings.inputPath);
         ui.setProgressRange(0, std::max(outputTraces, 1));  // (0, 0) would be a busy bar
-        int64_t trace = settings.firstTrace;
-        for (int64_t i = 1; i <= outputTraces; ++i, trace += settings.traceDecimation) {
+        int64_t trace = settings.window.firstTrace;
+        for (int64_t i = 1; i <= outputTraces; ++i, trace += settings.window.traceDecimation) {
             const bool inside = trace >= 1 && trace <= input->traceCount;
             if (inside) input->ReadTrace(int(trace), inputTrace.data());
             if (inside && wholeTraces) {
@@ -173,7 +164,7 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
                 std::fill(outputTrace.begin(), outputTrace.end(), uint8_t(0));
                 if (inside) {
                     std::memcpy(outputTrace.data(), inputTrace.data(), kTraceHeaderBytes);
-                    CopySamples(settings, *input, inputTrace.data(), input->sampleSize,
+                    CopySamples(settings.window, *input, inputTrace.data(), input->sampleSize,
                                 outputTrace.data());
                 }
                 output->AppendTrace(outputTrace.data());
@@ -194,13 +185,7 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
         }
         output->Flush();
     } catch (const IoError& e) {
-        try {
-            output->Flush();
-        } catch (const IoError&) {
-            // Already reported below: the output is incomplete either way.
-        }
-        ui.setStatus(std::string());
-        ui.error(std::string(e.what()) + "\nFile " + settings.outputPath + " is incomplete.");
+        ReportIncompleteOutput(*output, settings.outputPath, e, ui);
         return result;
     }
     ui.setStatus(std::string());

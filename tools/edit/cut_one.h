@@ -14,9 +14,8 @@ class Interaction;
 struct CutSettings {
     std::string inputPath;
     std::string outputPath;
-    // 1-based; any 32-bit value. Positions outside the input give zeros.
-    int32_t firstTrace = 1, lastTrace = 1, traceDecimation = 1;
-    int32_t firstSample = 1, lastSample = 1, sampleDecimation = 1;
+    // Any 32-bit value. Positions outside the input give zeros.
+    TraceSampleWindow window;
 };
 
 extern const char* const kOutputNameClash;  // "output file name must be different from ..."
@@ -27,10 +26,10 @@ struct CutShape {
     int64_t samplesPerTrace = 0;  // output samples per trace
     int64_t sampleInterval = 0;   // microseconds
 };
-CutShape ShapeOfCut(const CutSettings& settings, int32_t inputSampleInterval);
+CutShape ShapeOfCut(const TraceSampleWindow& window, int32_t inputSampleInterval);
 // The message refusing settings whose output a SEG-Y file cannot hold (no sample selected, more
 // than 65535 samples, an interval beyond the 16-bit word, more than 2^31-1 traces), or empty.
-std::string CutRangeProblem(const CutSettings& settings, int32_t inputSampleInterval);
+std::string CutRangeProblem(const TraceSampleWindow& window, int32_t inputSampleInterval);
 
 // The save dialog's choice of output, checked without creating or truncating anything. Shows
 // the reason and returns false when the window must keep its old output path.

@@ -67,3 +67,22 @@ std::string OutputWriteProblem(const std::string& path) {
     ::unlink(path.c_str());
     return std::string();
 }
+
+bool CheckOutputWritable(const std::string& path, Interaction& ui) {
+    const std::string problem = OutputWriteProblem(path);
+    if (problem.empty()) return true;
+    ui.error(problem);
+    ui.error(CannotOpenText(path));
+    return false;
+}
+
+void ReportIncompleteOutput(SegyFile& output, const std::string& path, const IoError& failure,
+                            Interaction& ui) {
+    try {
+        output.Flush();
+    } catch (const IoError&) {
+        // The output is incomplete either way; that is what the message says.
+    }
+    ui.setStatus(std::string());
+    ui.error(std::string(failure.what()) + "\nFile " + path + " is incomplete.");
+}

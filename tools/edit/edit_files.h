@@ -8,11 +8,20 @@
 #include <string>
 
 class Interaction;
+class IoError;
+class SegyFile;
 
 // Trace count and samples per trace of a file, as the range fields show them after browsing.
 struct SegyShape {
     int32_t traceCount = 0;
     int32_t samplesPerTrace = 0;
+};
+
+// A window of traces and of samples, 1-based, each taken every n-th: what Cut copies and Null
+// clears. Each tool says what a number outside the file means to it.
+struct TraceSampleWindow {
+    int32_t firstTrace = 1, lastTrace = 1, traceDecimation = 1;
+    int32_t firstSample = 1, lastSample = 1, sampleDecimation = 1;
 };
 
 // Runs the reporting file check on `path`, opens it to read its shape and closes it again.
@@ -29,6 +38,13 @@ bool NamesSameFile(const std::string& output, const std::string& input);
 // created exclusively and removed again. A file without any write permission counts as read-only
 // even for root, as everywhere in the program.
 std::string OutputWriteProblem(const std::string& path);
+// The same check as the tools report it: the reason, then the "can not be opened" line. True
+// when `path` can be written.
+bool CheckOutputWritable(const std::string& path, Interaction& ui);
+// After a write to `output` failed: flushes what it can, empties the status text and says that
+// the file at `path` is incomplete, with the failure's own text.
+void ReportIncompleteOutput(SegyFile& output, const std::string& path, const IoError& failure,
+                            Interaction& ui);
 
 // How a run ended: done, stopped by the user between traces, cancelled in a dialog before
 // anything was written, or failed with a message.

@@ -34,12 +34,12 @@ NullResult NullSamples(const NullSettings& settings, Interaction& ui) {
         return result;
     }
 
-    const int64_t firstSample = std::max<int32_t>(settings.firstSample, 1);
-    const int64_t lastSample = std::min<int32_t>(settings.lastSample, file->samplesPerTrace);
-    const int64_t sampleStep = std::max<int32_t>(settings.sampleDecimation, 1);
-    const int64_t traceStep = std::max<int32_t>(settings.traceDecimation, 1);
-    const int64_t firstTrace = std::max<int32_t>(settings.firstTrace, 1);
-    const int64_t lastTrace = std::min<int32_t>(settings.lastTrace, file->traceCount);
+    const int64_t firstSample = std::max<int32_t>(settings.window.firstSample, 1);
+    const int64_t lastSample = std::min<int32_t>(settings.window.lastSample, file->samplesPerTrace);
+    const int64_t sampleStep = std::max<int32_t>(settings.window.sampleDecimation, 1);
+    const int64_t traceStep = std::max<int32_t>(settings.window.traceDecimation, 1);
+    const int64_t firstTrace = std::max<int32_t>(settings.window.firstTrace, 1);
+    const int64_t lastTrace = std::min<int32_t>(settings.window.lastTrace, file->traceCount);
     const int64_t traces = lastTrace >= firstTrace ? (lastTrace - firstTrace) / traceStep + 1 : 0;
     const bool anySample = lastSample >= firstSample;
     const int sampleSize = file->sampleSize;

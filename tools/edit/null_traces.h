@@ -12,9 +12,8 @@ class Interaction;
 
 struct NullSettings {
     std::string path;
-    // 1-based, 1 to 2147483647. The last sample and the last trace are cut back to the file.
-    int32_t firstTrace = 1, lastTrace = 1, traceDecimation = 1;
-    int32_t firstSample = 1, lastSample = 1, sampleDecimation = 1;
+    // 1 to 2147483647. The last sample and the last trace are cut back to the file.
+    TraceSampleWindow window;
 };
 
 struct NullResult {

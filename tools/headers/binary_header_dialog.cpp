@@ -1,12 +1,13 @@
 #include "tools/headers/binary_header_dialog.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <limits>
+
+#include "widgets/entry_fields.h"
 
 TBinaryHeaderDialog::TBinaryHeaderDialog() {
     setObjectName("BinaryHeaderDialog");
@@ -14,26 +15,19 @@ TBinaryHeaderDialog::TBinaryHeaderDialog() {
     ByteLocationField = new QLineEdit(this);
     ByteLocationField->setObjectName("ByteLocationField");
     ByteLocationField->setReadOnly(true);
-    HeaderValueField = new QSpinBox(this);
-    HeaderValueField->setObjectName("HeaderValueField");
-    HeaderValueField->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
+    HeaderValueField = NumberField(this, "HeaderValueField", std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max());
+    OKButton = HintedButton(this, "OKButton", "OK");
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
+    CancelButton = HintedButton(this, "CancelButton", "Cancel");
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* form = new QFormLayout;
     form->addRow("Byte location", ByteLocationField);
     form->addRow("Header value", HeaderValueField);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(CommandRow({OKButton, CancelButton}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,18 +12,8 @@
 
 #include "core/interaction.h"
 #include "core/segy_file.h"
+#include "widgets/entry_fields.h"
 #include "widgets/header_value_pairs.h"
-
-namespace {
-
-QSpinBox* IntegerField(QWidget* parent, const char* name, int minimum, int maximum) {
-    auto* field = new QSpinBox(parent);
-    field->setObjectName(name);
-    field->setRange(minimum, maximum);
-    return field;
-}
-
-}  // namespace
 
 TEditHeaderForm::TEditHeaderForm() {
     setObjectName("EditHeaderForm");
@@ -32,7 +21,7 @@ TEditHeaderForm::TEditHeaderForm() {
     constexpr int kIntMin = std::numeric_limits<int>::min();
     constexpr int kIntMax = std::numeric_limits<int>::max();
 
-    ByteLocationField = IntegerField(this, "ByteLocationField", kIntMin, kIntMax);
+    ByteLocationField = NumberField(this, "ByteLocationField", kIntMin, kIntMax);
     ByteLocationField->setValue(1);
     FormatCombo = new QComboBox(this);
     FormatCombo->setObjectName("FormatCombo");
@@ -52,18 +41,16 @@ TEditHeaderForm::TEditHeaderForm() {
     connect(FormatCombo, qOverload<int>(&QComboBox::currentIndexChanged), ValuePages,
             &QStackedWidget::setCurrentIndex);
 
-    FirstTraceField = IntegerField(this, "FirstTraceField", 1, kIntMax);
-    LastTraceField = IntegerField(this, "LastTraceField", 1, kIntMax);
+    FirstTraceField = NumberField(this, "FirstTraceField", 1, kIntMax);
+    LastTraceField = NumberField(this, "LastTraceField", 1, kIntMax);
     AllTracesButton = new QPushButton("All traces", this);
     AllTracesButton->setObjectName("AllTracesButton");
     connect(AllTracesButton, &QPushButton::clicked, this, &TEditHeaderForm::AllTracesButtonClick);
 
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
+    OKButton = HintedButton(this, "OKButton", "OK");
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &TEditHeaderForm::accept);
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
+    CancelButton = HintedButton(this, "CancelButton", "Cancel");
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* form = new QFormLayout;
@@ -73,13 +60,9 @@ TEditHeaderForm::TEditHeaderForm() {
     form->addRow("First trace", FirstTraceField);
     form->addRow("Last trace", LastTraceField);
     form->addRow(QString(), AllTracesButton);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(CommandRow({OKButton, CancelButton}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -33,6 +33,7 @@
 #include "tools/headers/binary_header_dialog.h"
 #include "tools/headers/edit_header_form.h"
 #include "tools/headers/header_edit.h"
+#include "widgets/entry_fields.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"
 
@@ -51,17 +52,6 @@ QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint,
     button->setToolTip(hint);
     button->setStatusTip(hint);
     button->setAutoRaise(true);
-    return button;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption,
-                    const QString& hint = QString()) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    if (!hint.isEmpty()) {
-        button->setToolTip(hint);
-        button->setStatusTip(hint);
-    }
     return button;
 }
 
@@ -133,11 +123,11 @@ QWidget* THeadersForm::makeTextPage() {
     TextHeaderMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(TextHeaderMemo, &QPlainTextEdit::textChanged, this, &THeadersForm::TextChanged);
 
-    GetEbcidicButton = Button(page, "GetEbcidicButton", "&Get Ebcidic",
+    GetEbcidicButton = HintedButton(page, "GetEbcidicButton", "&Get Ebcidic",
                               "Get Ebcidic header from other segy file");
-    UpdateButton = Button(page, "UpdateButton", "Update", "Write edited ebcidic header to segy file");
-    ResetButton = Button(page, "ResetButton", "Reset", "Reload original segy ebcidic header");
-    CloseButton = Button(page, "CloseButton", "&Close", "Close header editor");
+    UpdateButton = HintedButton(page, "UpdateButton", "Update", "Write edited ebcidic header to segy file");
+    ResetButton = HintedButton(page, "ResetButton", "Reset", "Reload original segy ebcidic header");
+    CloseButton = HintedButton(page, "CloseButton", "&Close", "Close header editor");
     connect(GetEbcidicButton, &QPushButton::clicked, this, &THeadersForm::GetEbcidicClick);
     connect(UpdateButton, &QPushButton::clicked, this, &THeadersForm::UpdateClick);
     connect(ResetButton, &QPushButton::clicked, this, &THeadersForm::ResetClick);

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,19 +13,13 @@
 #include "core/interaction.h"
 #include "core/segy_file.h"
 #include "tools/headers/header_edit.h"
+#include "widgets/entry_fields.h"
 #include "widgets/header_value_pairs.h"
 
 namespace {
 
 constexpr HeaderValueFormat kFormats[4] = {HeaderValueFormat::Int32, HeaderValueFormat::IbmFloat,
                                            HeaderValueFormat::IeeeFloat, HeaderValueFormat::Int16};
-
-QSpinBox* IntegerField(QWidget* parent, const char* name, int minimum, int maximum) {
-    auto* field = new QSpinBox(parent);
-    field->setObjectName(name);
-    field->setRange(minimum, maximum);
-    return field;
-}
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
     auto* button = new QPushButton(caption, parent);
@@ -45,7 +38,7 @@ TInterpolateHeaderForm::TInterpolateHeaderForm() {
     // Any number may be typed; one that puts the word past the trace header is refused with a
     // message when it is used.
     ByteLocationField =
-        IntegerField(this, "ByteLocationField", std::numeric_limits<int>::min(), kIntMax);
+        NumberField(this, "ByteLocationField", std::numeric_limits<int>::min(), kIntMax);
     ByteLocationField->setValue(1);
     FormatCombo = new QComboBox(this);
     FormatCombo->setObjectName("FormatCombo");
@@ -54,8 +47,8 @@ TInterpolateHeaderForm::TInterpolateHeaderForm() {
                                        "LastValue", this);
     connect(FormatCombo, qOverload<int>(&QComboBox::currentIndexChanged), ValuePages,
             &QStackedWidget::setCurrentIndex);
-    FirstTraceField = IntegerField(this, "FirstTraceField", 1, kIntMax);
-    LastTraceField = IntegerField(this, "LastTraceField", 1, kIntMax);
+    FirstTraceField = NumberField(this, "FirstTraceField", 1, kIntMax);
+    LastTraceField = NumberField(this, "LastTraceField", 1, kIntMax);
 
     ReadHeadersButton = Button(this, "ReadHeadersButton", "Read headers");
     connect(ReadHeadersButton, &QPushButton::clicked, this,
@@ -98,13 +91,9 @@ TInterpolateHeaderForm::TInterpolateHeaderForm() {
     for (QLabel* label : labels) labelWidth = std::max(labelWidth, label->sizeHint().width());
     for (QLabel* label : labels) label->setMinimumWidth(labelWidth);
     ValuePages->setLabelWidth(labelWidth);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(InterpolateButton);
-    buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(CommandRow({InterpolateButton, CancelButton}));
     layout->addWidget(ProgressBar);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

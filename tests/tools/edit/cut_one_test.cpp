@@ -16,7 +16,8 @@ namespace {
 // The cut written out the plain way, sample by sample, from the whole input image: what the
 // output must hold byte for byte.
 std::vector<uint8_t> ExpectedCut(const std::vector<uint8_t>& input, const SegyLayout& layout,
-                                 const CutSettings& s) {
+                                 const CutSettings& settings) {
+    const TraceSampleWindow& s = settings.window;
     const int size = layout.sampleSize();
     const int64_t samples = (int64_t(s.lastSample) - s.firstSample) / s.sampleDecimation + 1;
     std::vector<uint8_t> out(input.begin(), input.begin() + 3600);
@@ -46,7 +47,7 @@ protected:
         return WriteSegy(input, layout);
     }
     CutSettings Settings(int ft, int lt, int td, int fs, int ls, int sd) const {
-        return CutSettings{input, output, ft, lt, td, fs, ls, sd};
+        return CutSettings{input, output, {ft, lt, td, fs, ls, sd}};
     }
     TempDir dir;
     std::string input = dir.file("in.sgy");

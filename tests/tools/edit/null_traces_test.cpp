@@ -12,7 +12,8 @@ namespace {
 
 // The input image with the selected samples zeroed the plain way, one sample at a time.
 std::vector<uint8_t> ExpectedNull(std::vector<uint8_t> bytes, const SegyLayout& layout,
-                                  const NullSettings& s) {
+                                  const NullSettings& settings) {
+    const TraceSampleWindow& s = settings.window;
     const int size = layout.sampleSize();
     for (int64_t t = s.firstTrace; t <= s.lastTrace && t <= layout.traceCount; t += s.traceDecimation)
         for (int64_t k = std::max(s.firstSample, 1);
@@ -25,7 +26,7 @@ std::vector<uint8_t> ExpectedNull(std::vector<uint8_t> bytes, const SegyLayout& 
 class NullTest : public ::testing::Test {
 protected:
     NullSettings Settings(int ft, int lt, int td, int fs, int ls, int sd) const {
-        return NullSettings{path, ft, lt, td, fs, ls, sd};
+        return NullSettings{path, {ft, lt, td, fs, ls, sd}};
     }
     TempDir dir;
     std::string path = dir.file("line.sgy");
