@@ -42,8 +42,8 @@ TAboutBox::TAboutBox() {
     ProductName->setFont(big);
     Version = MakeLabel(panel, "Version", "Version: 5.3");
     Maker = MakeLabel(panel, "Maker", "Trevmar seismic data tools, by the Trevmar developers");
-    MailLabel = MakeLink(panel, "MailLabel", "support@trevmar.example",
-                         "mailto:support@trevmar.example");
+    MailLabel =
+        MakeLink(panel, "MailLabel", "support@trevmar.example", "mailto:support@trevmar.example");
     WebLabel = MakeLink(panel, "WebLabel", "https://trevmar.example", "https://trevmar.example");
 
     auto* text = new QVBoxLayout;

@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "app/main_form.h"
 #include "app/qt_interaction.h"
 #include "app/windows.h"
-#include "app/main_form.h"
 #include "core/interaction.h"
 #include "widgets/form_interaction.h"
 #include "widgets/forms.h"

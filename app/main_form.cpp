@@ -41,54 +41,107 @@ TForm1::TForm1() {
     column->addLayout(grid);
 
     // Rows and columns as the buttons stand on screen.
-    HeaderButton = addToolButton(0, 0, "HeaderButton", "Headers", "Display / edit headers", nullptr);
+    HeaderButton =
+        addToolButton(0, 0, "HeaderButton", "Headers", "Display / edit headers", nullptr);
     connect(HeaderButton, &QPushButton::clicked, this, &TForm1::HeaderButtonClick);
 
-    Pad3DButton = addToolButton(0, 1, "Pad3DButton", "Pad 3D",
-                                "Padding missing traces in 3D segy files", Target<Pad3DForm>);
-    Button3 = addToolButton(0, 2, "Button3", "Headers recalc",
+    Pad3DButton = addToolButton(0,
+                                1,
+                                "Pad3DButton",
+                                "Pad 3D",
+                                "Padding missing traces in 3D segy files",
+                                Target<Pad3DForm>);
+    Button3 = addToolButton(0,
+                            2,
+                            "Button3",
+                            "Headers recalc",
                             "Recalculate headers using mathematical expression",
                             Target<ModifyHeadersForm>);
-    Button2 = addToolButton(0, 3, "Button2", "Scale/ Clip/ AGC",
-                            "Scale and clip amplitudes in segy files", Target<ScaleAmpForm>);
-    ConverterButton = addToolButton(1, 0, "ConverterButton", "Convert Datum",
+    Button2 = addToolButton(0,
+                            3,
+                            "Button2",
+                            "Scale/ Clip/ AGC",
+                            "Scale and clip amplitudes in segy files",
+                            Target<ScaleAmpForm>);
+    ConverterButton = addToolButton(1,
+                                    0,
+                                    "ConverterButton",
+                                    "Convert Datum",
                                     "Convert datum / projection of trace header nav",
                                     Target<ConverterForm2>);
-    CutFormButton = addToolButton(1, 1, "CutFormButton", "Cut segy",
-                                  "Extract subset of traces from segy file", Target<CutForm>);
-    DuplicateButton = addToolButton(1, 2, "DuplicateButton", "Duplicate/Zero",
-                                    "Interpolate duplicate or zero headers", Target<DuplicateForm>);
-    Button5 = addToolButton(1, 3, "Button5", "Filter", "Band pass filtering and power spectrum",
-                            Target<FilterForm>);
-    NavigationButton = addToolButton(2, 0, "NavigationButton", "Write Nav 2D",
-                                     "Write navigation to 2D segy files ", Target<FormatForm>);
-    CutSegyBatchButton = addToolButton(2, 1, "CutSegyBatchButton", "Cut segy (batch)",
+    CutFormButton = addToolButton(1,
+                                  1,
+                                  "CutFormButton",
+                                  "Cut segy",
+                                  "Extract subset of traces from segy file",
+                                  Target<CutForm>);
+    DuplicateButton = addToolButton(1,
+                                    2,
+                                    "DuplicateButton",
+                                    "Duplicate/Zero",
+                                    "Interpolate duplicate or zero headers",
+                                    Target<DuplicateForm>);
+    Button5 = addToolButton(
+        1, 3, "Button5", "Filter", "Band pass filtering and power spectrum", Target<FilterForm>);
+    NavigationButton = addToolButton(2,
+                                     0,
+                                     "NavigationButton",
+                                     "Write Nav 2D",
+                                     "Write navigation to 2D segy files ",
+                                     Target<FormatForm>);
+    CutSegyBatchButton = addToolButton(2,
+                                       1,
+                                       "CutSegyBatchButton",
+                                       "Cut segy (batch)",
                                        "Cut multiple segy files by trace selection or XY polygon",
                                        Target<CutForm2>);
-    AsciiXYButton = addToolButton(2, 2, "AsciiXYButton", "ASCII XY",
+    AsciiXYButton = addToolButton(2,
+                                  2,
+                                  "AsciiXYButton",
+                                  "ASCII XY",
                                   "Convert datum / projection of navigation data  in ASCII files",
                                   Target<AsciiXYConverter>);
-    SegyToJpegButton = addToolButton(2, 3, "SegyToJpegButton", "SEGY->JPEG",
-                                     "Convert SEGY files to JPEG images", Target<SegyToJpegForm>);
-    Button1 = addToolButton(3, 0, "Button1", "Write Nav 3D", "Write navigation to 3D segy files",
+    SegyToJpegButton = addToolButton(2,
+                                     3,
+                                     "SegyToJpegButton",
+                                     "SEGY->JPEG",
+                                     "Convert SEGY files to JPEG images",
+                                     Target<SegyToJpegForm>);
+    Button1 = addToolButton(3,
+                            0,
+                            "Button1",
+                            "Write Nav 3D",
+                            "Write navigation to 3D segy files",
                             Target<WriteNav3DForm>);
-    ConcatenateFormButton = addToolButton(3, 1, "ConcatenateFormButton", "Concatenate",
-                                          "Concatenate segy files", Target<ConcatenateForm>);
-    Button4 = addToolButton(3, 2, "Button4", "Report",
-                            "Generate ASCII file with selected header output", Target<ReportDupSP>);
-    BlankButton = addToolButton(3, 3, "BlankButton", "Null",
-                                "Zeroing samples or traces in segy files", Target<BlankForm>);
-    Subset3DButton = addToolButton(4, 0, "Subset3DButton", "Cut 3D",
-                                   "Create subset of 3D segy file", Target<Subset3DForm>);
-    Button6 = addToolButton(4, 1, "Button6", "Concatenate 2", "Concatenate multiple segy files",
+    ConcatenateFormButton = addToolButton(3,
+                                          1,
+                                          "ConcatenateFormButton",
+                                          "Concatenate",
+                                          "Concatenate segy files",
+                                          Target<ConcatenateForm>);
+    Button4 = addToolButton(3,
+                            2,
+                            "Button4",
+                            "Report",
+                            "Generate ASCII file with selected header output",
+                            Target<ReportDupSP>);
+    BlankButton = addToolButton(
+        3, 3, "BlankButton", "Null", "Zeroing samples or traces in segy files", Target<BlankForm>);
+    Subset3DButton = addToolButton(
+        4, 0, "Subset3DButton", "Cut 3D", "Create subset of 3D segy file", Target<Subset3DForm>);
+    Button6 = addToolButton(4,
+                            1,
+                            "Button6",
+                            "Concatenate 2",
+                            "Concatenate multiple segy files",
                             Target<ConcatenateForm2>);
-    StandardizeButton = addToolButton(4, 2, "StandardizeButton", "Resample",
-                                      "Resample segy files", Target<ResampleForm>);
-    Validate = addToolButton(4, 3, "Validate", "Validate", "Quick validation of segy files",
-                             Target<CheckForm>);
+    StandardizeButton = addToolButton(
+        4, 2, "StandardizeButton", "Resample", "Resample segy files", Target<ResampleForm>);
+    Validate = addToolButton(
+        4, 3, "Validate", "Validate", "Quick validation of segy files", Target<CheckForm>);
 
-    CloseButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "Close",
-                                  central);
+    CloseButton =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "Close", central);
     CloseButton->setObjectName("CloseButton");
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
     auto* closeRow = new QHBoxLayout;

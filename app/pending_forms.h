@@ -11,10 +11,10 @@ public:
     TPendingToolForm(const char* caption, const char* helpTopic);
 };
 
-#define TREVMAR_PENDING_FORM(Class, caption, topic)                 \
-    class Class : public TPendingToolForm {                          \
-    public:                                                          \
-        Class() : TPendingToolForm(caption, topic) {}                \
+#define TREVMAR_PENDING_FORM(Class, caption, topic)   \
+    class Class : public TPendingToolForm {           \
+    public:                                           \
+        Class() : TPendingToolForm(caption, topic) {} \
     };
 
 TREVMAR_PENDING_FORM(TFormatForm, "Write XY", "coordinatewriter")

@@ -26,7 +26,8 @@ QWidget* QtInteraction::dialogParent() const {
 Answer QtInteraction::message(MessageKind kind, const std::string& text, const std::string& title,
                               MessageButtons buttons) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QString caption = title.empty() ? QApplication::applicationName() : QString::fromStdString(title);
+    QString caption =
+        title.empty() ? QApplication::applicationName() : QString::fromStdString(title);
     switch (kind) {
         case MessageKind::Plain: break;
         case MessageKind::Information:
@@ -60,7 +61,8 @@ Answer QtInteraction::message(MessageKind kind, const std::string& text, const s
         case QMessageBox::Abort: return Answer::Abort;
         case QMessageBox::Retry: return Answer::Retry;
         case QMessageBox::Ignore: return Answer::Ignore;
-        default: return buttons == MessageButtons::AbortRetryIgnore ? Answer::Abort : Answer::Cancel;
+        default:
+            return buttons == MessageButtons::AbortRetryIgnore ? Answer::Abort : Answer::Cancel;
     }
 }
 
@@ -76,17 +78,20 @@ QString QtInteraction::QtFilter(const std::string& filter) {
 }
 
 std::optional<std::string> QtInteraction::openFile(const FileDialogOptions& options) {
-    const QString path = QFileDialog::getOpenFileName(
-        dialogParent(), QString::fromStdString(options.title),
-        QString::fromStdString(options.initialPath), QtFilter(options.filter));
+    const QString path = QFileDialog::getOpenFileName(dialogParent(),
+                                                      QString::fromStdString(options.title),
+                                                      QString::fromStdString(options.initialPath),
+                                                      QtFilter(options.filter));
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
 }
 
 std::optional<std::vector<std::string>> QtInteraction::openFiles(const FileDialogOptions& options) {
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        dialogParent(), QString::fromStdString(options.title),
-        QString::fromStdString(options.initialPath), QtFilter(options.filter));
+    const QStringList paths =
+        QFileDialog::getOpenFileNames(dialogParent(),
+                                      QString::fromStdString(options.title),
+                                      QString::fromStdString(options.initialPath),
+                                      QtFilter(options.filter));
     if (paths.isEmpty()) return std::nullopt;
     std::vector<std::string> result;
     for (const QString& p : paths) result.push_back(p.toStdString());
@@ -94,8 +99,10 @@ std::optional<std::vector<std::string>> QtInteraction::openFiles(const FileDialo
 }
 
 std::optional<std::string> QtInteraction::saveFile(const FileDialogOptions& options) {
-    QFileDialog dialog(dialogParent(), QString::fromStdString(options.title),
-                       QString::fromStdString(options.initialPath), QtFilter(options.filter));
+    QFileDialog dialog(dialogParent(),
+                       QString::fromStdString(options.title),
+                       QString::fromStdString(options.initialPath),
+                       QtFilter(options.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromStdString(options.defaultExtension));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.askBeforeOverwrite);
@@ -114,9 +121,12 @@ std::optional<std::string> QtInteraction::inputText(const std::string& title,
                                                     const std::string& prompt,
                                                     const std::string& initial) {
     bool ok = false;
-    const QString text = QInputDialog::getText(dialogParent(), QString::fromStdString(title),
-                                               QString::fromStdString(prompt), QLineEdit::Normal,
-                                               QString::fromStdString(initial), &ok);
+    const QString text = QInputDialog::getText(dialogParent(),
+                                               QString::fromStdString(title),
+                                               QString::fromStdString(prompt),
+                                               QLineEdit::Normal,
+                                               QString::fromStdString(initial),
+                                               &ok);
     if (!ok) return std::nullopt;
     return text.toStdString();
 }
@@ -133,7 +143,8 @@ void QtInteraction::setStatus(const std::string& text) {
 
 void QtInteraction::setProgressRange(int minimum, int maximum) {
     if (!window_) return;
-    if (auto* bar = window_->findChild<QProgressBar*>("ProgressBar")) bar->setRange(minimum, maximum);
+    if (auto* bar = window_->findChild<QProgressBar*>("ProgressBar"))
+        bar->setRange(minimum, maximum);
 }
 
 void QtInteraction::setProgress(int position) {
@@ -160,7 +171,8 @@ void InstallQtInteraction() {
             static QtInteraction detached(nullptr);
             return detached;
         }
-        auto* existing = owner->findChild<QtInteraction*>("QtInteraction", Qt::FindDirectChildrenOnly);
+        auto* existing =
+            owner->findChild<QtInteraction*>("QtInteraction", Qt::FindDirectChildrenOnly);
         return existing ? *existing : *new QtInteraction(owner);
     });
 }

@@ -13,20 +13,20 @@
 //   trevmar_bench concatenate HEAD TAIL OUTPUT    all traces of HEAD, then all of TAIL
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "tools/edit/concatenate_two.h"
 #include "tools/edit/cut_batch.h"
+#include "tools/edit/cut_one.h"
 #include "tools/edit/header_reports.h"
 #include "tools/headers/validation.h"
-#include "tools/edit/concatenate_two.h"
-#include "tools/edit/cut_one.h"
 
 namespace {
 
@@ -79,7 +79,8 @@ int MakeVariable(const std::string& path, long megabytes) {
         const int samples = t % 2 ? 1500 : 1600;
         WriteInt32BE(int32_t(t), 0, trace.data());
         WriteInt16BE(samples, 114, trace.data());
-        for (int k = 0; k < samples; ++k) FloatToIbm(float((t * 7 + k) % 2001 - 1000), 240 + 4 * k, trace.data());
+        for (int k = 0; k < samples; ++k)
+            FloatToIbm(float((t * 7 + k) % 2001 - 1000), 240 + 4 * k, trace.data());
         const std::size_t size = 240 + std::size_t(samples) * 4;
         if (std::fwrite(trace.data(), 1, size, out) != size) return 1;
         written += long(size);
@@ -170,7 +171,8 @@ int main(int argc, char** argv) {
         if (command == "make" && argc >= 4)
             return Make(argv[2], std::atol(argv[3]), argc > 4 ? std::atoi(argv[4]) : 1500);
         if (command == "read-traces" && argc == 3) return ReadTraces(argv[2]);
-        if (command == "make-variable" && argc == 4) return MakeVariable(argv[2], std::atol(argv[3]));
+        if (command == "make-variable" && argc == 4)
+            return MakeVariable(argv[2], std::atol(argv[3]));
         if (command == "fix-variable" && argc == 3) return FixVariable(argv[2]);
         if (command == "cut-xy" && argc == 4) return CutXY(argv[2], argv[3]);
         if (command == "report" && argc == 4) return Report(argv[2], argv[3]);

@@ -54,7 +54,8 @@ struct BinaryWords {
 };
 
 BinaryWords ReadWords(const uint8_t* header) {
-    return {static_cast<int16_t>(ReadInt16BE(header, 16)), ReadInt16BE(header, 20),
+    return {static_cast<int16_t>(ReadInt16BE(header, 16)),
+            ReadInt16BE(header, 20),
             static_cast<int16_t>(ReadInt16BE(header, 24))};
 }
 
@@ -73,7 +74,8 @@ bool FileExists(const std::string& path) {
 }
 
 bool SameFile(const std::string& first, const std::string& second) {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     if (::stat(first.c_str(), &a) != 0 || ::stat(second.c_str(), &b) != 0) return false;
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -108,8 +110,8 @@ bool CheckSegyFile(const std::string& path, Interaction& ui) {
     }
     const BinaryWords words = ReadWords(header);
     if (words.sampleInterval == 0) {
-        ui.message(MessageKind::Error, path + "\nUnusual sample interval = " +
-                                           std::to_string(words.sampleInterval));
+        ui.message(MessageKind::Error,
+                   path + "\nUnusual sample interval = " + std::to_string(words.sampleInterval));
         return false;
     }
     if (SampleSizeForFormat(words.formatCode) == 0) {
@@ -118,7 +120,6 @@ bool CheckSegyFile(const std::string& path, Interaction& ui) {
         return false;
     }
     if (SizeFitsWholeTraces(size, words)) return true;
-    ui.message(MessageKind::Error,
-               path + "\nUnknown file format\npossible: variable trace length");
+    ui.message(MessageKind::Error, path + "\nUnknown file format\npossible: variable trace length");
     return false;
 }

@@ -9,11 +9,13 @@
 bool PathLess(const std::string& a, const std::string& b) {
     const auto lower = [](unsigned char c) { return std::tolower(c); };
     const bool less = std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [&](unsigned char x, unsigned char y) { return lower(x) < lower(y); });
+        a.begin(), a.end(), b.begin(), b.end(), [&](unsigned char x, unsigned char y) {
+            return lower(x) < lower(y);
+        });
     const bool greater = std::lexicographical_compare(
-        b.begin(), b.end(), a.begin(), a.end(),
-        [&](unsigned char x, unsigned char y) { return lower(x) < lower(y); });
+        b.begin(), b.end(), a.begin(), a.end(), [&](unsigned char x, unsigned char y) {
+            return lower(x) < lower(y);
+        });
     if (less || greater) return less;
     return a < b;
 }
@@ -34,10 +36,10 @@ int SegyFileList::Add(const std::string& path, bool checked) {
     }
     auto where = items_.end();
     if (sorted_)
-        where = std::upper_bound(items_.begin(), items_.end(), path,
-                                 [](const std::string& p, const FileListItem& item) {
-                                     return PathLess(p, item.path);
-                                 });
+        where = std::upper_bound(
+            items_.begin(), items_.end(), path, [](const std::string& p, const FileListItem& item) {
+                return PathLess(p, item.path);
+            });
     where = items_.insert(where, FileListItem{path, checked, false});
     return int(where - items_.begin());
 }
@@ -45,15 +47,17 @@ int SegyFileList::Add(const std::string& path, bool checked) {
 int SegyFileList::AddTested(const std::string& path) { return Add(path, IsSegyFile(path)); }
 
 void SegyFileList::RemoveChecked() {
-    items_.erase(std::remove_if(items_.begin(), items_.end(),
-                                [](const FileListItem& item) { return item.checked; }),
-                 items_.end());
+    items_.erase(
+        std::remove_if(
+            items_.begin(), items_.end(), [](const FileListItem& item) { return item.checked; }),
+        items_.end());
 }
 
 void SegyFileList::RemoveUnchecked() {
-    items_.erase(std::remove_if(items_.begin(), items_.end(),
-                                [](const FileListItem& item) { return !item.checked; }),
-                 items_.end());
+    items_.erase(
+        std::remove_if(
+            items_.begin(), items_.end(), [](const FileListItem& item) { return !item.checked; }),
+        items_.end());
 }
 
 void SegyFileList::CheckAll() {

@@ -115,8 +115,8 @@ int32_t WrapToInt32(double roundedValue) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(wrapped)));
 }
 
-const char* const kHeaderValueFormatTexts[4] = {"32 bit ibm int", "32 bit ibm float",
-                                                "32 bit ieee", "16 bit ibm int"};
+const char* const kHeaderValueFormatTexts[4] = {
+    "32 bit ibm int", "32 bit ibm float", "32 bit ieee", "16 bit ibm int"};
 
 HeaderValueFormat HeaderValueFormatFromIndex(int index) {
     switch (index) {
@@ -134,9 +134,7 @@ HeaderValueFormat HeaderValueFormatFromText(const std::string& text) {
     return HeaderValueFormat::Int16;
 }
 
-int HeaderValueSize(HeaderValueFormat format) {
-    return format == HeaderValueFormat::Int16 ? 2 : 4;
-}
+int HeaderValueSize(HeaderValueFormat format) { return format == HeaderValueFormat::Int16 ? 2 : 4; }
 
 int LastBytePosition(HeaderValueFormat format, int bufferSize) {
     return bufferSize - HeaderValueSize(format) + 1;
@@ -152,8 +150,8 @@ double ReadHeaderValue(const uint8_t* buffer, std::size_t offset, HeaderValueFor
     return 0.0;
 }
 
-void WriteHeaderValue(double value, HeaderValueFormat format, Rounding rounding,
-                      std::size_t offset, uint8_t* buffer) {
+void WriteHeaderValue(double value, HeaderValueFormat format, Rounding rounding, std::size_t offset,
+                      uint8_t* buffer) {
     const auto rounded = [&] {
         return WrapToInt32(rounding == Rounding::HalfEven ? RoundHalfEven(value)
                                                           : RoundHalfAway(value));
@@ -173,6 +171,7 @@ struct ByteTable {
     uint8_t bytes[256];
 };
 
+// clang-format off
 constexpr ByteTable kEbcdicToAscii = {{
     0x00, 0x01, 0x02, 0x03, 0x9C, 0x09, 0x86, 0x7F, 0x97, 0x8D, 0x8E, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F,
     0x10, 0x11, 0x12, 0x13, 0x9D, 0x85, 0x08, 0x87, 0x18, 0x19, 0x92, 0x8F, 0x1C, 0x1D, 0x1E, 0x1F,
@@ -191,6 +190,7 @@ constexpr ByteTable kEbcdicToAscii = {{
     0x5C, 0x9F, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9,
     0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF,
 }};
+// clang-format on
 
 constexpr ByteTable Invert(const ByteTable& table) {
     ByteTable inverse{};

@@ -51,8 +51,8 @@ int HeaderValueSize(HeaderValueFormat format);  // 4 or 2
 int LastBytePosition(HeaderValueFormat format, int bufferSize);
 
 double ReadHeaderValue(const uint8_t* buffer, std::size_t offset, HeaderValueFormat format);
-void WriteHeaderValue(double value, HeaderValueFormat format, Rounding rounding,
-                      std::size_t offset, uint8_t* buffer);
+void WriteHeaderValue(double value, HeaderValueFormat format, Rounding rounding, std::size_t offset,
+                      uint8_t* buffer);
 
 // ---- character sets -------------------------------------------------------------------------
 constexpr std::size_t kTextHeaderSize = 3200;

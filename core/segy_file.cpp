@@ -61,8 +61,7 @@ std::unique_ptr<SegyFile> SegyFile::Open(const std::string& path, Interaction& u
     }
     if (file->fd_ < 0) file->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file->fd_ < 0) {
-        ui.message(MessageKind::Error,
-                   "Cannot open file \"" + path + "\". " + SystemError(errno));
+        ui.message(MessageKind::Error, "Cannot open file \"" + path + "\". " + SystemError(errno));
         return nullptr;
     }
     try {
@@ -122,10 +121,9 @@ int64_t SegyFile::FileSize() const {
 void SegyFile::DeriveSizes() {
     traceSize = samplesPerTrace * sampleSize + kTraceHeaderBytes;
     const int64_t count = (FileSize() - kFileHeaderBytes) / traceSize;
-    traceCount = count < 0 ? 0
-                 : count > std::numeric_limits<int32_t>::max()
-                     ? std::numeric_limits<int32_t>::max()
-                     : static_cast<int32_t>(count);
+    traceCount = count < 0                                     ? 0
+                 : count > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                               : static_cast<int32_t>(count);
 }
 
 int SegyFile::ClampTrace(int n) const {
@@ -145,8 +143,8 @@ std::size_t SegyFile::PreadFully(int64_t offset, uint8_t* buffer, std::size_t co
         const ssize_t got = ::pread(fd_, buffer + done, count - done, offset + int64_t(done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0)
-            throw IoError("Cannot read " + std::string(what) + " of file \"" + fileName +
-                          "\". " + SystemError(errno));
+            throw IoError("Cannot read " + std::string(what) + " of file \"" + fileName + "\". " +
+                          SystemError(errno));
         if (got == 0) break;  // end of file
         done += std::size_t(got);
     }
@@ -196,9 +194,11 @@ void SegyFile::PwriteFully(int64_t offset, const uint8_t* buffer, std::size_t co
 
 void SegyFile::PatchReadAhead(int64_t offset, const uint8_t* buffer, std::size_t count) {
     const int64_t from = std::max(offset, readAheadOffset_);
-    const int64_t to = std::min(offset + int64_t(count), readAheadOffset_ + int64_t(readAhead_.size()));
+    const int64_t to =
+        std::min(offset + int64_t(count), readAheadOffset_ + int64_t(readAhead_.size()));
     if (from < to)
-        std::memcpy(readAhead_.data() + (from - readAheadOffset_), buffer + (from - offset),
+        std::memcpy(readAhead_.data() + (from - readAheadOffset_),
+                    buffer + (from - offset),
                     std::size_t(to - from));
 }
 

@@ -110,9 +110,9 @@ private:
     Interaction& ui_;
     int fd_ = -1;
     bool writable_ = false;
-    int64_t endOffset_ = 0;            // where the next AppendTrace goes
-    std::vector<uint8_t> scratch_;     // one trace, for ReadSamples / WriteSamples
-    std::vector<uint8_t> readAhead_;   // file bytes from readAheadOffset_ on
+    int64_t endOffset_ = 0;           // where the next AppendTrace goes
+    std::vector<uint8_t> scratch_;    // one trace, for ReadSamples / WriteSamples
+    std::vector<uint8_t> readAhead_;  // file bytes from readAheadOffset_ on
     int64_t readAheadOffset_ = 0;
     int64_t nextSequentialRead_ = -1;  // where a read that continues the last one starts
     std::vector<uint8_t> appended_;    // appended traces not yet written, from appendOffset_

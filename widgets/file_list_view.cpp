@@ -59,28 +59,39 @@ TSegyFileListView::TSegyFileListView(const FileListOptions& options, QWidget* pa
     UncheckAllButton = ListButton(this, "UncheckAllButton", "Uncheck All");
 
     connect(SegyDataButton, &QPushButton::clicked, this, &TSegyFileListView::SegyDataButtonClick);
-    connect(RemoveAllButton, &QPushButton::clicked, this,
-            [this] { Change([](SegyFileList& l) { l.RemoveAll(); }); });
-    connect(RemoveCheckedButton, &QPushButton::clicked, this,
-            [this] { Change([](SegyFileList& l) { l.RemoveChecked(); }); });
+    connect(RemoveAllButton, &QPushButton::clicked, this, [this] {
+        Change([](SegyFileList& l) { l.RemoveAll(); });
+    });
+    connect(RemoveCheckedButton, &QPushButton::clicked, this, [this] {
+        Change([](SegyFileList& l) { l.RemoveChecked(); });
+    });
     if (RemoveUncheckedButton)
-        connect(RemoveUncheckedButton, &QPushButton::clicked, this,
-                [this] { Change([](SegyFileList& l) { l.RemoveUnchecked(); }); });
+        connect(RemoveUncheckedButton, &QPushButton::clicked, this, [this] {
+            Change([](SegyFileList& l) { l.RemoveUnchecked(); });
+        });
     if (CheckAllButton)
-        connect(CheckAllButton, &QPushButton::clicked, this,
-                [this] { Change([](SegyFileList& l) { l.CheckAll(); }); });
-    connect(UncheckAllButton, &QPushButton::clicked, this,
-            [this] { Change([](SegyFileList& l) { l.UncheckAll(); }); });
+        connect(CheckAllButton, &QPushButton::clicked, this, [this] {
+            Change([](SegyFileList& l) { l.CheckAll(); });
+        });
+    connect(UncheckAllButton, &QPushButton::clicked, this, [this] {
+        Change([](SegyFileList& l) { l.UncheckAll(); });
+    });
     connect(SegyCheckListBox, &QListWidget::itemChanged, this, &TSegyFileListView::ItemChanged);
-    connect(SegyCheckListBox, &QListWidget::itemDoubleClicked, this,
+    connect(SegyCheckListBox,
+            &QListWidget::itemDoubleClicked,
+            this,
             &TSegyFileListView::SegyCheckListBoxDblClick);
     connect(SegyCheckListBox, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!refreshing_) emit currentFileChanged(row);
     });
 
     buttons_ = new QVBoxLayout;
-    for (QPushButton* b : {SegyDataButton, RemoveAllButton, RemoveCheckedButton,
-                           RemoveUncheckedButton, CheckAllButton, UncheckAllButton})
+    for (QPushButton* b : {SegyDataButton,
+                           RemoveAllButton,
+                           RemoveCheckedButton,
+                           RemoveUncheckedButton,
+                           CheckAllButton,
+                           UncheckAllButton})
         if (b) buttons_->addWidget(b);
     auto* column = new QVBoxLayout;
     column->addLayout(buttons_);

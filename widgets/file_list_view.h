@@ -16,13 +16,13 @@ class QPushButton;
 class QVBoxLayout;
 
 struct FileListOptions {
-    bool sorted = true;                   // false: kept in the order of adding
+    bool sorted = true;  // false: kept in the order of adding
     enum class Adding { Tested, Unchecked, Checked };
-    Adding adding = Adding::Tested;       // how a newly added file is checked
+    Adding adding = Adding::Tested;  // how a newly added file is checked
     QString selectCaption = "Select segy";
     bool removeUncheckedButton = true;
     bool checkAllButton = true;
-    bool acceptDrops = false;             // files dropped from the desktop are added
+    bool acceptDrops = false;  // files dropped from the desktop are added
     QString hint;
 };
 

@@ -78,31 +78,23 @@ double THeaderValuePairs::value(HeaderValueFormat format, int which) const {
         return ok ? v : std::numeric_limits<double>::quiet_NaN();
     };
     switch (format) {
-        case HeaderValueFormat::Int32:
-            return Int32Fields[which]->value();
-        case HeaderValueFormat::IbmFloat:
-            return real(IbmFields[which]);
-        case HeaderValueFormat::IeeeFloat:
-            return real(IeeeFields[which]);
-        case HeaderValueFormat::Int16:
-            return Int16Fields[which]->value();
+        case HeaderValueFormat::Int32: return Int32Fields[which]->value();
+        case HeaderValueFormat::IbmFloat: return real(IbmFields[which]);
+        case HeaderValueFormat::IeeeFloat: return real(IeeeFields[which]);
+        case HeaderValueFormat::Int16: return Int16Fields[which]->value();
     }
     return 0;
 }
 
 void THeaderValuePairs::setValue(HeaderValueFormat format, int which, double value) {
     switch (format) {
-        case HeaderValueFormat::Int32:
-            Int32Fields[which]->setValue(int(value));
-            break;
+        case HeaderValueFormat::Int32: Int32Fields[which]->setValue(int(value)); break;
         case HeaderValueFormat::IbmFloat:
             IbmFields[which]->setText(QString::fromStdString(FormatGeneral(value)));
             break;
         case HeaderValueFormat::IeeeFloat:
             IeeeFields[which]->setText(QString::fromStdString(FormatGeneral(value)));
             break;
-        case HeaderValueFormat::Int16:
-            Int16Fields[which]->setValue(int(value));
-            break;
+        case HeaderValueFormat::Int16: Int16Fields[which]->setValue(int(value)); break;
     }
 }

@@ -21,9 +21,7 @@ std::string& Folder() {
 void SetHelpFolder(const std::string& folder) { Folder() = folder; }
 std::string HelpFolder() { return Folder(); }
 
-std::string HelpPagePath(const std::string& topic) {
-    return Folder() + "/html/" + topic + ".htm";
-}
+std::string HelpPagePath(const std::string& topic) { return Folder() + "/html/" + topic + ".htm"; }
 
 QWidget* ShowHelpTopic(QWidget* owner, const std::string& topic) {
     const std::string page = HelpPagePath(topic);

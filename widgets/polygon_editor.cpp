@@ -16,7 +16,8 @@
 #include "widgets/form_interaction.h"
 
 namespace {
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption,
+                    const QString& hint) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setToolTip(hint);
@@ -50,14 +51,15 @@ TPolygonEditor::TPolygonEditor(QWidget* parent) : QWidget(parent) {
     CopyItem->setObjectName("CopyItem");
     PasteItem = TableMenu->addAction("Paste", this, &TPolygonEditor::PasteClick);
     PasteItem->setObjectName("PasteItem");
-    PasteFromClipboardItem =
-        TableMenu->addAction("Paste From Clipboard", this, &TPolygonEditor::PasteFromClipboardClick);
+    PasteFromClipboardItem = TableMenu->addAction(
+        "Paste From Clipboard", this, &TPolygonEditor::PasteFromClipboardClick);
     PasteFromClipboardItem->setObjectName("PasteFromClipboardItem");
     connect(DataTable, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         TableMenu->exec(DataTable->viewport()->mapToGlobal(at));
     });
     connect(DataTable, &QTableWidget::cellChanged, this, &TPolygonEditor::cellEdited);
-    connect(ResizeTableButton, &QPushButton::clicked, this, &TPolygonEditor::ResizeTableButtonClick);
+    connect(
+        ResizeTableButton, &QPushButton::clicked, this, &TPolygonEditor::ResizeTableButtonClick);
     connect(LoadPolyButton, &QPushButton::clicked, this, &TPolygonEditor::LoadPolyButtonClick);
     connect(SavePolyButton, &QPushButton::clicked, this, &TPolygonEditor::SavePolyButtonClick);
     connect(EmptyTableButton, &QPushButton::clicked, this, &TPolygonEditor::EmptyTableButtonClick);
@@ -193,7 +195,10 @@ void TPolygonEditor::PasteClick() {
 void TPolygonEditor::PasteFromClipboardClick() {
     int top = 0, left = 0, bottom, right;
     selection(top, left, bottom, right);
-    if (PasteText(table_, QApplication::clipboard()->text().toStdString(), top, left,
+    if (PasteText(table_,
+                  QApplication::clipboard()->text().toStdString(),
+                  top,
+                  left,
                   PasteRows::FitRows)) {
         refresh();
         showRowCount();

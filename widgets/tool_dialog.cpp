@@ -1,8 +1,8 @@
 #include "widgets/tool_dialog.h"
 
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QCloseEvent>
 #include <QStatusTipEvent>
 #include <QTimer>
 

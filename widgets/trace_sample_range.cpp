@@ -13,8 +13,7 @@ TTraceSampleRange::TTraceSampleRange(QWidget* parent, int lowest, const Hints& h
     constexpr int kIntMax = std::numeric_limits<int>::max();
     FirstTrace = WholeNumberField(this, "FirstTrace", lowest, kIntMax, hints.firstTrace);
     LastTrace = WholeNumberField(this, "LastTrace", lowest, kIntMax, hints.lastTrace);
-    TraceDecimation =
-        WholeNumberField(this, "TraceDecimation", 1, kIntMax, hints.traceDecimation);
+    TraceDecimation = WholeNumberField(this, "TraceDecimation", 1, kIntMax, hints.traceDecimation);
     FirstSample = WholeNumberField(this, "FirstSample", lowest, kIntMax, hints.firstSample);
     LastSample = WholeNumberField(this, "LastSample", lowest, kIntMax, hints.lastSample);
     SampleDecimation =

@@ -16,7 +16,7 @@ TEST(LargeFile, LastTraceOfASparseFileAboveFourGiB) {
     TempDir dir;
     const std::string path = dir.file("big.sgy");
     const SegyLayout layout{1000, 1, 2000, 0};
-    const int64_t traceSize = layout.traceSize();  // 4240
+    const int64_t traceSize = layout.traceSize();                  // 4240
     const int64_t traces = (int64_t(4) << 30) / traceSize + 1000;  // past 4 GiB
     WriteSegy(path, layout);
     ASSERT_EQ(::truncate(path.c_str(), 3600 + traces * traceSize), 0);

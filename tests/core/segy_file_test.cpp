@@ -76,8 +76,10 @@ TEST_F(SegyFileTest, TraceNumbersAreClamped) {
     } cases[] = {{0, 1}, {-5, 1}, {2, 2}, {3, 3}, {8, 3}};
     for (const Case& c : cases) {
         file->ReadTrace(c.asked, trace.data());
-        EXPECT_EQ(0, std::memcmp(trace.data(), bytes.data() + 3600 + (c.read - 1) * layout.traceSize(),
-                                 trace.size()))
+        EXPECT_EQ(0,
+                  std::memcmp(trace.data(),
+                              bytes.data() + 3600 + (c.read - 1) * layout.traceSize(),
+                              trace.size()))
             << "trace " << c.asked;
         uint8_t header[240];
         file->ReadTraceHeader(c.asked, header);
@@ -193,8 +195,9 @@ TEST_F(SegyFileTest, SamplesDecodeAndEncodePerFormat) {
         std::vector<uint8_t> copy(file->traceSize, 0xEE);
         file->SetSample(copy.data(), s);
         if (c.format != 4)
-            EXPECT_EQ(0, std::memcmp(copy.data() + 240 + file->sampleSize, c.stored.data(),
-                                     c.stored.size()))
+            EXPECT_EQ(
+                0,
+                std::memcmp(copy.data() + 240 + file->sampleSize, c.stored.data(), c.stored.size()))
                 << "format " << c.format;
         else
             EXPECT_EQ(copy[240 + 4], 0xEE) << "format 4 keeps its bytes";

@@ -52,8 +52,8 @@ TEST(SegyioCrossCheck, FilesWrittenBySegyioDecodeToTheirValues) {
                 if (format == 2)
                     EXPECT_EQ(double(values[k]), double(float(want))) << t << "/" << k;
                 else
-                    EXPECT_EQ(values[k], float(want)) << "format " << format << " trace " << t
-                                                      << " sample " << k + 1;
+                    EXPECT_EQ(values[k], float(want))
+                        << "format " << format << " trace " << t << " sample " << k + 1;
             }
         }
     }

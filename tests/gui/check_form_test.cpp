@@ -1,10 +1,10 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 

@@ -145,8 +145,12 @@ protected:
     void ExpectReset() {
         EXPECT_TRUE(Text(CutForm, "SegyFileInput").isEmpty());
         EXPECT_TRUE(Text(CutForm, "SegyFileOutput").isEmpty());
-        for (const char* field : {"FirstTrace", "LastTrace", "TraceDecimation", "FirstSample",
-                                  "LastSample", "SampleDecimation"})
+        for (const char* field : {"FirstTrace",
+                                  "LastTrace",
+                                  "TraceDecimation",
+                                  "FirstSample",
+                                  "LastSample",
+                                  "SampleDecimation"})
             EXPECT_EQ(Value(CutForm, field), 1) << field;
     }
     std::string input, output;
@@ -492,8 +496,12 @@ protected:
     }
     void ExpectReset() {
         EXPECT_TRUE(Text(BlankForm, "SegyFileEdit").isEmpty());
-        for (const char* field : {"FirstTrace", "LastTrace", "TraceDecimation", "FirstSample",
-                                  "LastSample", "SampleDecimation"})
+        for (const char* field : {"FirstTrace",
+                                  "LastTrace",
+                                  "TraceDecimation",
+                                  "FirstSample",
+                                  "LastSample",
+                                  "SampleDecimation"})
             EXPECT_EQ(Value(BlankForm, field), 1) << field;
     }
     std::string path;
@@ -545,7 +553,8 @@ TEST_F(BlankFormTest, NullChangesTheFileInPlaceAndEmptiesTheWindow) {
         ExpectReset();
     });
     auto expected = before;
-    std::fill_n(expected.begin() + 3600 + 260 + 240 + 3 * 2, 2 * 2,
+    std::fill_n(expected.begin() + 3600 + 260 + 240 + 3 * 2,
+                2 * 2,
                 uint8_t(0));  // trace 2, samples 4-5
     EXPECT_EQ(ReadBytes(path), expected);
 }

@@ -210,7 +210,8 @@ TEST_F(GraphFormTest, FourByteWordPastTheHeaderIsRefused) {
     Make(30, [](int t) { return t; });
     // Start byte 2: the last row of the 4-byte list is byte 238.
     WithGraph(
-        true, 59,
+        true,
+        59,
         [&](TGraphForm* g) {
             EXPECT_EQ(g->ByteNumberField->value(), 238);
             EXPECT_TRUE(Points(g).empty());

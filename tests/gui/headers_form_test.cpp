@@ -65,7 +65,8 @@ TEST_F(HeadersFormTest, ShowsAllThreeHeadersOfAFile) {
         EXPECT_EQ(f->BinaryHeaderGrid->item(5, 0)->text(), "[17-18] Sample interval");
         EXPECT_EQ(f->BinaryHeaderGrid->item(5, 1)->text(), "2000");
         EXPECT_EQ(f->BinaryHeaderGrid->item(7, 1)->text(), "10");
-        EXPECT_FALSE(f->BinaryHeaderGrid->cellWidget(7, 2)) << "samples per trace is not edited here";
+        EXPECT_FALSE(f->BinaryHeaderGrid->cellWidget(7, 2))
+            << "samples per trace is not edited here";
         EXPECT_FALSE(f->BinaryHeaderGrid->cellWidget(9, 2)) << "nor the format code";
         EXPECT_TRUE(f->BinaryHeaderGrid->cellWidget(5, 2));
         const QStringList lines = f->TextHeaderMemo->toPlainText().split('\n');
@@ -100,10 +101,18 @@ TEST_F(HeadersFormTest, NavigationClampsToTheFile) {
             QAbstractButton* button;
             int expected;
         } steps[] = {
-            {f->PreviousTraceButton, 1}, {f->NextTraceButton, 2},    {f->StepForwardButton, 12},
-            {f->StepForwardButton, 22},  {f->StepForwardButton, 25}, {f->NextTraceButton, 25},
-            {f->StepBackButton, 15},     {f->FirstTraceButton, 1},   {f->LastTraceButton, 25},
-            {f->PreviousTraceButton, 24}, {f->StepBackButton, 14},   {f->StepBackButton, 4},
+            {f->PreviousTraceButton, 1},
+            {f->NextTraceButton, 2},
+            {f->StepForwardButton, 12},
+            {f->StepForwardButton, 22},
+            {f->StepForwardButton, 25},
+            {f->NextTraceButton, 25},
+            {f->StepBackButton, 15},
+            {f->FirstTraceButton, 1},
+            {f->LastTraceButton, 25},
+            {f->PreviousTraceButton, 24},
+            {f->StepBackButton, 14},
+            {f->StepBackButton, 4},
             {f->StepBackButton, 1},
         };
         for (const Step& s : steps) {

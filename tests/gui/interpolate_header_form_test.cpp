@@ -70,7 +70,9 @@ protected:
 TEST_F(InterpolateFormTest, ReadsTheEndsThenInterpolates) {
     bool interpolated = false;
     WithDialog(
-        true, 45, 3,
+        true,
+        45,
+        3,
         [&](TInterpolateHeaderForm* d) {  // byte 181 at trace 3
             EXPECT_EQ(d->windowTitle(), "Interpolate Headers");
             EXPECT_EQ(d->ByteLocationField->value(), 181);
@@ -83,8 +85,12 @@ TEST_F(InterpolateFormTest, ReadsTheEndsThenInterpolates) {
             EXPECT_EQ(d->CancelButton->text(), "Cancel");
             QStringList labels;
             for (QLabel* label : d->findChildren<QLabel*>()) labels << label->text();
-            for (const char* text : {"Byte location", "Format", "First trace value",
-                                     "Last trace value", "First trace", "Last trace"})
+            for (const char* text : {"Byte location",
+                                     "Format",
+                                     "First trace value",
+                                     "Last trace value",
+                                     "First trace",
+                                     "Last trace"})
                 EXPECT_TRUE(labels.contains(text)) << text;
 
             // Every format's pair holds what the two traces store now.
@@ -172,12 +178,15 @@ TEST_F(InterpolateFormTest, FourByteWordPastTheHeaderIsRefused) {
     const auto before = ReadBytes(path);
     // Start byte 2: the last row of the 4-byte list is byte 238.
     WithDialog(
-        true, 59, 1,
+        true,
+        59,
+        1,
         [&](TInterpolateHeaderForm* d) {
             EXPECT_EQ(d->ByteLocationField->value(), 238);
             EXPECT_TRUE(ui.messages.empty()) << "the 16-bit word there is read";
-            EXPECT_EQ(d->ValuePages->Int16Fields[0]->value(),
-                      int16_t(SegyLayout::PatternByte(1, 237) << 8 | SegyLayout::PatternByte(1, 238)));
+            EXPECT_EQ(
+                d->ValuePages->Int16Fields[0]->value(),
+                int16_t(SegyLayout::PatternByte(1, 237) << 8 | SegyLayout::PatternByte(1, 238)));
             d->InterpolateButton->click();
             ASSERT_EQ(ui.messages.size(), 1u);
             EXPECT_EQ(ui.messages[0].text.rfind("Byte location 238 is outside", 0), 0u)
@@ -190,7 +199,8 @@ TEST_F(InterpolateFormTest, FourByteWordPastTheHeaderIsRefused) {
             EXPECT_EQ(ui.messages[1].text.rfind("Byte location 240 is outside", 0), 0u);
             d->CancelButton->click();
         },
-        {}, 1);
+        {},
+        1);
     EXPECT_EQ(ReadBytes(path), before);
 }
 

@@ -21,21 +21,32 @@ struct LauncherCase {
 const LauncherCase kLaunchers[] = {
     {"HeaderButton", "Headers", "Display / edit headers", "Headers editor"},
     {"Pad3DButton", "Pad 3D", "Padding missing traces in 3D segy files", "Pad 3D"},
-    {"Button3", "Headers recalc", "Recalculate headers using mathematical expression",
+    {"Button3",
+     "Headers recalc",
+     "Recalculate headers using mathematical expression",
      "Reformat/Recalculate"},
-    {"Button2", "Scale/ Clip/ AGC", "Scale and clip amplitudes in segy files",
+    {"Button2",
+     "Scale/ Clip/ AGC",
+     "Scale and clip amplitudes in segy files",
      "Clipping and scaling samples"},
-    {"ConverterButton", "Convert Datum", "Convert datum / projection of trace header nav",
+    {"ConverterButton",
+     "Convert Datum",
+     "Convert datum / projection of trace header nav",
      "Convert datum/projection"},
     {"CutFormButton", "Cut segy", "Extract subset of traces from segy file", "Cut"},
-    {"DuplicateButton", "Duplicate/Zero", "Interpolate duplicate or zero headers",
+    {"DuplicateButton",
+     "Duplicate/Zero",
+     "Interpolate duplicate or zero headers",
      "Duplicate and zero header interpolation"},
     {"Button5", "Filter", "Band pass filtering and power spectrum", "FilterForm"},
     {"NavigationButton", "Write Nav 2D", "Write navigation to 2D segy files ", "Write XY"},
-    {"CutSegyBatchButton", "Cut segy (batch)",
+    {"CutSegyBatchButton",
+     "Cut segy (batch)",
      "Cut multiple segy files by trace selection or XY polygon",
      "Cut multiple segy files by trace or XY"},
-    {"AsciiXYButton", "ASCII XY", "Convert datum / projection of navigation data  in ASCII files",
+    {"AsciiXYButton",
+     "ASCII XY",
+     "Convert datum / projection of navigation data  in ASCII files",
      "Ascii XY converter"},
     {"SegyToJpegButton", "SEGY->JPEG", "Convert SEGY files to JPEG images", "SEGY to JPEG"},
     {"Button1", "Write Nav 3D", "Write navigation to 3D segy files", "Write navigation 3D"},
@@ -43,7 +54,9 @@ const LauncherCase kLaunchers[] = {
     {"Button4", "Report", "Generate ASCII file with selected header output", "Report"},
     {"BlankButton", "Null", "Zeroing samples or traces in segy files", "Null traces/samples"},
     {"Subset3DButton", "Cut 3D", "Create subset of 3D segy file", "Cut 3D"},
-    {"Button6", "Concatenate 2", "Concatenate multiple segy files",
+    {"Button6",
+     "Concatenate 2",
+     "Concatenate multiple segy files",
      "Concatenate multiple segy files"},
     {"StandardizeButton", "Resample", "Resample segy files", "Resample"},
     {"Validate", "Validate", "Quick validation of segy files", "Validate"},
@@ -62,11 +75,13 @@ TEST_F(MainWindowTest, LayoutCaptionsAndHints) {
     // Five rows of four, in the order of the table.
     for (int i = 0; i < 20; ++i) {
         auto* button = Form1->findChild<QPushButton*>(kLaunchers[i].name);
-        auto* nextInRow = i % 4 < 3 ? Form1->findChild<QPushButton*>(kLaunchers[i + 1].name) : nullptr;
+        auto* nextInRow =
+            i % 4 < 3 ? Form1->findChild<QPushButton*>(kLaunchers[i + 1].name) : nullptr;
         Form1->show();
         QApplication::processEvents();
         if (nextInRow) {
-            EXPECT_LT(button->geometry().right(), nextInRow->geometry().left()) << kLaunchers[i].name;
+            EXPECT_LT(button->geometry().right(), nextInRow->geometry().left())
+                << kLaunchers[i].name;
             EXPECT_EQ(button->geometry().top(), nextInRow->geometry().top()) << kLaunchers[i].name;
         }
         if (i + 4 < 20) {
@@ -94,14 +109,36 @@ TEST_F(MainWindowTest, EveryButtonOpensItsWindowModally) {
 }
 
 TEST_F(MainWindowTest, EveryWindowExistsOnce) {
-    const void* windows[] = {Form1,         FormatForm,     HeadersForm,     EditHeaderForm,
-                             AboutBox,      NavDataForm,    BinaryHeaderDialog, CheckForm,
-                             GraphForm,     BlankForm,      CutForm,         ConcatenateForm,
-                             InterpolateHeaderForm, ConverterForm2, AboutDatConvForm, WriteNav3DForm,
-                             Pad3DForm,     Subset3DForm,   ScaleAmpForm,    HistogramForm,
-                             FilterForm,    ModifyHeadersForm, ReportDupSP,  SpectrumForm,
-                             ResampleForm,  DuplicateForm,  ConcatenateForm2, CutForm2,
-                             SegyToJpegForm, AsciiXYConverter};
+    const void* windows[] = {Form1,
+                             FormatForm,
+                             HeadersForm,
+                             EditHeaderForm,
+                             AboutBox,
+                             NavDataForm,
+                             BinaryHeaderDialog,
+                             CheckForm,
+                             GraphForm,
+                             BlankForm,
+                             CutForm,
+                             ConcatenateForm,
+                             InterpolateHeaderForm,
+                             ConverterForm2,
+                             AboutDatConvForm,
+                             WriteNav3DForm,
+                             Pad3DForm,
+                             Subset3DForm,
+                             ScaleAmpForm,
+                             HistogramForm,
+                             FilterForm,
+                             ModifyHeadersForm,
+                             ReportDupSP,
+                             SpectrumForm,
+                             ResampleForm,
+                             DuplicateForm,
+                             ConcatenateForm2,
+                             CutForm2,
+                             SegyToJpegForm,
+                             AsciiXYConverter};
     for (const void* w : windows) EXPECT_NE(w, nullptr);
     auto* before = HeadersForm;
     CreateAllWindows();
@@ -135,12 +172,27 @@ TEST_F(MainWindowTest, HelpMenuShowsContentAndAbout) {
 }
 
 TEST_F(MainWindowTest, EveryHelpTopicHasAPageAndAMissingOneIsReported) {
-    const char* topics[] = {"aboutsoftware", "validate",  "headeredit",   "cut2d",
-                            "cut2dbatch",    "concatenate", "concatenate2", "nulltraces",
-                            "headerrep",     "cut3d",     "pad3d",        "writenav3d",
-                            "datumconverter", "asciidatumconverter", "coordinatewriter",
-                            "duplicates",    "scaleclip", "filter",       "resample",
-                            "reformat",      "segy2jpeg"};
+    const char* topics[] = {"aboutsoftware",
+                            "validate",
+                            "headeredit",
+                            "cut2d",
+                            "cut2dbatch",
+                            "concatenate",
+                            "concatenate2",
+                            "nulltraces",
+                            "headerrep",
+                            "cut3d",
+                            "pad3d",
+                            "writenav3d",
+                            "datumconverter",
+                            "asciidatumconverter",
+                            "coordinatewriter",
+                            "duplicates",
+                            "scaleclip",
+                            "filter",
+                            "resample",
+                            "reformat",
+                            "segy2jpeg"};
     for (const char* topic : topics) {
         QWidget* window = ShowHelpTopic(Form1, topic);
         ASSERT_TRUE(window) << topic;

@@ -40,7 +40,10 @@ public:
     int pumps = 0;
 
     std::vector<std::string> messageTexts() const;
-    void clear() { messages.clear(); statusTexts.clear(); }
+    void clear() {
+        messages.clear();
+        statusTexts.clear();
+    }
 
     Answer message(MessageKind kind, const std::string& text, const std::string& title,
                    MessageButtons buttons) override;

@@ -20,8 +20,10 @@ TempDir::~TempDir() {
     std::error_code ignored;
     // Make read-only test files removable again before deleting the folder.
     for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
-        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(entry.path(),
+                                     std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add,
+                                     ignored);
     std::filesystem::remove_all(path_, ignored);
 }
 
@@ -31,7 +33,8 @@ int SegyLayout::sampleSize() const {
 }
 
 std::vector<uint8_t> MakeSegyBytes(const SegyLayout& layout) {
-    std::vector<uint8_t> bytes(std::size_t(3600) + std::size_t(layout.traceCount) * layout.traceSize());
+    std::vector<uint8_t> bytes(std::size_t(3600) +
+                               std::size_t(layout.traceCount) * layout.traceSize());
     for (int i = 0; i < 3200; ++i) bytes[i] = 0x40;
     for (int line = 1; line <= 40; ++line) {
         bytes[(line - 1) * 80] = 0xC3;

@@ -18,7 +18,9 @@ TBlankForm::TBlankForm() {
     setWindowTitle("Null traces/samples");
 
     SegyFileEdit = PathField(this, "SegyFileEdit");
-    BrowseButton = HintedButton(this, "BrowseButton", "Browse...",
+    BrowseButton = HintedButton(this,
+                                "BrowseButton",
+                                "Browse...",
                                 "Choose the segy file to change (it is changed in place)");
     HeadersButton =
         HintedButton(this, "HeadersButton", "Headers...", "Show the headers of the file");
@@ -37,7 +39,9 @@ TBlankForm::TBlankForm() {
     RangeGroup = new TTraceSampleRange(this, 1, hints);
     static_cast<TraceSampleFields&>(*this) = *RangeGroup;
 
-    BlankButton = HintedButton(this, "BlankButton", "Null",
+    BlankButton = HintedButton(this,
+                               "BlankButton",
+                               "Null",
                                "Set the chosen samples of the chosen traces to zero, in the file");
     BlankButton->setDefault(true);
     HelpButton = makeHelpButton("nulltraces");
@@ -76,9 +80,7 @@ void TBlankForm::BrowseClick() {
         RangeGroup->ShowWholeFile(*shape);
 }
 
-void TBlankForm::HeadersClick() {
-    ShowHeadersOf(SegyFileEdit);
-}
+void TBlankForm::HeadersClick() { ShowHeadersOf(SegyFileEdit); }
 
 void TBlankForm::BlankButtonClick() {
     RunScope run(*this, {BrowseButton, HeadersButton, RangeGroup, BlankButton});

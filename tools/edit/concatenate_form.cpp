@@ -23,8 +23,8 @@ TConcatenateForm::TConcatenateForm() {
     setWindowTitle("Concatenate segy files");
 
     HeadSegyFile = PathField(this, "HeadSegyFile");
-    HeadBrowseButton = HintedButton(this, "HeadBrowseButton", "Browse...",
-                                    "Choose the file whose traces come first");
+    HeadBrowseButton = HintedButton(
+        this, "HeadBrowseButton", "Browse...", "Choose the file whose traces come first");
     HeadHeadersButton =
         HintedButton(this, "HeadHeadersButton", "Headers...", "Show the headers of the head file");
     TailSegyFile = PathField(this, "TailSegyFile");
@@ -45,11 +45,17 @@ TConcatenateForm::TConcatenateForm() {
     RangeGroup->setObjectName("RangeGroup");
     FirstTraceHead =
         WholeNumberField(RangeGroup, "FirstTraceHead", 0, kIntMax, "0 counts as trace 1");
-    LastTraceHead = WholeNumberField(RangeGroup, "LastTraceHead", 0, kIntMax,
+    LastTraceHead = WholeNumberField(RangeGroup,
+                                     "LastTraceHead",
+                                     0,
+                                     kIntMax,
                                      "Cut back to the head's trace count; 0 takes no head trace");
     FirstTraceTail =
         WholeNumberField(RangeGroup, "FirstTraceTail", 0, kIntMax, "0 counts as trace 1");
-    LastTraceTail = WholeNumberField(RangeGroup, "LastTraceTail", 0, kIntMax,
+    LastTraceTail = WholeNumberField(RangeGroup,
+                                     "LastTraceTail",
+                                     0,
+                                     kIntMax,
                                      "Cut back to the tail's trace count; 0 takes no tail trace");
     auto* range = new QGridLayout(RangeGroup);
     range->addWidget(FieldLabel(RangeGroup, "first trace (head)", FirstTraceHead), 0, 0);
@@ -63,13 +69,15 @@ TConcatenateForm::TConcatenateForm() {
     range->setHorizontalSpacing(10);
     for (int column : {1, 3}) range->setColumnStretch(column, 1);
 
-    ConcatenateButton = HintedButton(this, "ConcatenateButton", "Concatenate",
+    ConcatenateButton = HintedButton(this,
+                                     "ConcatenateButton",
+                                     "Concatenate",
                                      "Choose the output file and write head and tail into it");
     ConcatenateButton->setDefault(true);
     HelpButton = makeHelpButton("concatenate");
     CloseButton = HintedButton(this, "CloseButton", "Close");
-    connect(ConcatenateButton, &QPushButton::clicked, this,
-            &TConcatenateForm::ConcatenateButtonClick);
+    connect(
+        ConcatenateButton, &QPushButton::clicked, this, &TConcatenateForm::ConcatenateButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
 
     LayOut(files, RangeGroup, {ConcatenateButton, HelpButton, CloseButton});
@@ -130,16 +138,17 @@ void TConcatenateForm::ShowHeaders(QLineEdit* field) {
         ShowHeadersOf(field);
 }
 
-void TConcatenateForm::HeadHeadersClick() {
-    ShowHeaders(HeadSegyFile);
-}
-void TConcatenateForm::TailHeadersClick() {
-    ShowHeaders(TailSegyFile);
-}
+void TConcatenateForm::HeadHeadersClick() { ShowHeaders(HeadSegyFile); }
+void TConcatenateForm::TailHeadersClick() { ShowHeaders(TailSegyFile); }
 
 void TConcatenateForm::ConcatenateButtonClick() {
-    RunScope run(*this, {HeadBrowseButton, HeadHeadersButton, TailBrowseButton, TailHeadersButton,
-                         RangeGroup, ConcatenateButton});
+    RunScope run(*this,
+                 {HeadBrowseButton,
+                  HeadHeadersButton,
+                  TailBrowseButton,
+                  TailHeadersButton,
+                  RangeGroup,
+                  ConcatenateButton});
     run.setStopMessage(std::string());  // a stopped join says how many traces the output holds
     const ConcatenateResult result = ConcatenateTwo(Settings(), ui());
     StatusBar->clearProgress();

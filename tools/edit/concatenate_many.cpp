@@ -34,8 +34,8 @@ ConcatenateManyResult ConcatenateMany(const SegyFileList& list, const std::strin
             ui.message(MessageKind::Error, cannotCreate);
             return result;
         }
-        output = SegyFile::Create(outputPath, first->samplesPerTrace, first->formatCode,
-                                  first->sampleInterval, ui);
+        output = SegyFile::Create(
+            outputPath, first->samplesPerTrace, first->formatCode, first->sampleInterval, ui);
         if (!output) {
             ui.message(MessageKind::Error, cannotCreate);
             return result;
@@ -85,8 +85,8 @@ ConcatenateManyResult ConcatenateMany(const SegyFileList& list, const std::strin
         }
         output->Flush();
     } catch (const IoError& e) {
-        ui.message(MessageKind::Error, e.what() + std::string("\nThe output file ") + outputPath +
-                                           " is incomplete.");
+        ui.message(MessageKind::Error,
+                   e.what() + std::string("\nThe output file ") + outputPath + " is incomplete.");
         return result;
     }
     output.reset();
@@ -94,9 +94,10 @@ ConcatenateManyResult ConcatenateMany(const SegyFileList& list, const std::strin
     ui.setStatus("Number of files concatenated = " + std::to_string(result.filesConcatenated));
     ui.pump();
     if (!otherFormats.empty()) {
-        std::string text = "These files have another sample format than the first file; their "
-                           "samples were copied as stored and will be read in the first file's "
-                           "format:";
+        std::string text =
+            "These files have another sample format than the first file; their "
+            "samples were copied as stored and will be read in the first file's "
+            "format:";
         for (const std::string& path : otherFormats) text += "\n" + path;
         ui.message(MessageKind::Warning, text);
     }

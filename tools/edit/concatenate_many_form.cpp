@@ -25,7 +25,8 @@ TConcatenateForm2::TConcatenateForm2() {
     ConcatenateBitBtn->setObjectName("ConcatenateBitBtn");
     ConcatenateBitBtn->setToolTip("Concatenate multiple segy files");
     ConcatenateBitBtn->setStatusTip("Concatenate multiple segy files");
-    connect(ConcatenateBitBtn, &QPushButton::clicked, this, &TConcatenateForm2::ConcatenateBitBtnClick);
+    connect(
+        ConcatenateBitBtn, &QPushButton::clicked, this, &TConcatenateForm2::ConcatenateBitBtnClick);
     HelpButton = makeHelpButton("concatenate2");
     CloseButton = new QPushButton("Close", this);
     CloseButton->setObjectName("CloseButton");

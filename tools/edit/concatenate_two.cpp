@@ -18,9 +18,7 @@ namespace {
 
 const char* const kSaveFilter = "*.sgy, *.segy|*.sgy;*.segy|all|*.*";
 
-std::string Number(int64_t value) {
-    return std::to_string(value);
-}
+std::string Number(int64_t value) { return std::to_string(value); }
 
 // Opens one of the two inputs as the tool does: the check's own message, or the open failure
 // followed by the tool's. The window is not reset, so the user can correct that one file.
@@ -31,9 +29,7 @@ std::unique_ptr<SegyFile> OpenInput(const std::string& path, Interaction& ui) {
     return file;
 }
 
-int SampleMeaning(int formatCode) {
-    return formatCode == 6 ? 5 : formatCode;
-}
+int SampleMeaning(int formatCode) { return formatCode == 6 ? 5 : formatCode; }
 
 // Appends traces first..last of `from` to `output`, one buffer for all. False when stopped.
 bool CopyTraces(SegyFile& from, const TraceRange& range, SegyFile& output, uint8_t* buffer,
@@ -97,7 +93,8 @@ ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interactio
             "Head and tail files differ in\n" + differences +
                 "The output states the head's values for all traces, so the tail's samples "
                 "will be read with them.\nConcatenate anyway?",
-            std::string(), MessageButtons::YesNo);
+            std::string(),
+            MessageButtons::YesNo);
         if (answer != Answer::Yes) return result;
     }
     const TraceRange headRange =
@@ -130,8 +127,8 @@ ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interactio
         return result;
     }
     if (!CheckOutputWritable(outputPath, ui)) return result;
-    auto output = SegyFile::Create(outputPath, head->samplesPerTrace, head->formatCode,
-                                   head->sampleInterval, ui);
+    auto output = SegyFile::Create(
+        outputPath, head->samplesPerTrace, head->formatCode, head->sampleInterval, ui);
     if (!output) {
         ui.error(CannotOpenText(outputPath));
         return result;

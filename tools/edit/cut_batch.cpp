@@ -62,15 +62,15 @@ CutBatchResult CutBatch(const std::vector<std::string>& checkedPaths,
         bool clash = false;
         for (const std::string& listed : listedPaths) clash = clash || SameFile(output, listed);
         if (clash) {
-            ui.message(MessageKind::Error, "The output file " + output +
-                                               " is one of the listed input files.\n" + path +
-                                               " was not cut.");
+            ui.message(MessageKind::Error,
+                       "The output file " + output + " is one of the listed input files.\n" + path +
+                           " was not cut.");
             continue;
         }
         auto input = SegyFile::Open(path, ui);
         if (!input) continue;
-        auto out = SegyFile::Create(output, input->samplesPerTrace, input->formatCode,
-                                    input->sampleInterval, ui);
+        auto out = SegyFile::Create(
+            output, input->samplesPerTrace, input->formatCode, input->sampleInterval, ui);
         if (!out) continue;
         bool anyInside = false;
         try {
@@ -88,10 +88,15 @@ CutBatchResult CutBatch(const std::vector<std::string>& checkedPaths,
                     input->ReadTrace(t, trace.data());
                     bool keep = true;
                     if (useXY) {
-                        const float x = float(ReadHeaderValue(trace.data(), std::size_t(settings.xByte - 1), settings.xFormat));
-                        const float y = float(ReadHeaderValue(trace.data(), std::size_t(settings.yByte - 1), settings.yFormat));
-                        const bool inside = PointInPolygon(settings.polygon.size(), settings.polygon.x.data(),
-                                                           settings.polygon.y.data(), x, y);
+                        const float x = float(ReadHeaderValue(
+                            trace.data(), std::size_t(settings.xByte - 1), settings.xFormat));
+                        const float y = float(ReadHeaderValue(
+                            trace.data(), std::size_t(settings.yByte - 1), settings.yFormat));
+                        const bool inside = PointInPolygon(settings.polygon.size(),
+                                                           settings.polygon.x.data(),
+                                                           settings.polygon.y.data(),
+                                                           x,
+                                                           y);
                         anyInside = anyInside || inside;
                         keep = inside || settings.copyWholeFile;
                     }

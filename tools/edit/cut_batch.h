@@ -28,8 +28,8 @@ struct CutBatchSettings {
 std::string CutOutputPath(const std::string& input, const std::string& outputFolder);
 
 struct CutBatchResult {
-    bool started = false;                // false: refused before any file (message shown)
-    std::vector<std::string> written;    // output files left on disk
+    bool started = false;              // false: refused before any file (message shown)
+    std::vector<std::string> written;  // output files left on disk
 };
 
 // Cuts every path of `checkedPaths` (the batch walk: missing files skipped, CheckSegyFile

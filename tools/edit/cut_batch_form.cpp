@@ -5,8 +5,8 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -66,9 +66,11 @@ TCutForm2::TCutForm2() {
     YFormatCombo = CoordinateFormat(this, "YFormatCombo");
     XbyteLocField = ByteField(this, "XbyteLocField", 73, "Easting byte position in trace headers");
     YbyteLocField = ByteField(this, "YbyteLocField", 77, "Northing byte position in trace headers");
-    CheckBox1 = Named(new QCheckBox("Copy whole file, if only part inside polygon", this), "CheckBox1");
+    CheckBox1 =
+        Named(new QCheckBox("Copy whole file, if only part inside polygon", this), "CheckBox1");
 
-    TraceSelectField = Named(new QLineEdit(this), "TraceSelectField",
+    TraceSelectField = Named(new QLineEdit(this),
+                             "TraceSelectField",
                              "multiple trace ranges (t1-t2) separated by comma (,)");
     TraceSelectField->setMaxLength(255);
     TraceSelectField->setValidator(
@@ -77,7 +79,8 @@ TCutForm2::TCutForm2() {
     ClearRangesButton->setIcon(style()->standardIcon(QStyle::SP_LineEditClearButton));
     connect(ClearRangesButton, &QToolButton::clicked, TraceSelectField, &QLineEdit::clear);
 
-    DirField = Named(new QLineEdit(this), "DirField",
+    DirField = Named(new QLineEdit(this),
+                     "DirField",
                      "if left blank output segy files are stored  in input segy directories");
     DirField->setReadOnly(true);
     DirField->setMaxLength(255);
@@ -86,8 +89,10 @@ TCutForm2::TCutForm2() {
     connect(DirButton, &QToolButton::clicked, this, &TCutForm2::DirButtonClick);
 
     XYButton = Named(new QPushButton("Cut by XY", this), "XYButton", "Cut using XY polygon");
-    TraceButton = Named(new QPushButton("Cut by trace", this), "TraceButton", "Cut using  trace selction");
-    BothButton = Named(new QPushButton("Cut by XY and trace", this), "BothButton",
+    TraceButton =
+        Named(new QPushButton("Cut by trace", this), "TraceButton", "Cut using  trace selction");
+    BothButton = Named(new QPushButton("Cut by XY and trace", this),
+                       "BothButton",
                        "Cut using both: XY polygon and trace selection");
     connect(XYButton, &QPushButton::clicked, this, [this] { CutButtonClick(CutMode::ByXY); });
     connect(TraceButton, &QPushButton::clicked, this, [this] { CutButtonClick(CutMode::ByTrace); });
@@ -168,6 +173,7 @@ void TCutForm2::CutButtonClick(CutMode mode) {
 void TCutForm2::DirButtonClick() {
     std::error_code ignored;
     const std::string current = S(DirField->text());
-    const std::string start = std::filesystem::is_directory(current, ignored) ? current : std::string();
+    const std::string start =
+        std::filesystem::is_directory(current, ignored) ? current : std::string();
     if (auto folder = ui().chooseFolder(start)) DirField->setText(Q(*folder));
 }

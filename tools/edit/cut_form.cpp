@@ -21,11 +21,13 @@ TCutForm::TCutForm() {
     SegyFileInput = PathField(this, "SegyFileInput");
     InputBrowseButton =
         HintedButton(this, "InputBrowseButton", "Browse...", "Choose the input segy file");
-    InputHeadersButton = HintedButton(this, "InputHeadersButton", "Headers...",
-                                      "Show the headers of the input segy file");
+    InputHeadersButton = HintedButton(
+        this, "InputHeadersButton", "Headers...", "Show the headers of the input segy file");
     SegyFileOutput = PathField(this, "SegyFileOutput");
     OutputBrowseButton =
-        HintedButton(this, "OutputBrowseButton", "Browse...",
+        HintedButton(this,
+                     "OutputBrowseButton",
+                     "Browse...",
                      "Choose the output segy file (it is written when you press Cut)");
     connect(InputBrowseButton, &QPushButton::clicked, this, &TCutForm::InputBrowseClick);
     connect(InputHeadersButton, &QPushButton::clicked, this, &TCutForm::InputHeadersClick);
@@ -86,9 +88,7 @@ void TCutForm::InputBrowseClick() {
         RangeGroup->ShowWholeFile(*shape);
 }
 
-void TCutForm::InputHeadersClick() {
-    ShowHeadersOf(SegyFileInput);
-}
+void TCutForm::InputHeadersClick() { ShowHeadersOf(SegyFileInput); }
 
 void TCutForm::OutputBrowseClick() {
     FileDialogOptions options;

@@ -17,9 +17,7 @@ constexpr int64_t kMaxSamplesPerTrace = 65535;  // the unsigned 16-bit word at b
 constexpr int64_t kMaxTraceCount = std::numeric_limits<int32_t>::max();
 const char* const kNothingWritten = "\nNothing has been written.";
 
-std::string Number(int64_t value) {
-    return std::to_string(value);
-}
+std::string Number(int64_t value) { return std::to_string(value); }
 
 // The raw words of output samples 1.. as taken from the input trace: sample d = first + j * step
 // of the input becomes output sample j + 1. Positions outside the input stay as they are (zero).
@@ -33,7 +31,8 @@ void CopySamples(const TraceSampleWindow& window, const SegyFile& input, const u
         // One run of stored bytes: the same as copying word by word, without the loop.
         const int64_t begin = std::max<int64_t>(first, 1);
         if (begin > last) return;
-        std::memcpy(to + (begin - first) * sampleSize, from + (begin - 1) * sampleSize,
+        std::memcpy(to + (begin - first) * sampleSize,
+                    from + (begin - 1) * sampleSize,
                     std::size_t(last - begin + 1) * std::size_t(sampleSize));
         return;
     }
@@ -127,8 +126,8 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
         result.resetWindow = true;
         return result;
     }
-    auto output = SegyFile::Create(settings.outputPath, input->samplesPerTrace, input->formatCode,
-                                   input->sampleInterval, ui);
+    auto output = SegyFile::Create(
+        settings.outputPath, input->samplesPerTrace, input->formatCode, input->sampleInterval, ui);
     if (!output) {
         ui.error(CannotOpenText(settings.outputPath));
         result.resetWindow = true;
@@ -149,7 +148,8 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
         std::vector<uint8_t> inputTrace(std::size_t(input->traceSize));
         std::vector<uint8_t> outputTrace(std::size_t(output->traceSize));
         // A window of all samples, one by one, makes output traces equal to input traces.
-        const bool wholeTraces = settings.window.sampleDecimation == 1 && settings.window.firstSample == 1 &&
+        const bool wholeTraces = settings.window.sampleDecimation == 1 &&
+                                 settings.window.firstSample == 1 &&
                                  settings.window.lastSample == input->samplesPerTrace;
         ui.setStatus("Processing file: " + settings.inputPath);
         ui.setProgressRange(0, std::max(outputTraces, 1));  // (0, 0) would be a busy bar
@@ -164,7 +164,10 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
                 std::fill(outputTrace.begin(), outputTrace.end(), uint8_t(0));
                 if (inside) {
                     std::memcpy(outputTrace.data(), inputTrace.data(), kTraceHeaderBytes);
-                    CopySamples(settings.window, *input, inputTrace.data(), input->sampleSize,
+                    CopySamples(settings.window,
+                                *input,
+                                inputTrace.data(),
+                                input->sampleSize,
                                 outputTrace.data());
                 }
                 output->AppendTrace(outputTrace.data());

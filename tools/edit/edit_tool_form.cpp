@@ -11,9 +11,7 @@
 #include "widgets/forms.h"
 #include "widgets/status_progress.h"
 
-TEditToolForm::TEditToolForm() {
-    StatusBar = new TStatusProgressBar(this);
-}
+TEditToolForm::TEditToolForm() { StatusBar = new TStatusProgressBar(this); }
 
 void TEditToolForm::LayOut(QLayout* files, QWidget* range,
                            std::initializer_list<QWidget*> commands) {

@@ -55,7 +55,8 @@ std::string Printf(const char* format, ...) {
 }
 
 double ColumnValue(const uint8_t* header, const ReportColumn& column) {
-    return column.byte == 0 ? 0.0 : ReadHeaderValue(header, std::size_t(column.byte - 1), column.format);
+    return column.byte == 0 ? 0.0
+                            : ReadHeaderValue(header, std::size_t(column.byte - 1), column.format);
 }
 
 std::string FormatName(HeaderValueFormat format) { return kHeaderValueFormatTexts[int(format)]; }
@@ -67,8 +68,9 @@ int RunReport(const std::vector<std::string>& checkedPaths, const std::string& r
               const std::function<void(ReportFile&, SegyFile&, int position)>& perFile) {
     for (const std::string& path : checkedPaths) {
         if (SameFile(path, reportPath)) {
-            ui.message(MessageKind::Error, "The report file " + reportPath +
-                                               " is one of the listed files; choose another name.");
+            ui.message(MessageKind::Error,
+                       "The report file " + reportPath +
+                           " is one of the listed files; choose another name.");
             return -1;
         }
     }
@@ -112,7 +114,8 @@ std::string FileBaseName(const std::string& path) {
 std::string CheckReportColumns(const ReportColumn (&columns)[4]) {
     for (int i = 0; i < 4; ++i) {
         if (columns[i].byte == 0) continue;
-        const std::string problem = CheckByteLocation(columns[i].byte, columns[i].format, kTraceHeaderBytes);
+        const std::string problem =
+            CheckByteLocation(columns[i].byte, columns[i].format, kTraceHeaderBytes);
         if (!problem.empty()) return "Column " + std::to_string(i + 1) + ": " + problem;
     }
     return {};
@@ -129,43 +132,51 @@ int WriteTraceHeaderReport(const std::vector<std::string>& checkedPaths,
     std::vector<std::string> headings;
     for (int i = 0; i < 4; ++i)
         headings.push_back("Column " + std::to_string(i + 1) + ": Byte " +
-                           std::to_string(columns[i].byte) + " Format " + FormatName(columns[i].format));
+                           std::to_string(columns[i].byte) + " Format " +
+                           FormatName(columns[i].format));
     headings.push_back(std::string(79, '-'));
-    headings.push_back("   trace number          value1          value2          value3          value4");
+    headings.push_back(
+        "   trace number          value1          value2          value3          value4");
     headings.push_back(std::string(79, '-'));
     const bool column2 = columns[1].byte != 0;
-    const int result = RunReport(checkedPaths, reportPath, ui, headings,
-                                 [&](ReportFile& report, SegyFile& file, int) {
-        const std::string name = FileBaseName(file.fileName);
-        ui.setStatus("Processing file: " + std::filesystem::path(file.fileName).filename().string());
-        ui.setProgressRange(1, file.traceCount);
-        uint8_t header[kTraceHeaderBytes];
-        int first = 1, last = file.traceCount, step = 1;
-        if (filter == TraceReportFilter::NoDuplicates && column2) {
-            file.ReadTraceHeader(1, header);
-            const double firstValue = ColumnValue(header, columns[1]);
-            file.ReadTraceHeader(file.traceCount, header);
-            if (ColumnValue(header, columns[1]) < firstValue) std::swap(first, last), step = -1;
-        }
-        double previous = 0;
-        for (int t = first;; t += step) {
-            ui.setProgress(t);
-            file.ReadTraceHeader(t, header);
-            double values[4];
-            for (int i = 0; i < 4; ++i) values[i] = ColumnValue(header, columns[i]);
-            bool write = true;
-            if (column2 && filter == TraceReportFilter::NoDuplicates)
-                write = t != first && values[1] != previous;
-            if (column2 && filter == TraceReportFilter::NoZeros) write = values[1] != 0;
-            previous = values[1];
-            if (write) {
-                report.line(Printf("%15.12g %15.12g %15.12g %15.12g %15.12g", double(t), values[0],
-                                   values[1], values[2], values[3]) + "  " + name);
-                ui.pump();
+    const int result = RunReport(
+        checkedPaths, reportPath, ui, headings, [&](ReportFile& report, SegyFile& file, int) {
+            const std::string name = FileBaseName(file.fileName);
+            ui.setStatus("Processing file: " +
+                         std::filesystem::path(file.fileName).filename().string());
+            ui.setProgressRange(1, file.traceCount);
+            uint8_t header[kTraceHeaderBytes];
+            int first = 1, last = file.traceCount, step = 1;
+            if (filter == TraceReportFilter::NoDuplicates && column2) {
+                file.ReadTraceHeader(1, header);
+                const double firstValue = ColumnValue(header, columns[1]);
+                file.ReadTraceHeader(file.traceCount, header);
+                if (ColumnValue(header, columns[1]) < firstValue) std::swap(first, last), step = -1;
             }
-            if (t == last || ui.stopRequested()) break;
-        }
-    });
+            double previous = 0;
+            for (int t = first;; t += step) {
+                ui.setProgress(t);
+                file.ReadTraceHeader(t, header);
+                double values[4];
+                for (int i = 0; i < 4; ++i) values[i] = ColumnValue(header, columns[i]);
+                bool write = true;
+                if (column2 && filter == TraceReportFilter::NoDuplicates)
+                    write = t != first && values[1] != previous;
+                if (column2 && filter == TraceReportFilter::NoZeros) write = values[1] != 0;
+                previous = values[1];
+                if (write) {
+                    report.line(Printf("%15.12g %15.12g %15.12g %15.12g %15.12g",
+                                       double(t),
+                                       values[0],
+                                       values[1],
+                                       values[2],
+                                       values[3]) +
+                                "  " + name);
+                    ui.pump();
+                }
+                if (t == last || ui.stopRequested()) break;
+            }
+        });
     ui.setStatus("");
     return result;
 }
@@ -180,47 +191,65 @@ int WriteBinaryHeaderReport(const std::vector<std::string>& checkedPaths,
     }
     std::vector<std::string> headings = {"Column 1: Number of traces ",
                                          "Column 2: Number of samples per trace ",
-                                         "Column 3: Sample interval ", "Column 4: Sample code "};
+                                         "Column 3: Sample interval ",
+                                         "Column 4: Sample code "};
     for (int i = 0; i < 4; ++i)
         headings.push_back("value" + std::to_string(i + 1) + ": Byte " +
-                           std::to_string(columns[i].byte) + " Format " + FormatName(columns[i].format));
+                           std::to_string(columns[i].byte) + " Format " +
+                           FormatName(columns[i].format));
     headings.push_back(std::string(157, '-'));
-    headings.push_back("num traces num samp  samp int samp code       value1beg       value1end       value2beg       value2end       value3beg       value3end       value4beg       value4end");
+    headings.push_back(
+        "num traces num samp  samp int samp code       value1beg       value1end       value2beg   "
+        "    value2end       value3beg       value3end       value4beg       value4end");
     headings.push_back(std::string(157, '-'));
     ui.setProgressRange(1, int(checkedPaths.size()));
-    return RunReport(checkedPaths, reportPath, ui, headings,
+    return RunReport(checkedPaths,
+                     reportPath,
+                     ui,
+                     headings,
                      [&](ReportFile& report, SegyFile& file, int position) {
-        ui.setProgress(position);
-        uint8_t first[kTraceHeaderBytes], last[kTraceHeaderBytes];
-        file.ReadTraceHeader(1, first);
-        file.ReadTraceHeader(file.traceCount, last);
-        double v[8];
-        for (int i = 0; i < 4; ++i) {
-            v[2 * i] = ColumnValue(first, columns[i]);
-            v[2 * i + 1] = ColumnValue(last, columns[i]);
-        }
-        report.line(Printf("%9d %9d %9d %9d %15.12g %15.12g %15.12g %15.12g %15.12g %15.12g %15.12g %15.12g",
-                           file.traceCount, file.samplesPerTrace, file.sampleInterval,
-                           file.formatCode, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]) +
-                    "  " + FileBaseName(file.fileName));
-        ui.pump();
-    });
+                         ui.setProgress(position);
+                         uint8_t first[kTraceHeaderBytes], last[kTraceHeaderBytes];
+                         file.ReadTraceHeader(1, first);
+                         file.ReadTraceHeader(file.traceCount, last);
+                         double v[8];
+                         for (int i = 0; i < 4; ++i) {
+                             v[2 * i] = ColumnValue(first, columns[i]);
+                             v[2 * i + 1] = ColumnValue(last, columns[i]);
+                         }
+                         report.line(Printf("%9d %9d %9d %9d %15.12g %15.12g %15.12g %15.12g "
+                                            "%15.12g %15.12g %15.12g %15.12g",
+                                            file.traceCount,
+                                            file.samplesPerTrace,
+                                            file.sampleInterval,
+                                            file.formatCode,
+                                            v[0],
+                                            v[1],
+                                            v[2],
+                                            v[3],
+                                            v[4],
+                                            v[5],
+                                            v[6],
+                                            v[7]) +
+                                     "  " + FileBaseName(file.fileName));
+                         ui.pump();
+                     });
 }
 
 int WriteTextHeaderReport(const std::vector<std::string>& checkedPaths,
                           const std::string& reportPath, Interaction& ui) {
     ui.setProgressRange(1, int(checkedPaths.size()));
-    return RunReport(checkedPaths, reportPath, ui, {},
-                     [&](ReportFile& report, SegyFile& file, int position) {
-        ui.setProgress(position);
-        uint8_t ebcdic[kTextHeaderSize], ascii[kTextHeaderSize];
-        file.GetTextHeader(ebcdic);
-        EbcdicToAscii(ascii, ebcdic);
-        report.line("");
-        report.line("------------File: " + file.fileName + "----------------");
-        for (int line = 0; line < 40; ++line) {
-            report.line(std::string(reinterpret_cast<const char*>(ascii) + line * 80, 80));
-            ui.pump();
-        }
-    });
+    return RunReport(
+        checkedPaths, reportPath, ui, {}, [&](ReportFile& report, SegyFile& file, int position) {
+            ui.setProgress(position);
+            uint8_t ebcdic[kTextHeaderSize], ascii[kTextHeaderSize];
+            file.GetTextHeader(ebcdic);
+            EbcdicToAscii(ascii, ebcdic);
+            report.line("");
+            report.line("------------File: " + file.fileName + "----------------");
+            for (int line = 0; line < 40; ++line) {
+                report.line(std::string(reinterpret_cast<const char*>(ascii) + line * 80, 80));
+                ui.pump();
+            }
+        });
 }

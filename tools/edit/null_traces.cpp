@@ -9,9 +9,7 @@
 #include "core/segy_file.h"
 
 namespace {
-std::string Number(int64_t value) {
-    return std::to_string(value);
-}
+std::string Number(int64_t value) { return std::to_string(value); }
 }  // namespace
 
 NullResult NullSamples(const NullSettings& settings, Interaction& ui) {
@@ -55,7 +53,8 @@ NullResult NullSamples(const NullSettings& settings, Interaction& ui) {
                 file->ReadTrace(int(t), trace.data());
                 uint8_t* samples = trace.data() + kTraceHeaderBytes;
                 if (sampleStep == 1) {
-                    std::memset(samples + (firstSample - 1) * sampleSize, 0,
+                    std::memset(samples + (firstSample - 1) * sampleSize,
+                                0,
                                 std::size_t(lastSample - firstSample + 1) * sampleSize);
                 } else {
                     for (int64_t s = firstSample; s <= lastSample; s += sampleStep)

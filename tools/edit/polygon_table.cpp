@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -170,12 +170,13 @@ std::optional<PolygonTable> ReadPolygonFile(const std::string& path) {
 
 std::string PolygonFileText(const PolygonTable& table, const std::string& path) {
     const std::string eol = "\r\n";
-    std::string text = (table.comment.empty()
-                             ? "Exported by SDL DataTable component: " + path
-                             : table.comment) + eol;
+    std::string text =
+        (table.comment.empty() ? "Exported by SDL DataTable component: " + path : table.comment) +
+        eol;
     text += std::to_string(table.columnCount()) + "\t;nr. of columns" + eol;
     text += std::to_string(table.rowCount()) + "\t;nr. of rows" + eol;
-    text += "TRUE TRUE TRUE FALSE\t;row attributes, column names, row names, nominal variables" + eol;
+    text +=
+        "TRUE TRUE TRUE FALSE\t;row attributes, column names, row names, nominal variables" + eol;
     for (const std::string& name : table.columnNames) text += "\t" + QuotedName(name);
     text += eol;
     for (const auto& row : table.rows) {
@@ -230,8 +231,7 @@ std::string CopyCells(const PolygonTable& table, int firstRow, int lastRow, int 
     return text;
 }
 
-bool PasteText(PolygonTable& table, const std::string& text, int row, int column,
-               PasteRows rows) {
+bool PasteText(PolygonTable& table, const std::string& text, int row, int column, PasteRows rows) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; GetLine(in, line);) lines.push_back(line);

@@ -18,7 +18,7 @@ struct PolygonCell {
 struct PolygonTable {
     std::string comment;  // first line of the file loaded last; empty: none
     std::vector<std::string> columnNames{"Easting", "Northing"};
-    int decimals = 0;     // decimals shown, and written
+    int decimals = 0;  // decimals shown, and written
     std::vector<std::vector<PolygonCell>> rows;
 
     PolygonTable() : rows(4, std::vector<PolygonCell>(2)) {}

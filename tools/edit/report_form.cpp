@@ -50,25 +50,31 @@ TReportDupSP::TReportDupSP() {
     Report = button("Report", "Report all trace headers");
     ReportNoDupButton = button("ReportNoDupButton", "Report all with no duplicates for H2");
     ReportNoZeroButton = button("ReportNoZeroButton", "Report all with no zero for H2");
-    ReportBinaryButton = button("ReportBinaryButton", "Report binary +  first and last trace headers");
+    ReportBinaryButton =
+        button("ReportBinaryButton", "Report binary +  first and last trace headers");
     ReportEbcidicButton = button("ReportEbcidicButton", "Report all EBCIDIC headers");
     Help4Button = makeHelpButton("headerrep");
     Help4Button->setObjectName("Help4Button");
     CancelButton = button("CancelButton", "Close");
-    connect(Report, &QPushButton::clicked, this, [this] { TraceReportClick(TraceReportFilter::All); });
-    connect(ReportNoDupButton, &QPushButton::clicked, this,
-            [this] { TraceReportClick(TraceReportFilter::NoDuplicates); });
-    connect(ReportNoZeroButton, &QPushButton::clicked, this,
-            [this] { TraceReportClick(TraceReportFilter::NoZeros); });
-    connect(ReportBinaryButton, &QPushButton::clicked, this, &TReportDupSP::ReportBinaryButtonClick);
-    connect(ReportEbcidicButton, &QPushButton::clicked, this, &TReportDupSP::ReportEbcidicButtonClick);
+    connect(
+        Report, &QPushButton::clicked, this, [this] { TraceReportClick(TraceReportFilter::All); });
+    connect(ReportNoDupButton, &QPushButton::clicked, this, [this] {
+        TraceReportClick(TraceReportFilter::NoDuplicates);
+    });
+    connect(ReportNoZeroButton, &QPushButton::clicked, this, [this] {
+        TraceReportClick(TraceReportFilter::NoZeros);
+    });
+    connect(
+        ReportBinaryButton, &QPushButton::clicked, this, &TReportDupSP::ReportBinaryButtonClick);
+    connect(
+        ReportEbcidicButton, &QPushButton::clicked, this, &TReportDupSP::ReportEbcidicButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TReportDupSP::reject);
     StatusBar = new TStatusProgressBar(this);
     setHintBar(StatusBar);
 
     auto* reports = new QVBoxLayout;
-    for (QPushButton* b : {Report, ReportNoDupButton, ReportNoZeroButton, ReportBinaryButton,
-                           ReportEbcidicButton})
+    for (QPushButton* b :
+         {Report, ReportNoDupButton, ReportNoZeroButton, ReportBinaryButton, ReportEbcidicButton})
         reports->addWidget(b);
     reports->addStretch();
     auto* closeRow = new QHBoxLayout;
@@ -89,11 +95,13 @@ TReportDupSP::TReportDupSP() {
 
 void TReportDupSP::columns(ReportColumn (&out)[4]) const {
     for (int i = 0; i < 4; ++i)
-        out[i] = {byteEdits_[i]->value(), HeaderValueFormatFromIndex(headerCombos_[i]->currentIndex())};
+        out[i] = {byteEdits_[i]->value(),
+                  HeaderValueFormatFromIndex(headerCombos_[i]->currentIndex())};
 }
 
-void TReportDupSP::RunReport(bool usesColumns,
-                             const std::function<void(const ReportColumn (&)[4], const std::string&)>& write) {
+void TReportDupSP::RunReport(
+    bool usesColumns,
+    const std::function<void(const ReportColumn (&)[4], const std::string&)>& write) {
     ReportColumn defined[4];
     columns(defined);
     // Refuse a column that would read past the trace header before anything is created.
@@ -106,25 +114,30 @@ void TReportDupSP::RunReport(bool usesColumns,
     options.askBeforeOverwrite = true;
     const auto path = ui().saveFile(options);
     if (!path) return;
-    RunScope run(*this, {FileList, Report, ReportNoDupButton, ReportNoZeroButton,
-                         ReportBinaryButton, ReportEbcidicButton});
+    RunScope run(*this,
+                 {FileList,
+                  Report,
+                  ReportNoDupButton,
+                  ReportNoZeroButton,
+                  ReportBinaryButton,
+                  ReportEbcidicButton});
     write(defined, *path);
 }
 
 void TReportDupSP::TraceReportClick(TraceReportFilter filter) {
-    RunReport(true, [&](const ReportColumn (&defined)[4], const std::string& path) {
+    RunReport(true, [&](const ReportColumn(&defined)[4], const std::string& path) {
         WriteTraceHeaderReport(FileList->list().CheckedPaths(), defined, filter, path, ui());
     });
 }
 
 void TReportDupSP::ReportBinaryButtonClick() {
-    RunReport(true, [&](const ReportColumn (&defined)[4], const std::string& path) {
+    RunReport(true, [&](const ReportColumn(&defined)[4], const std::string& path) {
         WriteBinaryHeaderReport(FileList->list().CheckedPaths(), defined, path, ui());
     });
 }
 
 void TReportDupSP::ReportEbcidicButtonClick() {
-    RunReport(false, [&](const ReportColumn (&)[4], const std::string& path) {
+    RunReport(false, [&](const ReportColumn(&)[4], const std::string& path) {
         WriteTextHeaderReport(FileList->list().CheckedPaths(), path, ui());
     });
 }

@@ -15,8 +15,8 @@ TBinaryHeaderDialog::TBinaryHeaderDialog() {
     ByteLocationField = new QLineEdit(this);
     ByteLocationField->setObjectName("ByteLocationField");
     ByteLocationField->setReadOnly(true);
-    HeaderValueField = NumberField(this, "HeaderValueField", std::numeric_limits<int>::min(),
-                                   std::numeric_limits<int>::max());
+    HeaderValueField = NumberField(
+        this, "HeaderValueField", std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     OKButton = HintedButton(this, "OKButton", "OK");
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);

@@ -52,7 +52,9 @@ TCheckForm::TCheckForm() {
     options.checkAllButton = false;
     FileList = new TSegyFileListView(options, this);
     SegyCheckListBox = FileList->SegyCheckListBox;
-    ReverseChecksButton = Button(this, "ReverseChecksButton", "Reverse Checks",
+    ReverseChecksButton = Button(this,
+                                 "ReverseChecksButton",
+                                 "Reverse Checks",
                                  "Change checked to unchecked and unchecked to checked");
     CopyFilesButton =
         Button(this, "CopyFilesButton", "Copy Files", "Copy checked files to another directory");
@@ -61,8 +63,8 @@ TCheckForm::TCheckForm() {
 
     NumberSamples = Field(this, "NumberSamples", 0, 65535, "Number of samples per trace");
     SampInt = Field(this, "SampInt", -32768, 32767, "Sample interval [microseconds]");
-    SampCode = Field(this, "SampCode", -32768, 32767,
-                     "Format code [1-ibm, 2-int32, 3-int16, 5-int8, 6-ieee]");
+    SampCode = Field(
+        this, "SampCode", -32768, 32767, "Format code [1-ibm, 2-int32, 3-int16, 5-int8, 6-ieee]");
     CheckMemo = new QPlainTextEdit(this);
     CheckMemo->setObjectName("CheckMemo");
     CheckMemo->setReadOnly(true);
@@ -91,13 +93,16 @@ TCheckForm::TCheckForm() {
         RepairMenu->exec(SegyCheckListBox->viewport()->mapToGlobal(at));
     });
 
-    connect(FixVariableTraceLengthItem, &QAction::triggered, this,
+    connect(FixVariableTraceLengthItem,
+            &QAction::triggered,
+            this,
             &TCheckForm::FixVariableTraceLengthClick);
     connect(SetFormatCodeItem, &QAction::triggered, this, &TCheckForm::SetFormatCodeClick);
-    connect(FileList, &TSegyFileListView::currentFileChanged, this,
-            &TCheckForm::SegyCheckListBoxClick);
+    connect(
+        FileList, &TSegyFileListView::currentFileChanged, this, &TCheckForm::SegyCheckListBoxClick);
     connect(SegyCheckListBox, &QListWidget::itemClicked, this, &TCheckForm::SegyCheckListBoxClick);
-    connect(ReverseChecksButton, &QPushButton::clicked, this, &TCheckForm::ReverseChecksButtonClick);
+    connect(
+        ReverseChecksButton, &QPushButton::clicked, this, &TCheckForm::ReverseChecksButtonClick);
     connect(CopyFilesButton, &QPushButton::clicked, this, &TCheckForm::CopyFilesButtonClick);
     connect(CheckButton, &QPushButton::clicked, this, &TCheckForm::CheckButtonClick);
     connect(UpdateButton, &QPushButton::clicked, this, &TCheckForm::UpdateButtonClick);
@@ -188,13 +193,14 @@ void TCheckForm::SaveButtonClick() {
 }
 
 void TCheckForm::SetFormatCodeClick() {
-    const Answer answer = ui().message(
-        MessageKind::Information,
-        "This function will change format code number in binary header\r\n"
-        "for all unchecked files in the list box.\r\n"
-        "Format code from this form will be used as a new code for all files.\r\n"
-        "Original format codes will be overwritten.",
-        std::string(), MessageButtons::OkCancel);
+    const Answer answer =
+        ui().message(MessageKind::Information,
+                     "This function will change format code number in binary header\r\n"
+                     "for all unchecked files in the list box.\r\n"
+                     "Format code from this form will be used as a new code for all files.\r\n"
+                     "Original format codes will be overwritten.",
+                     std::string(),
+                     MessageButtons::OkCancel);
     if (answer != Answer::Ok) return;
     RunScope run(*this, {FileList, CheckButton, SaveButton, ReverseChecksButton, CopyFilesButton});
     SetFormatCode(FileList->list().UncheckedPaths(), SampCode->value(), ui());
@@ -202,11 +208,13 @@ void TCheckForm::SetFormatCodeClick() {
 }
 
 void TCheckForm::FixVariableTraceLengthClick() {
-    const Answer answer = ui().message(MessageKind::Information,
-                                       "This function will attempt to correct variable trace length\r\n"
-                                       "for all unchecked files in the list box.\r\n"
-                                       "Original files will be overwritten",
-                                       std::string(), MessageButtons::OkCancel);
+    const Answer answer =
+        ui().message(MessageKind::Information,
+                     "This function will attempt to correct variable trace length\r\n"
+                     "for all unchecked files in the list box.\r\n"
+                     "Original files will be overwritten",
+                     std::string(),
+                     MessageButtons::OkCancel);
     if (answer != Answer::Ok) return;
     RunScope run(*this, {FileList, CheckButton, SaveButton, ReverseChecksButton, CopyFilesButton});
     FixVariableTraceLength(FileList->list().UncheckedPaths(), ui());
@@ -220,7 +228,8 @@ void TCheckForm::CopyFilesButtonClick() {
     if (!folder) return;
     std::vector<std::string> notCopied;
     {
-        RunScope run(*this, {FileList, CheckButton, SaveButton, ReverseChecksButton, CopyFilesButton});
+        RunScope run(*this,
+                     {FileList, CheckButton, SaveButton, ReverseChecksButton, CopyFilesButton});
         notCopied = CopyFiles(list.CheckedPaths(), *folder);
     }
     ui().setStatus("Copying done ");

@@ -38,7 +38,9 @@ TEditHeaderForm::TEditHeaderForm() {
     IncrementIeeeField = pages->IeeeFields[1];
     InitialInt16Field = pages->Int16Fields[0];
     IncrementInt16Field = pages->Int16Fields[1];
-    connect(FormatCombo, qOverload<int>(&QComboBox::currentIndexChanged), ValuePages,
+    connect(FormatCombo,
+            qOverload<int>(&QComboBox::currentIndexChanged),
+            ValuePages,
             &QStackedWidget::setCurrentIndex);
 
     FirstTraceField = NumberField(this, "FirstTraceField", 1, kIntMax);

@@ -25,9 +25,7 @@ constexpr int kDefaultVisibleTracesIndex = 2;  // "1000"
 // Up to this many points each trace is marked, so a short window shows where the traces are.
 constexpr int kMarkedPoints = 100;
 
-TChartView::Range ToRange(const GraphView& v) {
-    return {v.xMin, v.xMax, v.yMin, v.yMax};
-}
+TChartView::Range ToRange(const GraphView& v) { return {v.xMin, v.xMax, v.yMin, v.yMax}; }
 
 }  // namespace
 
@@ -64,13 +62,17 @@ TGraphForm::TGraphForm() {
     ByteNumberField->setValue(1);
     // Only a finished entry redraws: typing 181 must not draw bytes 1 and 18 on the way.
     ByteNumberField->setKeyboardTracking(false);
-    connect(ByteNumberField, qOverload<int>(&QSpinBox::valueChanged), this,
+    connect(ByteNumberField,
+            qOverload<int>(&QSpinBox::valueChanged),
+            this,
             &TGraphForm::ByteNumberFieldChange);
 
     FormatCombo = new QComboBox(this);
     FormatCombo->setObjectName("FormatCombo");
     for (const char* text : kHeaderValueFormatTexts) FormatCombo->addItem(text);
-    connect(FormatCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+    connect(FormatCombo,
+            qOverload<int>(&QComboBox::currentIndexChanged),
+            this,
             &TGraphForm::FormatComboChange);
 
     RadioGroup1 = new QGroupBox("Zoom", this);
@@ -102,7 +104,9 @@ TGraphForm::TGraphForm() {
     TracesNum->setObjectName("TracesNum");
     for (const char* text : kVisibleTraces) TracesNum->addItem(text);
     TracesNum->setCurrentIndex(kDefaultVisibleTracesIndex);
-    connect(TracesNum, qOverload<int>(&QComboBox::currentIndexChanged), this,
+    connect(TracesNum,
+            qOverload<int>(&QComboBox::currentIndexChanged),
+            this,
             &TGraphForm::TracesNumChange);
 
     CloseButton = new QPushButton("&Close", this);
@@ -188,13 +192,9 @@ void TGraphForm::done(int result) {
     TToolDialog::done(result);
 }
 
-int TGraphForm::visibleTraces() const {
-    return TracesNum->currentText().toInt();
-}
+int TGraphForm::visibleTraces() const { return TracesNum->currentText().toInt(); }
 
-int TGraphForm::RadioGroup1ItemIndex() const {
-    return RadioGroup1Items->checkedId();
-}
+int TGraphForm::RadioGroup1ItemIndex() const { return RadioGroup1Items->checkedId(); }
 
 GraphView TGraphForm::ChartView() const {
     const TChartView::Range r = Chart1->view();
@@ -279,13 +279,9 @@ void TGraphForm::Redraw() {
     DrawGraph(1, visibleTraces());
 }
 
-void TGraphForm::ByteNumberFieldChange() {
-    Redraw();
-}
+void TGraphForm::ByteNumberFieldChange() { Redraw(); }
 
-void TGraphForm::FormatComboChange() {
-    Redraw();
-}
+void TGraphForm::FormatComboChange() { Redraw(); }
 
 void TGraphForm::TracesNumChange() {
     ScrollBar1->setPageStep(visibleTraces());
@@ -301,32 +297,18 @@ void TGraphForm::ZoomAllButtonClick() {
     Chart1->zoomTo(ToRange(fit.view));
 }
 
-void TGraphForm::UnZoomButtonClick() {
-    Chart1->unZoom();
-}
+void TGraphForm::UnZoomButtonClick() { Chart1->unZoom(); }
 
 void TGraphForm::ScrollBar1Action(int action) {
     if (!file_) return;
     GraphScroll scroll;
     switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd:
-            scroll = GraphScroll::LineForward;
-            break;
-        case QAbstractSlider::SliderSingleStepSub:
-            scroll = GraphScroll::LineBack;
-            break;
-        case QAbstractSlider::SliderPageStepAdd:
-            scroll = GraphScroll::PageForward;
-            break;
-        case QAbstractSlider::SliderPageStepSub:
-            scroll = GraphScroll::PageBack;
-            break;
-        case QAbstractSlider::SliderToMinimum:
-            scroll = GraphScroll::ToFirst;
-            break;
-        case QAbstractSlider::SliderToMaximum:
-            scroll = GraphScroll::ToLast;
-            break;
+        case QAbstractSlider::SliderSingleStepAdd: scroll = GraphScroll::LineForward; break;
+        case QAbstractSlider::SliderSingleStepSub: scroll = GraphScroll::LineBack; break;
+        case QAbstractSlider::SliderPageStepAdd: scroll = GraphScroll::PageForward; break;
+        case QAbstractSlider::SliderPageStepSub: scroll = GraphScroll::PageBack; break;
+        case QAbstractSlider::SliderToMinimum: scroll = GraphScroll::ToFirst; break;
+        case QAbstractSlider::SliderToMaximum: scroll = GraphScroll::ToLast; break;
         case QAbstractSlider::SliderMove:
             // The thumb being dragged draws nothing until it is let go; the mouse wheel over
             // the bar moves like the arrows.
@@ -334,16 +316,13 @@ void TGraphForm::ScrollBar1Action(int action) {
             scroll = ScrollBar1->sliderPosition() > ScrollBar1->value() ? GraphScroll::LineForward
                                                                         : GraphScroll::LineBack;
             break;
-        default:
-            return;
+        default: return;
     }
     // Called before the bar takes its new value: value() is still where the bar was.
-    const GraphRedraw redraw = GraphScrollRedraw(scroll, ScrollBar1->value(), ChartView(),
-                                                 visibleTraces(), file_->traceCount);
+    const GraphRedraw redraw = GraphScrollRedraw(
+        scroll, ScrollBar1->value(), ChartView(), visibleTraces(), file_->traceCount);
     ScrollBar1->setSliderPosition(redraw.start);
     DrawGraph(redraw.start, redraw.window);
 }
 
-void TGraphForm::ScrollBar1Drop() {
-    DrawGraph(ScrollBar1->value(), visibleTraces());
-}
+void TGraphForm::ScrollBar1Drop() { DrawGraph(ScrollBar1->value(), visibleTraces()); }

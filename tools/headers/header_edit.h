@@ -26,7 +26,7 @@ void SetBinaryHeaderRowValue(uint8_t* binaryHeader, int row, int32_t value);
 constexpr int kFourByteRows = 60;
 constexpr int kTwoByteRows = 120;
 struct FourByteRow {
-    int byte;  // 1-based position
+    int byte;                                // 1-based position
     std::string int32, ibmFloat, ieeeFloat;  // blank where the word would pass byte 240
 };
 struct TwoByteRow {

@@ -8,9 +8,7 @@
 #include "core/segy_file.h"
 #include "tools/headers/header_edit.h"
 
-int GraphBytePosition(int typed) {
-    return typed > kGraphLastBytePosition || typed < 1 ? 1 : typed;
-}
+int GraphBytePosition(int typed) { return typed > kGraphLastBytePosition || typed < 1 ? 1 : typed; }
 
 TraceSpan GraphTraceSpan(int start, int window, int traceCount) {
     // 64-bit sums: a start near the end of a very long file plus a window must not wrap.
@@ -28,8 +26,9 @@ std::pair<double, double> GraphVerticalView(const std::vector<GraphPoint>& point
     double minY = 0, maxY = 0;
     if (!points.empty()) {
         const auto [low, high] = std::minmax_element(
-            points.begin(), points.end(),
-            [](const GraphPoint& a, const GraphPoint& b) { return a.value < b.value; });
+            points.begin(), points.end(), [](const GraphPoint& a, const GraphPoint& b) {
+                return a.value < b.value;
+            });
         minY = low->value;
         maxY = high->value;
     }
@@ -96,24 +95,12 @@ GraphRedraw GraphScrollRedraw(GraphScroll action, int position, const GraphView&
     const int width = GraphVisibleWidth(view);
     int64_t start = position;
     switch (action) {
-        case GraphScroll::LineBack:
-            start -= width / 10;
-            break;
-        case GraphScroll::LineForward:
-            start += width / 10;
-            break;
-        case GraphScroll::PageBack:
-            start -= visibleTraces;
-            break;
-        case GraphScroll::PageForward:
-            start += visibleTraces;
-            break;
-        case GraphScroll::ToFirst:
-            start = 1;
-            break;
-        case GraphScroll::ToLast:
-            start = traceCount;
-            break;
+        case GraphScroll::LineBack: start -= width / 10; break;
+        case GraphScroll::LineForward: start += width / 10; break;
+        case GraphScroll::PageBack: start -= visibleTraces; break;
+        case GraphScroll::PageForward: start += visibleTraces; break;
+        case GraphScroll::ToFirst: start = 1; break;
+        case GraphScroll::ToLast: start = traceCount; break;
     }
     start = std::clamp<int64_t>(start, 1, std::max(traceCount, 1));
     return {int(start), width};

@@ -9,8 +9,10 @@
 
 namespace {
 
-constexpr HeaderValueFormat kFormats[4] = {HeaderValueFormat::Int32, HeaderValueFormat::IbmFloat,
-                                           HeaderValueFormat::IeeeFloat, HeaderValueFormat::Int16};
+constexpr HeaderValueFormat kFormats[4] = {HeaderValueFormat::Int32,
+                                           HeaderValueFormat::IbmFloat,
+                                           HeaderValueFormat::IeeeFloat,
+                                           HeaderValueFormat::Int16};
 
 bool IsRealFormat(HeaderValueFormat format) {
     return format == HeaderValueFormat::IbmFloat || format == HeaderValueFormat::IeeeFloat;

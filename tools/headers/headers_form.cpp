@@ -25,14 +25,14 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "tools/headers/graph_form.h"
-#include "tools/headers/interpolate_header_form.h"
 #include "core/file_checks.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
 #include "tools/headers/binary_header_dialog.h"
 #include "tools/headers/edit_header_form.h"
+#include "tools/headers/graph_form.h"
 #include "tools/headers/header_edit.h"
+#include "tools/headers/interpolate_header_form.h"
 #include "widgets/entry_fields.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"
@@ -123,9 +123,10 @@ QWidget* THeadersForm::makeTextPage() {
     TextHeaderMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(TextHeaderMemo, &QPlainTextEdit::textChanged, this, &THeadersForm::TextChanged);
 
-    GetEbcidicButton = HintedButton(page, "GetEbcidicButton", "&Get Ebcidic",
-                              "Get Ebcidic header from other segy file");
-    UpdateButton = HintedButton(page, "UpdateButton", "Update", "Write edited ebcidic header to segy file");
+    GetEbcidicButton = HintedButton(
+        page, "GetEbcidicButton", "&Get Ebcidic", "Get Ebcidic header from other segy file");
+    UpdateButton =
+        HintedButton(page, "UpdateButton", "Update", "Write edited ebcidic header to segy file");
     ResetButton = HintedButton(page, "ResetButton", "Reset", "Reload original segy ebcidic header");
     CloseButton = HintedButton(page, "CloseButton", "&Close", "Close header editor");
     connect(GetEbcidicButton, &QPushButton::clicked, this, &THeadersForm::GetEbcidicClick);
@@ -184,7 +185,9 @@ QWidget* THeadersForm::makeTracePage() {
     StartByteCombo->addItems({"1", "2", "3"});
     StartByteCombo->setToolTip("1-st byte");
     StartByteCombo->setStatusTip("1-st byte");
-    connect(StartByteCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+    connect(StartByteCombo,
+            qOverload<int>(&QComboBox::currentIndexChanged),
+            this,
             &THeadersForm::StartByteChange);
 
     TraceNumberField = new QSpinBox(page);
@@ -195,7 +198,8 @@ QWidget* THeadersForm::makeTracePage() {
     TraceNumberField->setMinimumWidth(80);
     TraceNumberField->setToolTip("Trace number to go to");
     TraceNumberField->setStatusTip("Trace number to go to");
-    GoToTraceButton = ToolButton(page, "GoToTraceButton", "Go to trace", QStyle::SP_ArrowRight, "Go");
+    GoToTraceButton =
+        ToolButton(page, "GoToTraceButton", "Go to trace", QStyle::SP_ArrowRight, "Go");
     CurrentTraceField = new QLineEdit(page);
     CurrentTraceField->setObjectName("CurrentTraceField");
     CurrentTraceField->setReadOnly(true);
@@ -210,8 +214,8 @@ QWidget* THeadersForm::makeTracePage() {
         ToolButton(page, "NextTraceButton", "Go forward one trace", QStyle::SP_ArrowRight);
     LastTraceButton =
         ToolButton(page, "LastTraceButton", "Go to last trace", QStyle::SP_MediaSkipForward);
-    StepBackButton = ToolButton(page, "StepBackButton", "Go back by step number of traces",
-                                QStyle::SP_MediaSeekBackward);
+    StepBackButton = ToolButton(
+        page, "StepBackButton", "Go back by step number of traces", QStyle::SP_MediaSeekBackward);
     StepField = new QSpinBox(page);
     StepField->setObjectName("StepField");
     StepField->setRange(1, std::numeric_limits<int>::max());
@@ -219,10 +223,12 @@ QWidget* THeadersForm::makeTracePage() {
     StepField->setMinimumWidth(70);
     StepField->setToolTip("Step ");
     StepField->setStatusTip("Step ");
-    StepForwardButton = ToolButton(page, "StepForwardButton", "Go forward by step number of traces",
+    StepForwardButton = ToolButton(page,
+                                   "StepForwardButton",
+                                   "Go forward by step number of traces",
                                    QStyle::SP_MediaSeekForward);
-    TraceCloseButton = ToolButton(page, "TraceCloseButton", "Close header editor",
-                                  QStyle::SP_DialogCloseButton);
+    TraceCloseButton =
+        ToolButton(page, "TraceCloseButton", "Close header editor", QStyle::SP_DialogCloseButton);
 
     connect(GoToTraceButton, &QToolButton::clicked, this, &THeadersForm::GoToTraceClick);
     connect(TraceNumberField, &QSpinBox::editingFinished, this, [this] {
@@ -246,8 +252,10 @@ QWidget* THeadersForm::makeTracePage() {
     toolbar->addSpacing(8);
     toolbar->addWidget(new QLabel("Current", page));
     toolbar->addWidget(CurrentTraceField);
-    for (QWidget* w : {static_cast<QWidget*>(FirstTraceButton), static_cast<QWidget*>(PreviousTraceButton),
-                       static_cast<QWidget*>(NextTraceButton), static_cast<QWidget*>(LastTraceButton)})
+    for (QWidget* w : {static_cast<QWidget*>(FirstTraceButton),
+                       static_cast<QWidget*>(PreviousTraceButton),
+                       static_cast<QWidget*>(NextTraceButton),
+                       static_cast<QWidget*>(LastTraceButton)})
         toolbar->addWidget(w);
     toolbar->addSpacing(8);
     toolbar->addWidget(new QLabel("Step", page));
@@ -257,13 +265,16 @@ QWidget* THeadersForm::makeTracePage() {
     toolbar->addStretch();
     toolbar->addWidget(TraceCloseButton);
 
-    TraceHeaderList4 = TraceList(page, "TraceHeaderList4",
+    TraceHeaderList4 = TraceList(page,
+                                 "TraceHeaderList4",
                                  {"Byte", "32 bit ibm int", "32 bit ibm float", "ieee float"},
                                  kFourByteRows);
-    TraceHeaderList2 = TraceList(page, "TraceHeaderList2", {"Byte", "16 bit ibm int"}, kTwoByteRows);
+    TraceHeaderList2 =
+        TraceList(page, "TraceHeaderList2", {"Byte", "16 bit ibm int"}, kTwoByteRows);
     TraceHeaderList4->header()->setSectionsClickable(true);
-    connect(TraceHeaderList4->header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { TraceHeaderList4->resizeColumnToContents(column); });
+    connect(TraceHeaderList4->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        TraceHeaderList4->resizeColumnToContents(column);
+    });
     for (int c = 0; c < 4; ++c) TraceHeaderList4->setColumnWidth(c, c == 0 ? 60 : 120);
     TraceHeaderList2->setColumnWidth(0, 60);
 
@@ -333,7 +344,8 @@ void THeadersForm::ClearWindow() {
     for (int i = 0; i < kFourByteRows; ++i)
         for (int c = 1; c < 4; ++c) TraceHeaderList4->topLevelItem(i)->setText(c, QString());
     for (int i = 0; i < kTwoByteRows; ++i) TraceHeaderList2->topLevelItem(i)->setText(1, QString());
-    for (int row = 0; row < kBinaryHeaderRows; ++row) BinaryHeaderGrid->item(row, 1)->setText(QString());
+    for (int row = 0; row < kBinaryHeaderRows; ++row)
+        BinaryHeaderGrid->item(row, 1)->setText(QString());
     loadingText_ = true;
     TextHeaderMemo->clear();
     lastGoodText_.clear();
@@ -382,7 +394,7 @@ void THeadersForm::dropEvent(QDropEvent* event) {
 }
 
 void THeadersForm::FilesDropped(const std::vector<std::string>& paths) {
-    if (isRunning()) return;  // a command is working on the open file
+    if (isRunning()) return;                      // a command is working on the open file
     if (!paths.empty()) OpenFile(paths.front());  // the first of several dropped files
 }
 
@@ -438,7 +450,8 @@ void THeadersForm::StartByteChange() { DisplayTrace(); }
 
 std::pair<int, HeaderValueFormat> THeadersForm::SelectedWord(QTreeWidget* list) const {
     const bool fourBytes = list == TraceHeaderList4;
-    const HeaderValueFormat format = fourBytes ? HeaderValueFormat::Int32 : HeaderValueFormat::Int16;
+    const HeaderValueFormat format =
+        fourBytes ? HeaderValueFormat::Int32 : HeaderValueFormat::Int16;
     QTreeWidgetItem* item = list->currentItem();
     if (!item || !item->isSelected()) return {1, format};
     const int row = list->indexOfTopLevelItem(item);
@@ -454,7 +467,8 @@ void THeadersForm::EditHeaderClick(QTreeWidget* list) {
     RunScope run(*this, {PageControl, menuBar_});  // the file must stay open and shown
     try {
         const int written = SetHeaderWordOverTraces(*file_, range, ui());
-        const int wanted = std::abs(file_->ClampTrace(range.lastTrace) - file_->ClampTrace(range.firstTrace)) + 1;
+        const int wanted =
+            std::abs(file_->ClampTrace(range.lastTrace) - file_->ClampTrace(range.firstTrace)) + 1;
         run.setStopMessage("Edit header was stopped: " + std::to_string(written) + " of " +
                            std::to_string(wanted) + " traces were written.");
     } catch (const IoError& e) {
@@ -494,9 +508,9 @@ void THeadersForm::ReverseTracesClick() {
 
 void THeadersForm::DisplayBinaryHeader() {
     for (int row = 1; row <= kBinaryHeaderRows; ++row)
-        BinaryHeaderGrid->item(row - 1, 1)->setText(
-            file_ ? QString::number(BinaryHeaderRowValue(file_->binaryHeader.data(), row))
-                  : QString());
+        BinaryHeaderGrid->item(row - 1, 1)
+            ->setText(file_ ? QString::number(BinaryHeaderRowValue(file_->binaryHeader.data(), row))
+                            : QString());
 }
 
 void THeadersForm::EditBinaryRow(int row) {
@@ -506,8 +520,8 @@ void THeadersForm::EditBinaryRow(int row) {
         BinaryHeaderRowValue(file_->binaryHeader.data(), row));
     if (BinaryHeaderDialog->exec() != QDialog::Accepted) return;
     const auto saved = file_->binaryHeader;
-    SetBinaryHeaderRowValue(file_->binaryHeader.data(), row,
-                            BinaryHeaderDialog->HeaderValueField->value());
+    SetBinaryHeaderRowValue(
+        file_->binaryHeader.data(), row, BinaryHeaderDialog->HeaderValueField->value());
     try {
         file_->WriteBinaryHeader();
     } catch (const IoError& e) {

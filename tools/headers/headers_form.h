@@ -72,7 +72,7 @@ public:
     void FormShow();
     void OpenFile(const std::string& path);  // "&Open..." and a dropped file
     void FilesDropped(const std::vector<std::string>& paths);
-    void GoToTrace(int traceNumber);         // clamped; nothing without a file
+    void GoToTrace(int traceNumber);  // clamped; nothing without a file
     void FirstTraceClick();
     void PreviousTraceClick();
     void NextTraceClick();

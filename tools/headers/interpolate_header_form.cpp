@@ -18,8 +18,10 @@
 
 namespace {
 
-constexpr HeaderValueFormat kFormats[4] = {HeaderValueFormat::Int32, HeaderValueFormat::IbmFloat,
-                                           HeaderValueFormat::IeeeFloat, HeaderValueFormat::Int16};
+constexpr HeaderValueFormat kFormats[4] = {HeaderValueFormat::Int32,
+                                           HeaderValueFormat::IbmFloat,
+                                           HeaderValueFormat::IeeeFloat,
+                                           HeaderValueFormat::Int16};
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
     auto* button = new QPushButton(caption, parent);
@@ -43,20 +45,22 @@ TInterpolateHeaderForm::TInterpolateHeaderForm() {
     FormatCombo = new QComboBox(this);
     FormatCombo->setObjectName("FormatCombo");
     for (const char* text : kHeaderValueFormatTexts) FormatCombo->addItem(text);
-    ValuePages = new THeaderValuePairs("First trace value", "FirstValue", "Last trace value",
-                                       "LastValue", this);
-    connect(FormatCombo, qOverload<int>(&QComboBox::currentIndexChanged), ValuePages,
+    ValuePages = new THeaderValuePairs(
+        "First trace value", "FirstValue", "Last trace value", "LastValue", this);
+    connect(FormatCombo,
+            qOverload<int>(&QComboBox::currentIndexChanged),
+            ValuePages,
             &QStackedWidget::setCurrentIndex);
     FirstTraceField = NumberField(this, "FirstTraceField", 1, kIntMax);
     LastTraceField = NumberField(this, "LastTraceField", 1, kIntMax);
 
     ReadHeadersButton = Button(this, "ReadHeadersButton", "Read headers");
-    connect(ReadHeadersButton, &QPushButton::clicked, this,
-            &TInterpolateHeaderForm::ReadHeadersClick);
+    connect(
+        ReadHeadersButton, &QPushButton::clicked, this, &TInterpolateHeaderForm::ReadHeadersClick);
     InterpolateButton = Button(this, "InterpolateButton", "Interpolate");
     InterpolateButton->setDefault(true);
-    connect(InterpolateButton, &QPushButton::clicked, this,
-            &TInterpolateHeaderForm::InterpolateClick);
+    connect(
+        InterpolateButton, &QPushButton::clicked, this, &TInterpolateHeaderForm::InterpolateClick);
     CancelButton = Button(this, "CancelButton", "Cancel");
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -160,11 +164,13 @@ HeaderInterpolation TInterpolateHeaderForm::Settings() const {
 void TInterpolateHeaderForm::SetRunning(bool running) {
     running_ = running;
     ProgressBar->setVisible(running);
-    for (QWidget* w :
-         {static_cast<QWidget*>(ByteLocationField), static_cast<QWidget*>(FormatCombo),
-          static_cast<QWidget*>(ValuePages), static_cast<QWidget*>(FirstTraceField),
-          static_cast<QWidget*>(LastTraceField), static_cast<QWidget*>(ReadHeadersButton),
-          static_cast<QWidget*>(InterpolateButton)})
+    for (QWidget* w : {static_cast<QWidget*>(ByteLocationField),
+                       static_cast<QWidget*>(FormatCombo),
+                       static_cast<QWidget*>(ValuePages),
+                       static_cast<QWidget*>(FirstTraceField),
+                       static_cast<QWidget*>(LastTraceField),
+                       static_cast<QWidget*>(ReadHeadersButton),
+                       static_cast<QWidget*>(InterpolateButton)})
         w->setEnabled(!running);
 }
 

@@ -76,7 +76,8 @@ FileReport ReportOnFile(const std::string& path) {
     p.sampleInterval = static_cast<int16_t>(ReadInt16BE(binary, 16));
     p.samplesPerTrace = ReadInt16BE(binary, 20);
     p.formatCode = static_cast<int16_t>(ReadInt16BE(binary, 24));
-    if (!IntervalUsual(p.sampleInterval)) report.lines.push_back("Error: incorrect sample interval");
+    if (!IntervalUsual(p.sampleInterval))
+        report.lines.push_back("Error: incorrect sample interval");
     report.parameters = p;
     if (SampleSizeForFormat(p.formatCode) == 0) {
         report.lines.push_back("Error: undefined sample code");
@@ -203,7 +204,8 @@ struct RepairFailure {
 
 std::string TempFileIn(const std::string& path) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::string pattern = ((folder.empty() ? std::filesystem::path(".") : folder) / "SGYXXXXXX").string();
+    std::string pattern =
+        ((folder.empty() ? std::filesystem::path(".") : folder) / "SGYXXXXXX").string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return {};
     ::close(fd);
@@ -234,9 +236,10 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
     const int64_t size = input.size();
     uint8_t headers[kFileHeaderBytes] = {};
     if (size < kFileHeaderBytes || !input.readAt(0, headers, sizeof headers)) {
-        ui.message(MessageKind::Error, "Cannot fix variable trace length of " + path +
-                                           ":\nthe file is smaller than 3600 bytes.\nThe file "
-                                           "was not changed.");
+        ui.message(MessageKind::Error,
+                   "Cannot fix variable trace length of " + path +
+                       ":\nthe file is smaller than 3600 bytes.\nThe file "
+                       "was not changed.");
         return RepairResult::Failed;
     }
     const uint8_t* binary = headers + kTextHeaderBytes;
@@ -264,8 +267,9 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
     }
     const auto fail = [&](const std::string& reason) {
         ::unlink(temp.c_str());
-        ui.message(MessageKind::Error, "Cannot fix variable trace length of " + path + ":\n" +
-                                           reason + "\nThe file was not changed.");
+        ui.message(MessageKind::Error,
+                   "Cannot fix variable trace length of " + path + ":\n" + reason +
+                       "\nThe file was not changed.");
         return RepairResult::Failed;
     };
 
@@ -284,8 +288,10 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
         ui.setProgressRange(0, 100);
         ui.setStatus("Processing file: " + path);
         std::vector<uint8_t> trace(std::size_t(output->traceSize));
-        const std::size_t outputSamplesBytes = std::size_t(samplesPerTrace) * std::size_t(sampleSize);
-        int64_t position = kFileHeaderBytes + int64_t(std::max(extendedHeaders, 0)) * kTextHeaderBytes;
+        const std::size_t outputSamplesBytes =
+            std::size_t(samplesPerTrace) * std::size_t(sampleSize);
+        int64_t position =
+            kFileHeaderBytes + int64_t(std::max(extendedHeaders, 0)) * kTextHeaderBytes;
         int traceNumber = 0;
         while (position < size) {
             ui.setProgress(int(RoundHalfAway(double(position) / double(size) * 100.0)));
@@ -298,9 +304,12 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
             if (traceSamples == 0)
                 return fail("trace " + std::to_string(traceNumber) +
                             " gives 0 samples in its header (bytes 115-116).");
-            const std::size_t traceSamplesBytes = std::size_t(traceSamples) * std::size_t(sampleSize);
-            reader.read(position + kTraceHeaderBytes, trace.data() + kTraceHeaderBytes,
-                        std::min(traceSamplesBytes, outputSamplesBytes), path);
+            const std::size_t traceSamplesBytes =
+                std::size_t(traceSamples) * std::size_t(sampleSize);
+            reader.read(position + kTraceHeaderBytes,
+                        trace.data() + kTraceHeaderBytes,
+                        std::min(traceSamplesBytes, outputSamplesBytes),
+                        path);
             output->AppendTrace(trace.data());
             position += kTraceHeaderBytes + int64_t(traceSamplesBytes);
         }
@@ -323,7 +332,8 @@ bool CopyContents(int from, int to, int64_t size) {
     if (size < 0) return false;
     int64_t remaining = size;
     while (remaining > 0) {
-        const ssize_t moved = ::copy_file_range(from, nullptr, to, nullptr, std::size_t(remaining), 0);
+        const ssize_t moved =
+            ::copy_file_range(from, nullptr, to, nullptr, std::size_t(remaining), 0);
         if (moved > 0) {
             remaining -= moved;
             continue;
@@ -334,11 +344,13 @@ bool CopyContents(int from, int to, int64_t size) {
             return false;
         std::vector<uint8_t> buffer(1 << 20);
         while (remaining > 0) {
-            const ssize_t got = ::read(from, buffer.data(), std::min<int64_t>(remaining, int64_t(buffer.size())));
+            const ssize_t got =
+                ::read(from, buffer.data(), std::min<int64_t>(remaining, int64_t(buffer.size())));
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return false;
             for (ssize_t written = 0; written < got;) {
-                const ssize_t put = ::write(to, buffer.data() + written, std::size_t(got - written));
+                const ssize_t put =
+                    ::write(to, buffer.data() + written, std::size_t(got - written));
                 if (put < 0 && errno == EINTR) continue;
                 if (put <= 0) return false;
                 written += put;
@@ -383,11 +395,13 @@ std::vector<std::string> CopyFiles(const std::vector<std::string>& paths,
         // O_EXCL: a file already at the destination is never overwritten, not even by a race.
         struct stat info {};
         const mode_t mode = ::fstat(source.get(), &info) == 0 ? (info.st_mode & 0777) : 0666;
-        Descriptor destination(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        Descriptor destination(
+            ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (!destination.valid()) {
             notCopied.push_back(path + ": " +
-                                (errno == EEXIST ? std::string("a file of that name is already in the folder")
-                                                 : std::string(std::strerror(errno))));
+                                (errno == EEXIST
+                                     ? std::string("a file of that name is already in the folder")
+                                     : std::string(std::strerror(errno))));
             continue;
         }
         const bool ok = CopyContents(source.get(), destination.get(), source.size());

@@ -6,16 +6,16 @@
 //       [MORE.sgy ...]   (all on one line)
 // The validation window is shown with FILE and the MORE files listed, the last one chosen.
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSpinBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
-#include <QComboBox>
-#include <QMouseEvent>
 #include <QTreeWidget>
 #include <functional>
 
@@ -30,12 +30,12 @@
 #include "tools/edit/report_form.h"
 #include "tools/headers/check_form.h"
 #include "tools/headers/graph_form.h"
-#include "widgets/file_list_view.h"
-#include "widgets/polygon_editor.h"
 #include "tools/headers/headers_form.h"
 #include "tools/headers/interpolate_header_form.h"
+#include "widgets/file_list_view.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"
+#include "widgets/polygon_editor.h"
 
 namespace {
 void Settle(int milliseconds) {
@@ -77,8 +77,12 @@ void ShootGraphAndInterpolation(const QString& folder) {
         // The Ctrl read-out over the middle of the chart.
         QWidget* viewport = GraphForm->Chart1->viewport();
         const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
-        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, Qt::ControlModifier);
+        QMouseEvent move(QEvent::MouseMove,
+                         at,
+                         viewport->mapToGlobal(at),
+                         Qt::NoButton,
+                         Qt::NoButton,
+                         Qt::ControlModifier);
         QApplication::sendEvent(viewport, &move);
         ShootWindow(GraphForm, folder + "/graph-181-readout.png");
         GraphForm->TracesNum->setCurrentIndex(1);  // 100 traces
@@ -121,7 +125,8 @@ int main(int argc, char** argv) {
     Form1->show();
     Shoot(folder + "/main.png");
     QTimer::singleShot(0, [&] {
-        HeadersForm->TraceHeaderList4->setCurrentItem(HeadersForm->TraceHeaderList4->topLevelItem(4));
+        HeadersForm->TraceHeaderList4->setCurrentItem(
+            HeadersForm->TraceHeaderList4->topLevelItem(4));
         Shoot(folder + "/headers-trace.png");
         HeadersForm->PageControl->setCurrentIndex(1);
         Shoot(folder + "/headers-binary.png");
@@ -154,8 +159,11 @@ int main(int argc, char** argv) {
         window->exec();
     };
     PolygonTable polygon;
-    const double corners[5][2] = {{450000, 6700000}, {452500, 6700000}, {452500, 6702000},
-                                  {451000, 6703000}, {450000, 6702000}};
+    const double corners[5][2] = {{450000, 6700000},
+                                  {452500, 6700000},
+                                  {452500, 6702000},
+                                  {451000, 6703000},
+                                  {450000, 6702000}};
     polygon.SetRowCount(5);
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 2; ++c) polygon.rows[r][c] = PolygonCell::Of(corners[r][c]);

@@ -13,7 +13,9 @@ namespace {
 
 class ConcatenateManyTest : public ::testing::Test {
 protected:
-    std::string Make(const std::string& name, SegyLayout layout) { return WriteSegy(dir.file(name), layout); }
+    std::string Make(const std::string& name, SegyLayout layout) {
+        return WriteSegy(dir.file(name), layout);
+    }
     TempDir dir;
     ScriptedInteraction ui;
     SegyFileList list{false};
@@ -30,10 +32,11 @@ TEST_F(ConcatenateManyTest, TracesCutOrFilledToTheFirstFile) {
     EXPECT_EQ(result.filesConcatenated, 4) << "a file listed twice is appended twice";
     EXPECT_EQ(ui.statusTexts.back(), "Number of files concatenated = 4");
 
-    const auto bytes = ReadBytes(out), firstBytes = ReadBytes(first), shortBytes = ReadBytes(shorter),
-               longBytes = ReadBytes(longer);
+    const auto bytes = ReadBytes(out), firstBytes = ReadBytes(first),
+               shortBytes = ReadBytes(shorter), longBytes = ReadBytes(longer);
     ASSERT_EQ(bytes.size(), 3600u + 5 * 280);
-    EXPECT_EQ(0, std::memcmp(bytes.data(), firstBytes.data(), 3200)) << "text header of the first file";
+    EXPECT_EQ(0, std::memcmp(bytes.data(), firstBytes.data(), 3200))
+        << "text header of the first file";
     std::vector<uint8_t> binary(400, 0);
     WriteInt16BE(2000, 16, binary.data());
     WriteInt16BE(10, 20, binary.data());

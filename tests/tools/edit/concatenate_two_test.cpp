@@ -190,8 +190,11 @@ TEST_F(ConcatenateTest, CancelledSaveDialogWritesNothing) {
 TEST_F(ConcatenateTest, OutputNamingAnInputIsRefusedBeforeAnythingIsTruncated) {
     ASSERT_EQ(::symlink(tail.c_str(), dir.file("tail-link.sgy").c_str()), 0);
     ASSERT_EQ(::link(head.c_str(), dir.file("head-hard.sgy").c_str()), 0);
-    for (const std::string& target : {head, tail, dir.file("tail-link.sgy"),
-                                      dir.file("head-hard.sgy"), dir.path() + "/./head.sgy"}) {
+    for (const std::string& target : {head,
+                                      tail,
+                                      dir.file("tail-link.sgy"),
+                                      dir.file("head-hard.sgy"),
+                                      dir.path() + "/./head.sgy"}) {
         SCOPED_TRACE(target);
         ui.clear();
         ui.answerPath(target);
@@ -251,9 +254,10 @@ TEST_F(ConcatenateTest, MoreTracesThanAFileCanCountAreRefused) {
     const ConcatenateResult result =
         ConcatenateTwo(ConcatenateSettings{head, head, 1, 2147483647, 1, 2147483647}, ui);
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
-    EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{
-                                     "The output would hold 2400000000 traces; a SEG-Y file holds "
-                                     "at most 2147483647.\nNothing has been written."});
+    EXPECT_EQ(
+        ui.messageTexts(),
+        std::vector<std::string>{"The output would hold 2400000000 traces; a SEG-Y file holds "
+                                 "at most 2147483647.\nNothing has been written."});
     EXPECT_FALSE(FileExists(output));
 }
 

@@ -42,13 +42,15 @@ protected:
         for (std::size_t o = 3600; o + size <= out.size(); o += size) {
             int found = 0;
             for (int t = 1; t <= kSpec.traceCount && !found; ++t)
-                if (std::memcmp(out.data() + o, in.data() + 3600 + (t - 1) * size, size) == 0) found = t;
+                if (std::memcmp(out.data() + o, in.data() + 3600 + (t - 1) * size, size) == 0)
+                    found = t;
             traces.push_back(found);
         }
         return traces;
     }
-    CutBatchResult Cut(CutMode mode, const std::string& ranges, const std::vector<std::string>& inputs,
-                       Polygon polygon = Box(2500, 5500), bool whole = false) {
+    CutBatchResult Cut(CutMode mode, const std::string& ranges,
+                       const std::vector<std::string>& inputs, Polygon polygon = Box(2500, 5500),
+                       bool whole = false) {
         CutBatchSettings settings;
         settings.mode = mode;
         settings.traceRanges = ranges;
@@ -93,8 +95,10 @@ TEST_F(CutBatchTest, RefusalsBeforeAnyFileIsTouched) {
     two.x = {0, 1};
     two.y = {0, 1};
     EXPECT_FALSE(Cut(CutMode::ByXY, "", {input}, two).started);
-    EXPECT_EQ(ui.messageTexts(), (std::vector<std::string>{"invalid entry: ", "invalid entry: ",
-                                                           "At least 3 points for the polygon required"}));
+    EXPECT_EQ(
+        ui.messageTexts(),
+        (std::vector<std::string>{
+            "invalid entry: ", "invalid entry: ", "At least 3 points for the polygon required"}));
     EXPECT_FALSE(std::filesystem::exists(dir.file("line_cut.sgy")));
 }
 
@@ -104,7 +108,8 @@ TEST_F(CutBatchTest, ByPolygonAndBoth) {
     EXPECT_EQ(TracesOf(dir.file("line_cut.sgy"), input), (std::vector<int>{3, 4, 5}));
 
     Cut(CutMode::ByXY, "", {input}, Box(2500, 5500), true);
-    EXPECT_EQ(TracesOf(dir.file("line_cut.sgy"), input).size(), 8u) << "whole file when part inside";
+    EXPECT_EQ(TracesOf(dir.file("line_cut.sgy"), input).size(), 8u)
+        << "whole file when part inside";
 
     const CutBatchResult none = Cut(CutMode::ByXY, "", {input}, Box(90000, 95000), true);
     EXPECT_TRUE(none.written.empty());
@@ -120,7 +125,7 @@ TEST_F(CutBatchTest, CoordinatesAreComparedUnscaledAsFloats) {
     const std::string input = MakeLine("line.sgy");
     auto bytes = ReadBytes(input);
     WriteInt32BE(50000000, 3600 + 72, bytes.data());  // trace 1
-    WriteInt16BE(-100, 3600 + 70, bytes.data());       // its coordinate scalar
+    WriteInt16BE(-100, 3600 + 70, bytes.data());      // its coordinate scalar
     WriteBytes(input, bytes);
     Cut(CutMode::ByXY, "", {input}, Box(49999000, 50001000));
     EXPECT_EQ(TracesOf(dir.file("line_cut.sgy"), input), std::vector<int>{1});
@@ -132,7 +137,8 @@ TEST_F(CutBatchTest, OutputNamesAndFolder) {
     MakeLine("line.sgy");
     EXPECT_EQ(CutOutputPath(dir.file("line.sgy"), ""), dir.file("line_cut.sgy"));
     EXPECT_EQ(CutOutputPath(dir.file("line.sgy"), out.path()), out.file("line.sgy"));
-    EXPECT_EQ(CutOutputPath(dir.file("line.sgy"), dir.file("no-such-folder")), dir.file("line_cut.sgy"));
+    EXPECT_EQ(CutOutputPath(dir.file("line.sgy"), dir.file("no-such-folder")),
+              dir.file("line_cut.sgy"));
     outputFolder = out.path();
     Cut(CutMode::ByTrace, "1", {dir.file("line.sgy")});
     EXPECT_TRUE(std::filesystem::exists(out.file("line.sgy")));

@@ -22,7 +22,8 @@ std::vector<uint8_t> ExpectedCut(const std::vector<uint8_t>& input, const SegyLa
     const int64_t samples = (int64_t(s.lastSample) - s.firstSample) / s.sampleDecimation + 1;
     std::vector<uint8_t> out(input.begin(), input.begin() + 3600);
     WriteInt16BE(int32_t(samples), 3200 + 20, out.data());
-    WriteInt16BE(int32_t(int64_t(layout.sampleInterval) * s.sampleDecimation), 3200 + 16, out.data());
+    WriteInt16BE(
+        int32_t(int64_t(layout.sampleInterval) * s.sampleDecimation), 3200 + 16, out.data());
     if (s.firstTrace == 0 && s.lastTrace == 0) return out;
     for (int64_t t = s.firstTrace; t <= s.lastTrace; t += s.traceDecimation) {
         std::vector<uint8_t> trace(std::size_t(240 + samples * size), 0);
@@ -90,8 +91,12 @@ TEST_F(CutTest, RangesInsideAcrossAndBeyondTheFile) {
         SCOPED_TRACE(c.name);
         ui.clear();
         ui.progress = 0;
-        const CutSettings s = Settings(c.firstTrace, c.lastTrace, c.traceDecimation, c.firstSample,
-                                       c.lastSample, c.sampleDecimation);
+        const CutSettings s = Settings(c.firstTrace,
+                                       c.lastTrace,
+                                       c.traceDecimation,
+                                       c.firstSample,
+                                       c.lastSample,
+                                       c.sampleDecimation);
         const CutResult result = CutOneFile(s, ui);
         EXPECT_EQ(result.outcome, RunOutcome::Finished);
         EXPECT_TRUE(result.resetWindow);
@@ -126,7 +131,8 @@ TEST_F(CutTest, EveryFormatKeepsItsStoredBytes) {
         ui.clear();
         MakeInput(SegyLayout{12, format, 1000, 4});
         const auto in = ReadBytes(input);
-        for (const CutSettings& s : {Settings(1, 4, 1, 1, 12, 1), Settings(0, 3, 1, 2, 11, 2),
+        for (const CutSettings& s : {Settings(1, 4, 1, 1, 12, 1),
+                                     Settings(0, 3, 1, 2, 11, 2),
                                      Settings(2, 5, 2, -1, 14, 1)}) {
             ASSERT_EQ(CutOneFile(s, ui).outcome, RunOutcome::Finished);
             const auto out = ReadBytes(output);

@@ -55,8 +55,10 @@ TEST_F(HeaderReportTest, AllTraceHeadersExactText) {
     EXPECT_EQ(WriteTraceHeaderReport({line}, columns, TraceReportFilter::All, reportPath, ui), 1);
     EXPECT_EQ(Report(),
               Headings(columns) +
-                  "              1               1               5               0             0.5  LINE_A\r\n"
-                  "              2               2               5               0               1  LINE_A\r\n");
+                  "              1               1               5               0             0.5 "
+                  " LINE_A\r\n"
+                  "              2               2               5               0               1 "
+                  " LINE_A\r\n");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Report done");
     EXPECT_EQ(ui.messages[0].text, "1 files processed");
@@ -66,10 +68,13 @@ TEST_F(HeaderReportTest, ColumnsOffPrintZero) {
     const std::string line = Make("a.sgy", {5, 6, 7});
     ReportColumn off[4] = {};
     WriteTraceHeaderReport({line}, off, TraceReportFilter::All, reportPath, ui);
-    EXPECT_EQ(Report(), Headings(off) +
-              "              1               0               0               0               0  a\r\n"
-              "              2               0               0               0               0  a\r\n"
-              "              3               0               0               0               0  a\r\n");
+    EXPECT_EQ(
+        Report(),
+        Headings(off) +
+            "              1               0               0               0               0  a\r\n"
+            "              2               0               0               0               0  a\r\n"
+            "              3               0               0               0               0  "
+            "a\r\n");
 }
 
 std::vector<int> ReportedTraces(const std::string& text) {
@@ -124,8 +129,10 @@ TEST_F(HeaderReportTest, BinaryReportExactText) {
                   "value2beg       value2end       value3beg       value3end       value4beg       "
                   "value4end\r\n" +
                   dashes + "\r\n" +
-                  "        2         4      2000         1               1               2               5"
-                  "               9               0               0             0.5               1  a\r\n");
+                  "        2         4      2000         1               1               2         "
+                  "      5"
+                  "               9               0               0             0.5               "
+                  "1  a\r\n");
 }
 
 TEST_F(HeaderReportTest, TextHeaderReportAndNoFiles) {

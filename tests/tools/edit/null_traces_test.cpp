@@ -15,11 +15,14 @@ std::vector<uint8_t> ExpectedNull(std::vector<uint8_t> bytes, const SegyLayout& 
                                   const NullSettings& settings) {
     const TraceSampleWindow& s = settings.window;
     const int size = layout.sampleSize();
-    for (int64_t t = s.firstTrace; t <= s.lastTrace && t <= layout.traceCount; t += s.traceDecimation)
+    for (int64_t t = s.firstTrace; t <= s.lastTrace && t <= layout.traceCount;
+         t += s.traceDecimation)
         for (int64_t k = std::max(s.firstSample, 1);
-             k <= std::min(s.lastSample, layout.samplesPerTrace); k += s.sampleDecimation)
+             k <= std::min(s.lastSample, layout.samplesPerTrace);
+             k += s.sampleDecimation)
             std::fill_n(bytes.begin() + 3600 + (t - 1) * layout.traceSize() + 240 + (k - 1) * size,
-                        size, uint8_t(0));
+                        size,
+                        uint8_t(0));
     return bytes;
 }
 
@@ -61,8 +64,12 @@ TEST_F(NullTest, NullsExactlyTheSelectedSamples) {
         ui.clear();
         WriteSegy(path, layout);
         const auto before = ReadBytes(path);
-        const NullSettings s = Settings(c.firstTrace, c.lastTrace, c.traceDecimation, c.firstSample,
-                                        c.lastSample, c.sampleDecimation);
+        const NullSettings s = Settings(c.firstTrace,
+                                        c.lastTrace,
+                                        c.traceDecimation,
+                                        c.firstSample,
+                                        c.lastSample,
+                                        c.sampleDecimation);
         const NullResult result = NullSamples(s, ui);
         EXPECT_EQ(result.outcome, RunOutcome::Finished);
         EXPECT_TRUE(result.resetWindow);

@@ -6,12 +6,15 @@
 
 namespace {
 
-std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 PolygonTable Square() {
     PolygonTable table;
     table.SetRowCount(5);
-    const double xy[4][2] = {{450000.4, 6700000}, {451000, 6700000}, {451000, 6701000.6}, {450000, 6701000}};
+    const double xy[4][2] = {
+        {450000.4, 6700000}, {451000, 6700000}, {451000, 6701000.6}, {450000, 6701000}};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 2; ++c) table.rows[r][c] = PolygonCell::Of(xy[r][c]);
     table.rows[4][1].kind = PolygonCell::Kind::NotNumber;
@@ -23,7 +26,8 @@ TEST(PolygonFile, WrittenExactlyWithCrLf) {
     const std::string path = dir.file("poly.txt");
     ASSERT_TRUE(WritePolygonFile(Square(), path));
     const std::string expected =
-        "Exported by SDL DataTable component: " + path + "\r\n"
+        "Exported by SDL DataTable component: " + path +
+        "\r\n"
         "2\t;nr. of columns\r\n"
         "5\t;nr. of rows\r\n"
         "TRUE TRUE TRUE FALSE\t;row attributes, column names, row names, nominal variables\r\n"
@@ -86,11 +90,11 @@ TEST(PolygonFile, MalformedFilesAreRejected) {
         "c\n2\nrows\nTRUE TRUE TRUE FALSE\n",
         "c\n2\n2\nYES TRUE TRUE FALSE\n",
         "c\n2\n2\nTRUE TRUE\n",
-        std::string(header) + "0 a 1 2\n",                  // one record short
-        std::string(header) + "0 a 1 2\n0 b 1 x\n",         // not a number
+        std::string(header) + "0 a 1 2\n",                    // one record short
+        std::string(header) + "0 a 1 2\n0 b 1 x\n",           // not a number
         std::string(header) + "0 a 1 2\n0 b 1 2\n0 c 3 4\n",  // one record too many
         std::string(header) + "0 a 1 2\n0 \"b 1 2\n",         // quote never closed
-        "c\n2\n99999999999\nTRUE TRUE TRUE FALSE\n",        // absurd count
+        "c\n2\n99999999999\nTRUE TRUE TRUE FALSE\n",          // absurd count
         "c\n0\n2\nTRUE TRUE TRUE FALSE\n",
     };
     for (const std::string& text : bad) {

@@ -108,7 +108,9 @@ TEST_F(HeaderEditFileTest, WordOverADescendingRange) {
     // Everything else is untouched.
     auto after = ReadBytes(dir.file("a.sgy"));
     for (int t = 7; t <= 10; ++t)
-        std::memcpy(after.data() + 3600 + (t - 1) * 280 + 180, before.data() + 3600 + (t - 1) * 280 + 180, 4);
+        std::memcpy(after.data() + 3600 + (t - 1) * 280 + 180,
+                    before.data() + 3600 + (t - 1) * 280 + 180,
+                    4);
     EXPECT_EQ(after, before);
 }
 
@@ -167,8 +169,10 @@ TEST(ReverseTraces, TwiceRestoresTheFile) {
         const auto reversed = ReadBytes(dir.file("a.sgy"));
         const std::size_t size = std::size_t(layout.traceSize());
         for (int t = 1; t <= count; ++t)
-            EXPECT_EQ(0, std::memcmp(reversed.data() + 3600 + (t - 1) * size,
-                                     original.data() + 3600 + (count - t) * size, size))
+            EXPECT_EQ(0,
+                      std::memcmp(reversed.data() + 3600 + (t - 1) * size,
+                                  original.data() + 3600 + (count - t) * size,
+                                  size))
                 << count << " traces, trace " << t;
         EXPECT_EQ(0, std::memcmp(reversed.data(), original.data(), 3600));
         ReverseTraces(*file, ui);

@@ -195,7 +195,8 @@ TEST_F(GraphFileTest, BytePastTheHeaderReadsByteOne) {
 TEST_F(GraphFileTest, WordThatWouldPassTheHeaderIsNotRead) {
     Make(20, HeaderValueFormat::Int32, [](int t) { return t; });
     for (int byte : {238, 239}) {
-        for (auto format : {HeaderValueFormat::Int32, HeaderValueFormat::IbmFloat,
+        for (auto format : {HeaderValueFormat::Int32,
+                            HeaderValueFormat::IbmFloat,
                             HeaderValueFormat::IeeeFloat}) {
             const GraphDrawing d = Draw(byte, format, 1, 10);
             EXPECT_NE(d.problem.find("Byte location " + std::to_string(byte)), std::string::npos)

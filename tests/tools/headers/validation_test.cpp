@@ -28,10 +28,19 @@ TEST(ValidationReport, LinesForEachKindOfFile) {
         bool fields;
     } cases[] = {
         {"good.sgy", MakeSegyBytes(SegyLayout{10, 1, 2000, 2}), {"Trace size:  280"}, true},
-        {"3599.sgy", std::vector<uint8_t>(3599, 0), {"Error: file is smaller than 3600 bytes"}, false},
+        {"3599.sgy",
+         std::vector<uint8_t>(3599, 0),
+         {"Error: file is smaller than 3600 bytes"},
+         false},
         {"3600.sgy", MakeSegyBytes(SegyLayout{10, 1, 2000, 0}), {"Trace size:  280"}, true},
-        {"interval0.sgy", interval0, {"Error: incorrect sample interval", "Trace size:  280"}, true},
-        {"format7.sgy", MakeSegyBytes(SegyLayout{10, 7, 2000, 2}), {"Error: undefined sample code"}, true},
+        {"interval0.sgy",
+         interval0,
+         {"Error: incorrect sample interval", "Trace size:  280"},
+         true},
+        {"format7.sgy",
+         MakeSegyBytes(SegyLayout{10, 7, 2000, 2}),
+         {"Error: undefined sample code"},
+         true},
         {"longer.sgy", longer, {"Trace size:  280", "Error: incorrect number of samples"}, true},
     };
     for (const Case& c : cases) {
@@ -55,11 +64,14 @@ TEST(ValidationReport, OtherParametersAgainstTheSize) {
     const std::string size = "File size:  " + std::to_string(3600 + 4 * 280);
     EXPECT_EQ(ReportWithParameters(path, {10, 1, 2000}),
               (Lines{"File name:  " + path, size, "Trace size:  280"}));
-    EXPECT_EQ(ReportWithParameters(path, {20, 3, 0}),  // 2-byte samples: the same trace size
-              (Lines{"File name:  " + path, size, "Error: incorrect sample interval",
-                     "Trace size:  280"}));
+    EXPECT_EQ(
+        ReportWithParameters(path, {20, 3, 0}),  // 2-byte samples: the same trace size
+        (Lines{
+            "File name:  " + path, size, "Error: incorrect sample interval", "Trace size:  280"}));
     EXPECT_EQ(ReportWithParameters(path, {11, 1, 2000}),
-              (Lines{"File name:  " + path, size, "Trace size:  284",
+              (Lines{"File name:  " + path,
+                     size,
+                     "Trace size:  284",
                      "Error: incorrect number of samples"}));
     EXPECT_EQ(ReportWithParameters(path, {10, 9, 2000}),
               (Lines{"File name:  " + path, size, "Error: undefined sample code"}));
@@ -189,7 +201,8 @@ TEST(FixVariableTraceLength, ZeroSampleCountLeavesTheFileAsItWas) {
 
 TEST(FixVariableTraceLength, FormatFourStopsTheRun) {
     TempDir dir;
-    const std::string first = dir.file("a.sgy"), four = dir.file("b.sgy"), after = dir.file("c.sgy");
+    const std::string first = dir.file("a.sgy"), four = dir.file("b.sgy"),
+                      after = dir.file("c.sgy");
     WriteBytes(first, VariableFile(20, {20, 30}));
     WriteBytes(four, VariableFile(20, {20, 30}, 4));
     WriteBytes(after, VariableFile(20, {20, 30}));
