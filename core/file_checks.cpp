@@ -14,39 +14,6 @@
 
 namespace {
 
-// An open descriptor that closes itself on every way out.
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), error_(fd_ < 0 ? errno : 0) {
-        struct stat info {};
-        if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
-            ::close(fd_);
-            fd_ = -1;
-            error_ = EISDIR;
-        }
-    }
-    ~ReadOnlyFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
-    bool isOpen() const { return fd_ >= 0; }
-    int error() const { return error_; }
-    int64_t size() const {
-        struct stat info {};
-        return ::fstat(fd_, &info) == 0 ? int64_t(info.st_size) : -1;
-    }
-    bool readBinaryHeader(uint8_t* header) const {
-        return ::pread(fd_, header, kBinaryHeaderBytes, kTextHeaderBytes) == kBinaryHeaderBytes;
-    }
-
-private:
-    int fd_;
-    int error_;
-};
-
 struct BinaryWords {
     int sampleInterval;
     int samplesPerTrace;
@@ -68,6 +35,41 @@ bool SizeFitsWholeTraces(int64_t fileSize, const BinaryWords& words) {
 
 }  // namespace
 
+FileHandle::FileHandle(const std::string& path, int openFlags, unsigned createMode)
+    : fd_(::open(path.c_str(), openFlags | O_CLOEXEC, createMode)), error_(fd_ < 0 ? errno : 0) {
+    struct stat info {};
+    if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        error_ = EISDIR;
+    }
+}
+
+FileHandle::~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int64_t FileHandle::size() const {
+    struct stat info {};
+    return fd_ >= 0 && ::fstat(fd_, &info) == 0 ? int64_t(info.st_size) : -1;
+}
+
+bool FileHandle::readAt(int64_t offset, void* buffer, std::size_t count) const {
+    return ::pread(fd_, buffer, count, offset) == ssize_t(count);
+}
+
+std::string OpenErrorText(const std::string& path, int error) {
+    return "Cannot open file \"" + path + "\". " + std::strerror(error);
+}
+
+std::string CreateErrorText(const std::string& path, const std::string& reason) {
+    return "Cannot create file \"" + path + "\". " + reason;
+}
+
+std::string ReadOnlyWriteText(const std::string& path) {
+    return "Cannot write to file \"" + path + "\". The file is read-only; nothing was written.";
+}
+
 bool FileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -82,12 +84,12 @@ bool SameFile(const std::string& first, const std::string& second) {
 
 bool IsSegyFile(const std::string& path) {
     if (!FileExists(path)) return false;
-    ReadOnlyFile file(path);
+    FileHandle file(path, O_RDONLY);
     if (!file.isOpen()) return false;
     const int64_t size = file.size();
     if (size < kFileHeaderBytes) return false;
     uint8_t header[kBinaryHeaderBytes];
-    if (!file.readBinaryHeader(header)) return false;
+    if (!file.readAt(kTextHeaderBytes, header, kBinaryHeaderBytes)) return false;
     const BinaryWords words = ReadWords(header);
     if (words.sampleInterval < 1 || words.sampleInterval > 10000) return false;
     if (SampleSizeForFormat(words.formatCode) == 0) return false;
@@ -95,15 +97,14 @@ bool IsSegyFile(const std::string& path) {
 }
 
 bool CheckSegyFile(const std::string& path, Interaction& ui) {
-    ReadOnlyFile file(path);
+    FileHandle file(path, O_RDONLY);
     if (!file.isOpen()) {
-        ui.message(MessageKind::Error,
-                   "Cannot open file \"" + path + "\". " + std::strerror(file.error()));
+        ui.message(MessageKind::Error, OpenErrorText(path, file.error()));
         return false;
     }
     const int64_t size = file.size();
     uint8_t header[kBinaryHeaderBytes];
-    if (size < kFileHeaderBytes || !file.readBinaryHeader(header)) {
+    if (size < kFileHeaderBytes || !file.readAt(kTextHeaderBytes, header, kBinaryHeaderBytes)) {
         ui.message(MessageKind::Error,
                    path + "\nUnknown file format\nFile smaller than 3600 bytes");
         return false;

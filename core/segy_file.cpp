@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/file_checks.h"
 #include "core/interaction.h"
 #include "core/number_formats.h"
 
@@ -61,7 +62,7 @@ std::unique_ptr<SegyFile> SegyFile::Open(const std::string& path, Interaction& u
     }
     if (file->fd_ < 0) file->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file->fd_ < 0) {
-        ui.message(MessageKind::Error, "Cannot open file \"" + path + "\". " + SystemError(errno));
+        ui.message(MessageKind::Error, OpenErrorText(path, errno));
         return nullptr;
     }
     try {
@@ -99,8 +100,7 @@ std::unique_ptr<SegyFile> SegyFile::Create(const std::string& path, int samplesP
     std::unique_ptr<SegyFile> file(new SegyFile(path, ui));
     file->fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (file->fd_ < 0) {
-        ui.message(MessageKind::Error,
-                   "Cannot create file \"" + path + "\". " + SystemError(errno));
+        ui.message(MessageKind::Error, CreateErrorText(path, SystemError(errno)));
         return nullptr;
     }
     file->writable_ = true;
@@ -174,9 +174,7 @@ void SegyFile::ReadAt(int64_t offset, uint8_t* buffer, std::size_t count, const 
 }
 
 void SegyFile::RequireWritable() const {
-    if (!writable_)
-        throw IoError("Cannot write to file \"" + fileName +
-                      "\". The file is read-only; nothing was written.");
+    if (!writable_) throw IoError(ReadOnlyWriteText(fileName));
 }
 
 void SegyFile::PwriteFully(int64_t offset, const uint8_t* buffer, std::size_t count) {

@@ -29,10 +29,6 @@ bool NamesSameFile(const std::string& output, const std::string& input) {
 }
 
 namespace {
-std::string CannotCreate(const std::string& path, const std::string& reason) {
-    return "Cannot create file \"" + path + "\". " + reason;
-}
-
 std::string FolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -41,27 +37,27 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 std::string OutputWriteProblem(const std::string& path) {
-    if (path.empty()) return CannotCreate(path, std::strerror(ENOENT));
+    if (path.empty()) return CreateErrorText(path, std::strerror(ENOENT));
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) return CannotCreate(path, "It is not a regular file.");
+        if (!S_ISREG(info.st_mode)) return CreateErrorText(path, "It is not a regular file.");
         if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            return CannotCreate(path, "The file is read-only.");
+            return CreateErrorText(path, "The file is read-only.");
         // Opened without O_TRUNC: the file keeps its bytes and its time stamps.
         const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return CannotCreate(path, std::strerror(errno));
+        if (fd < 0) return CreateErrorText(path, std::strerror(errno));
         ::close(fd);
         return std::string();
     }
-    if (errno != ENOENT) return CannotCreate(path, std::strerror(errno));
+    if (errno != ENOENT) return CreateErrorText(path, std::strerror(errno));
     // Only a real creation tells about a read-only file system or a full folder table; the probe
     // is created exclusively, so it can never be somebody else's file, and removed at once.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT)
-            return CannotCreate(path, "The folder " + FolderOf(path) + " does not exist.");
-        return CannotCreate(path, std::strerror(error));
+            return CreateErrorText(path, "The folder " + FolderOf(path) + " does not exist.");
+        return CreateErrorText(path, std::strerror(error));
     }
     ::close(fd);
     ::unlink(path.c_str());

@@ -27,8 +27,7 @@ NullResult NullSamples(const NullSettings& settings, Interaction& ui) {
     }
     // Found before the first write, so a read-only file is left exactly as it was.
     if (!file->IsWritable()) {
-        ui.error("Cannot write to file \"" + settings.path +
-                 "\". The file is read-only; nothing was written.");
+        ui.error(ReadOnlyWriteText(settings.path));
         return result;
     }
 

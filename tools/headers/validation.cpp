@@ -17,33 +17,6 @@
 
 namespace {
 
-// A file descriptor that closes itself.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int64_t size() const {
-        struct stat info {};
-        return ::fstat(fd_, &info) == 0 ? int64_t(info.st_size) : -1;
-    }
-    bool readAt(int64_t offset, void* buffer, std::size_t count) const {
-        return ::pread(fd_, buffer, count, offset) == ssize_t(count);
-    }
-
-private:
-    int fd_;
-};
-
-std::string OpenError(const std::string& path, int error) {
-    return "Cannot open file \"" + path + "\". " + std::strerror(error);
-}
-
 // The tests shared by both reports, from the "Trace size" line on.
 void TraceSizeLines(int64_t fileSize, const SegyParameters& p, std::vector<std::string>& lines) {
     const int64_t traceSize =
@@ -60,8 +33,8 @@ bool IntervalUsual(int interval) { return interval >= 1 && interval <= 10000; }
 
 FileReport ReportOnFile(const std::string& path) {
     FileReport report;
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) return report;
+    FileHandle file(path, O_RDONLY);
+    if (!file.isOpen()) return report;
     const int64_t size = file.size();
     if (size < 0) return report;
     report.lines.push_back("File name:  " + path);
@@ -89,8 +62,8 @@ FileReport ReportOnFile(const std::string& path) {
 
 std::vector<std::string> ReportWithParameters(const std::string& path, const SegyParameters& p) {
     std::vector<std::string> lines;
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    const int64_t size = file.valid() ? file.size() : -1;
+    FileHandle file(path, O_RDONLY);
+    const int64_t size = file.isOpen() ? file.size() : -1;
     if (size < 0) return lines;
     lines.push_back("File name:  " + path);
     lines.push_back("File size:  " + std::to_string(size));
@@ -108,9 +81,9 @@ std::vector<std::string> ReportWithParameters(const std::string& path, const Seg
 }
 
 bool SaveParameters(const std::string& path, const SegyParameters& p, Interaction& ui) {
-    Descriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-    if (!file.valid()) {
-        ui.message(MessageKind::Error, OpenError(path, errno));
+    FileHandle file(path, O_RDWR);
+    if (!file.isOpen()) {
+        ui.message(MessageKind::Error, OpenErrorText(path, file.error()));
         return false;
     }
     uint8_t binary[kBinaryHeaderBytes];
@@ -123,7 +96,7 @@ bool SaveParameters(const std::string& path, const SegyParameters& p, Interactio
     WriteInt16BE(p.sampleInterval, 16, binary);
     WriteInt16BE(p.formatCode, 24, binary);
     WriteInt16BE(p.samplesPerTrace, 20, binary);
-    if (::pwrite(file.get(), binary, sizeof binary, kTextHeaderBytes) != ssize_t(sizeof binary)) {
+    if (::pwrite(file.fd(), binary, sizeof binary, kTextHeaderBytes) != ssize_t(sizeof binary)) {
         ui.message(MessageKind::Error,
                    "Cannot write to file \"" + path + "\". " + std::strerror(errno));
         return false;
@@ -228,9 +201,9 @@ int CountExtendedHeaders(BlockReader& reader, int64_t size, const std::string& p
 }
 
 RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
-    Descriptor input(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!input.valid()) {
-        ui.message(MessageKind::Error, OpenError(path, errno));
+    FileHandle input(path, O_RDONLY);
+    if (!input.isOpen()) {
+        ui.message(MessageKind::Error, OpenErrorText(path, input.error()));
         return RepairResult::StopRun;
     }
     const int64_t size = input.size();
@@ -274,7 +247,7 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
     };
 
     try {
-        BlockReader reader(input.get(), size);
+        BlockReader reader(input.fd(), size);
         SilentInteraction quiet;  // the output's own messages would only repeat ours
         auto output = SegyFile::Create(temp, samplesPerTrace, formatCode, sampleInterval, quiet);
         if (!output) return fail("the temporary file " + temp + " could not be created.");
@@ -320,7 +293,7 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
 
     // The new file takes the old one's permissions, then replaces it in one step.
     struct stat original {};
-    if (::fstat(input.get(), &original) == 0) ::chmod(temp.c_str(), original.st_mode & 07777);
+    if (::fstat(input.fd(), &original) == 0) ::chmod(temp.c_str(), original.st_mode & 07777);
     if (::rename(temp.c_str(), path.c_str()) != 0)
         return fail(std::string("the repaired file could not replace it: ") + std::strerror(errno));
     return RepairResult::Repaired;
@@ -387,24 +360,23 @@ std::vector<std::string> CopyFiles(const std::vector<std::string>& paths,
         if (!FileExists(path)) continue;
         const std::string target =
             (std::filesystem::path(folder) / std::filesystem::path(path).filename()).string();
-        Descriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!source.valid()) {
-            notCopied.push_back(path + ": " + std::strerror(errno));
+        FileHandle source(path, O_RDONLY);
+        if (!source.isOpen()) {
+            notCopied.push_back(path + ": " + std::strerror(source.error()));
             continue;
         }
         // O_EXCL: a file already at the destination is never overwritten, not even by a race.
         struct stat info {};
-        const mode_t mode = ::fstat(source.get(), &info) == 0 ? (info.st_mode & 0777) : 0666;
-        Descriptor destination(
-            ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        if (!destination.valid()) {
+        const mode_t mode = ::fstat(source.fd(), &info) == 0 ? (info.st_mode & 0777) : 0666;
+        FileHandle destination(target, O_WRONLY | O_CREAT | O_EXCL, mode);
+        if (!destination.isOpen()) {
             notCopied.push_back(path + ": " +
-                                (errno == EEXIST
+                                (destination.error() == EEXIST
                                      ? std::string("a file of that name is already in the folder")
-                                     : std::string(std::strerror(errno))));
+                                     : std::string(std::strerror(destination.error()))));
             continue;
         }
-        const bool ok = CopyContents(source.get(), destination.get(), source.size());
+        const bool ok = CopyContents(source.fd(), destination.fd(), source.size());
         if (!ok) {
             notCopied.push_back(path + ": " + std::strerror(errno ? errno : EIO));
             ::unlink(target.c_str());  // no half copy left behind
