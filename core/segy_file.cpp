@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,15 +55,23 @@ std::unique_ptr<SegyFile> SegyFile::Open(const std::string& path, Interaction& u
     std::unique_ptr<SegyFile> file(new SegyFile(path, ui));
     // A file without any write permission bit is read-only to us even when we run as root.
     const bool markedReadOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    // O_NONBLOCK: if the path was swapped for a named pipe since the test above, the open must
+    // not wait for a writer; the type is tested again on what was opened.
     if (!markedReadOnly) {
-        file->fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        file->fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
         file->writable_ = file->fd_ >= 0;
     }
-    if (file->fd_ < 0) file->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file->fd_ < 0) file->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file->fd_ < 0) {
         ui.message(MessageKind::Error, OpenErrorText(path, errno));
         return nullptr;
     }
+    if (::fstat(file->fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ui.message(MessageKind::Error, OpenErrorText(path, kNotRegularFile));
+        return nullptr;
+    }
+    ::fcntl(file->fd_, F_SETFL, ::fcntl(file->fd_, F_GETFL) & ~O_NONBLOCK);
+    file->existing_ = true;
     try {
         const int64_t size = file->FileSize();
         file->endOffset_ = size;
@@ -85,6 +92,11 @@ std::unique_ptr<SegyFile> SegyFile::Open(const std::string& path, Interaction& u
     file->sampleSize = SampleSizeForFormat(file->formatCode);
     if (file->sampleSize == 0) {
         ui.message(MessageKind::Error, "Unable to determine sampSize for file " + path);
+        return nullptr;
+    }
+    const int64_t traces = file->WholeTraceCount();
+    if (traces > kMaxTraceCount) {
+        ui.message(MessageKind::Error, TooManyTracesText(path, traces));
         return nullptr;
     }
     file->DeriveSizes();
@@ -118,12 +130,15 @@ int64_t SegyFile::FileSize() const {
     return std::max<int64_t>(info.st_size, appended_.empty() ? 0 : endOffset_);
 }
 
+int64_t SegyFile::WholeTraceCount() const {
+    const int64_t size = int64_t(samplesPerTrace) * sampleSize + kTraceHeaderBytes;
+    return std::max<int64_t>((FileSize() - kFileHeaderBytes) / size, 0);
+}
+
 void SegyFile::DeriveSizes() {
     traceSize = samplesPerTrace * sampleSize + kTraceHeaderBytes;
-    const int64_t count = (FileSize() - kFileHeaderBytes) / traceSize;
-    traceCount = count < 0                                     ? 0
-                 : count > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                               : static_cast<int32_t>(count);
+    // Opening refuses larger files; this only keeps a file grown since then addressable.
+    traceCount = int32_t(std::min<int64_t>(WholeTraceCount(), kMaxTraceCount));
 }
 
 int SegyFile::ClampTrace(int n) const {
@@ -200,9 +215,26 @@ void SegyFile::PatchReadAhead(int64_t offset, const uint8_t* buffer, std::size_t
                     std::size_t(to - from));
 }
 
+void SegyFile::RequireInPlace(int64_t offset, std::size_t count) const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0)
+        throw IoError("Cannot read the size of file \"" + fileName + "\". " + SystemError(errno));
+    if (offset + int64_t(count) <= int64_t(info.st_size)) return;
+    const std::string where =
+        offset < kFileHeaderBytes
+            ? std::string("its headers are")
+            : "trace " + std::to_string((offset - kFileHeaderBytes) / traceSize + 1) + " is";
+    throw IoError("Cannot write to file \"" + fileName +
+                  "\". The file was shortened by another program: " + where +
+                  " no longer in it. Nothing was written there.");
+}
+
 void SegyFile::WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count) {
     RequireWritable();
     Flush();
+    // A file opened to be changed is never extended: if another program cut it short, writing
+    // past its new end would fill the gap with zeros and stale traces.
+    if (existing_) RequireInPlace(offset, count);
     PwriteFully(offset, buffer, count);
     endOffset_ = std::max(endOffset_, offset + int64_t(count));
 }
@@ -269,6 +301,7 @@ int ClampSample(int k, int samplesPerTrace) {
 
 SampleValue SegyFile::GetSample(const uint8_t* trace, int k) const {
     k = ClampSample(k, samplesPerTrace);
+    if (samplesPerTrace < 1) return SampleValue{k, 0.0};  // the trace is a header alone
     const std::size_t offset = kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(sampleSize);
     double value = 0.0;  // format 4 (fixed point with gain) has no decoding
     switch (formatCode) {
@@ -284,6 +317,7 @@ SampleValue SegyFile::GetSample(const uint8_t* trace, int k) const {
 }
 
 void SegyFile::SetSample(uint8_t* trace, const SampleValue& sample) const {
+    if (samplesPerTrace < 1) return;
     const int k = ClampSample(sample.number, samplesPerTrace);
     const std::size_t offset = kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(sampleSize);
     // Integer formats truncate toward zero and keep the low bits: nothing saturates.
@@ -301,6 +335,7 @@ void SegyFile::SetSample(uint8_t* trace, const SampleValue& sample) const {
 
 std::pair<int, uint32_t> SegyFile::GetRawSample(const uint8_t* trace, int k) const {
     k = ClampSample(k, samplesPerTrace);
+    if (samplesPerTrace < 1) return {k, 0};
     const std::size_t offset = kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(sampleSize);
     uint32_t raw = 0;
     std::memcpy(&raw, trace + offset, std::size_t(sampleSize));

@@ -69,7 +69,8 @@ public:
     void WriteTraceHeader(int n, const uint8_t* buffer);
 
     // Samples first..last of trace n decoded into values[first-1 .. last-1] (indexed by sample
-    // number); positions past samplesPerTrace repeat the last sample.
+    // number); positions past samplesPerTrace repeat the last sample. A file of 0 samples per
+    // trace decodes as zeros (tools that work on samples refuse it first: CheckHasSamples).
     void ReadSamples(int n, int first, int last, float* values);
     // Encodes values[k-1] into sample k for k in max(first,1)..min(last,samplesPerTrace) of
     // trace n and writes the trace back; everything else keeps its bytes.
@@ -100,6 +101,8 @@ private:
     SegyFile(const std::string& path, Interaction& ui);
     void DeriveSizes();
     int64_t TraceOffset(int n) const;
+    int64_t WholeTraceCount() const;  // from the file size, not limited to 32 bits
+    void RequireInPlace(int64_t offset, std::size_t count) const;
     void ReadAt(int64_t offset, uint8_t* buffer, std::size_t count, const char* what);
     void WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count);
     std::size_t PreadFully(int64_t offset, uint8_t* buffer, std::size_t count, const char* what);
@@ -110,6 +113,7 @@ private:
     Interaction& ui_;
     int fd_ = -1;
     bool writable_ = false;
+    bool existing_ = false;           // opened, not created: writes may not extend it
     int64_t endOffset_ = 0;           // where the next AppendTrace goes
     std::vector<uint8_t> scratch_;    // one trace, for ReadSamples / WriteSamples
     std::vector<uint8_t> readAhead_;  // file bytes from readAheadOffset_ on

@@ -68,16 +68,16 @@ ConcatenateManyResult ConcatenateMany(const SegyFileList& list, const std::strin
             ui.setStatus("concatenating file: " + path);
             ui.setProgressRange(0, input->traceCount);
             const bool shorter = input->traceSize < output->traceSize;
-            for (int j = 1; j <= input->traceCount; ++j) {
+            for (int64_t j = 1; j <= input->traceCount; ++j) {
                 if (shorter) {
                     // The tail past the input's own length stays zero from the fill above.
-                    input->ReadTrace(j, outputTrace.data());
+                    input->ReadTrace(int(j), outputTrace.data());
                     output->AppendTrace(outputTrace.data());
                 } else {
-                    input->ReadTrace(j, inputTrace.data());
+                    input->ReadTrace(int(j), inputTrace.data());
                     output->AppendTrace(inputTrace.data());  // the first output-trace bytes
                 }
-                ui.setProgress(j);
+                ui.setProgress(int(j));
                 ui.pump();
                 if (ui.stopRequested()) break;
             }

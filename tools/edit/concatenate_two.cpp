@@ -32,7 +32,7 @@ std::unique_ptr<SegyFile> OpenInput(const std::string& path, Interaction& ui) {
 int SampleMeaning(int formatCode) { return formatCode == 6 ? 5 : formatCode; }
 
 // Appends traces first..last of `from` to `output`, one buffer for all. False when stopped.
-bool CopyTraces(SegyFile& from, const TraceRange& range, SegyFile& output, uint8_t* buffer,
+bool CopyTraces(SegyFile& from, const ClampedTraceRange& range, SegyFile& output, uint8_t* buffer,
                 int64_t total, ConcatenateResult& result, Interaction& ui) {
     for (int64_t t = range.first; t <= range.last; ++t) {
         from.ReadTrace(int(t), buffer);
@@ -47,8 +47,8 @@ bool CopyTraces(SegyFile& from, const TraceRange& range, SegyFile& output, uint8
 
 }  // namespace
 
-TraceRange ClampTraceRange(int32_t first, int32_t last, int32_t traceCount) {
-    TraceRange range;
+ClampedTraceRange ClampTraceRange(int32_t first, int32_t last, int32_t traceCount) {
+    ClampedTraceRange range;
     range.first = std::max(first, 1);
     range.last = std::min(last, traceCount);
     return range;
@@ -97,9 +97,9 @@ ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interactio
             MessageButtons::YesNo);
         if (answer != Answer::Yes) return result;
     }
-    const TraceRange headRange =
+    const ClampedTraceRange headRange =
         ClampTraceRange(settings.firstTraceHead, settings.lastTraceHead, head->traceCount);
-    const TraceRange tailRange =
+    const ClampedTraceRange tailRange =
         ClampTraceRange(settings.firstTraceTail, settings.lastTraceTail, tail->traceCount);
     const int64_t total = int64_t(headRange.count()) + tailRange.count();
     if (total > std::numeric_limits<int32_t>::max()) {

@@ -14,7 +14,6 @@ const char* const kOutputNameClash = "output file name must be different from in
 namespace {
 
 constexpr int64_t kMaxSamplesPerTrace = 65535;  // the unsigned 16-bit word at bytes 21-22
-constexpr int64_t kMaxTraceCount = std::numeric_limits<int32_t>::max();
 const char* const kNothingWritten = "\nNothing has been written.";
 
 std::string Number(int64_t value) { return std::to_string(value); }

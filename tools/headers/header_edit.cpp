@@ -162,10 +162,11 @@ int ReverseTraces(SegyFile& file, Interaction& ui) {
     std::vector<uint8_t> front(std::size_t(file.traceSize)), back(std::size_t(file.traceSize));
     ui.setProgressRange(0, n / 2);
     for (int i = 1; i <= n / 2; ++i) {
+        const int mirror = n - i + 1;  // never n + 1, which overflows for the largest file
         file.ReadTrace(i, front.data());
-        file.ReadTrace(n + 1 - i, back.data());
+        file.ReadTrace(mirror, back.data());
         file.WriteTrace(i, back.data());
-        file.WriteTrace(n + 1 - i, front.data());
+        file.WriteTrace(mirror, front.data());
         ui.setProgress(i);
         ui.pump();
         if (ui.stopRequested()) return i;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/file_checks.h"
+#include "core/file_replacement.h"
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
@@ -84,6 +85,11 @@ bool SaveParameters(const std::string& path, const SegyParameters& p, Interactio
     FileHandle file(path, O_RDWR);
     if (!file.isOpen()) {
         ui.message(MessageKind::Error, OpenErrorText(path, file.error()));
+        return false;
+    }
+    // Root may open a file marked read-only for writing; the mark still holds for us.
+    if (!MayChangeFile(path)) {
+        ui.message(MessageKind::Error, ReadOnlyWriteText(path));
         return false;
     }
     uint8_t binary[kBinaryHeaderBytes];
@@ -170,21 +176,6 @@ private:
 
 enum class RepairResult { Repaired, Failed, StopRun };
 
-// The reason a file could not be repaired; the file is left as it was.
-struct RepairFailure {
-    std::string reason;
-};
-
-std::string TempFileIn(const std::string& path) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::string pattern =
-        ((folder.empty() ? std::filesystem::path(".") : folder) / "SGYXXXXXX").string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return {};
-    ::close(fd);
-    return pattern;
-}
-
 // Counts the extended textual headers of a file that says it has a variable number (0xFFFF):
 // blocks up to and including the one that begins "((SEG:EndText))", or to the end of the file.
 int CountExtendedHeaders(BlockReader& reader, int64_t size, const std::string& path) {
@@ -200,27 +191,37 @@ int CountExtendedHeaders(BlockReader& reader, int64_t size, const std::string& p
     return count;
 }
 
+// The extended textual headers to step over. Bytes 3505-3506 only mean that from revision 1 on;
+// in older files they are unassigned and often hold junk.
+int ExtendedHeadersToSkip(const uint8_t* binary, BlockReader& reader, int64_t size,
+                          const std::string& path) {
+    const int revision = ReadInt16BE(binary, 300);
+    if (revision < 0x0100) return 0;
+    const int count = static_cast<int16_t>(ReadInt16BE(binary, 304));
+    if (count == -1) return CountExtendedHeaders(reader, size, path);
+    return std::max(count, 0);
+}
+
 RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
     FileHandle input(path, O_RDONLY);
     if (!input.isOpen()) {
         ui.message(MessageKind::Error, OpenErrorText(path, input.error()));
         return RepairResult::StopRun;
     }
+    const auto refuse = [&](const std::string& reason) {
+        ui.message(MessageKind::Error,
+                   "Cannot fix variable trace length of " + path + ":\n" + reason +
+                       "\nThe file was not changed.");
+        return RepairResult::Failed;
+    };
     const int64_t size = input.size();
     uint8_t headers[kFileHeaderBytes] = {};
-    if (size < kFileHeaderBytes || !input.readAt(0, headers, sizeof headers)) {
-        ui.message(MessageKind::Error,
-                   "Cannot fix variable trace length of " + path +
-                       ":\nthe file is smaller than 3600 bytes.\nThe file "
-                       "was not changed.");
-        return RepairResult::Failed;
-    }
+    if (size < kFileHeaderBytes || !input.readAt(0, headers, sizeof headers))
+        return refuse("the file is smaller than 3600 bytes.");
     const uint8_t* binary = headers + kTextHeaderBytes;
     const int samplesPerTrace = ReadInt16BE(binary, 20);
     const int formatCode = static_cast<int16_t>(ReadInt16BE(binary, 24));
     const int sampleInterval = static_cast<int16_t>(ReadInt16BE(binary, 16));
-    const int revision = ReadInt16BE(binary, 300);
-    int extendedHeaders = static_cast<int16_t>(ReadInt16BE(binary, 304));
     const int sampleSize = formatCode == 4 ? 0 : SampleSizeForFormat(formatCode);
     if (sampleSize == 0) {
         // Without a sample size no trace can be measured; the files after this one are not
@@ -233,29 +234,37 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
         return RepairResult::StopRun;
     }
 
-    const std::string temp = TempFileIn(path);
-    if (temp.empty()) {
-        ui.message(MessageKind::Error, "Unable to create temp file\r\nfile: " + path);
-        return RepairResult::Failed;
+    FileReplacement replacement(path, input.fd());
+    switch (replacement.start()) {
+        case FileReplacement::Start::Ready: break;
+        case FileReplacement::Start::ReadOnly:
+            ui.message(MessageKind::Error, ReadOnlyWriteText(path));
+            return RepairResult::Failed;
+        case FileReplacement::Start::NoTemporary:
+            ui.message(MessageKind::Error, TempFileErrorText(path));
+            return RepairResult::Failed;
     }
-    const auto fail = [&](const std::string& reason) {
-        ::unlink(temp.c_str());
-        ui.message(MessageKind::Error,
-                   "Cannot fix variable trace length of " + path + ":\n" + reason +
-                       "\nThe file was not changed.");
-        return RepairResult::Failed;
-    };
+    const std::string& temp = replacement.temporaryPath();
 
+    int64_t tracesWritten = 0;
     try {
         BlockReader reader(input.fd(), size);
+        const int extendedHeaders = ExtendedHeadersToSkip(binary, reader, size, path);
+        int64_t position = kFileHeaderBytes + int64_t(extendedHeaders) * kTextHeaderBytes;
+        if (position + kTraceHeaderBytes > size && size > kFileHeaderBytes)
+            return refuse("bytes 3505-3506 give " + std::to_string(extendedHeaders) +
+                          " extended textual headers, which would leave no trace of the file.");
+
         SilentInteraction quiet;  // the output's own messages would only repeat ours
         auto output = SegyFile::Create(temp, samplesPerTrace, formatCode, sampleInterval, quiet);
-        if (!output) return fail("the temporary file " + temp + " could not be created.");
-        if (revision == 0x0100 && extendedHeaders == -1)
-            extendedHeaders = CountExtendedHeaders(reader, size, path);
+        if (!output) return refuse("the temporary file " + temp + " could not be created.");
         output->SetTextHeader(headers);
         output->WriteTextHeader();
-        output->SetBinaryHeader(binary);
+        // The extended headers are not copied, so the new file must not announce any.
+        uint8_t newBinary[kBinaryHeaderBytes];
+        std::memcpy(newBinary, binary, kBinaryHeaderBytes);
+        WriteInt16BE(0, 304, newBinary);
+        output->SetBinaryHeader(newBinary);
         output->WriteBinaryHeader();
 
         ui.setProgressRange(0, 100);
@@ -263,20 +272,18 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
         std::vector<uint8_t> trace(std::size_t(output->traceSize));
         const std::size_t outputSamplesBytes =
             std::size_t(samplesPerTrace) * std::size_t(sampleSize);
-        int64_t position =
-            kFileHeaderBytes + int64_t(std::max(extendedHeaders, 0)) * kTextHeaderBytes;
-        int traceNumber = 0;
         while (position < size) {
             ui.setProgress(int(RoundHalfAway(double(position) / double(size) * 100.0)));
             ui.pump();
-            if (ui.stopRequested()) return fail("the run was stopped.");
-            ++traceNumber;
+            if (ui.stopRequested()) return refuse("the run was stopped.");
+            if (tracesWritten == kMaxTraceCount)
+                return refuse("the file holds more traces than this program can address.");
             std::fill(trace.begin(), trace.end(), uint8_t(0));
             reader.read(position, trace.data(), kTraceHeaderBytes, path);
             const int traceSamples = ReadInt16BE(trace.data(), 114);
             if (traceSamples == 0)
-                return fail("trace " + std::to_string(traceNumber) +
-                            " gives 0 samples in its header (bytes 115-116).");
+                return refuse("trace " + std::to_string(tracesWritten + 1) +
+                              " gives 0 samples in its header (bytes 115-116).");
             const std::size_t traceSamplesBytes =
                 std::size_t(traceSamples) * std::size_t(sampleSize);
             reader.read(position + kTraceHeaderBytes,
@@ -284,18 +291,18 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
                         std::min(traceSamplesBytes, outputSamplesBytes),
                         path);
             output->AppendTrace(trace.data());
+            ++tracesWritten;
             position += kTraceHeaderBytes + int64_t(traceSamplesBytes);
         }
         output->Flush();
     } catch (const IoError& e) {
-        return fail(e.what());
+        return refuse(e.what());
     }
+    if (tracesWritten == 0 && size > kFileHeaderBytes)
+        return refuse("the repair would leave no trace of the file.");
 
-    // The new file takes the old one's permissions, then replaces it in one step.
-    struct stat original {};
-    if (::fstat(input.fd(), &original) == 0) ::chmod(temp.c_str(), original.st_mode & 07777);
-    if (::rename(temp.c_str(), path.c_str()) != 0)
-        return fail(std::string("the repaired file could not replace it: ") + std::strerror(errno));
+    const std::string failure = replacement.commit();
+    if (!failure.empty()) return refuse(failure);
     return RepairResult::Repaired;
 }
 
