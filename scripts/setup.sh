@@ -4,6 +4,8 @@
 #
 #   scripts/setup.sh run     install what is missing, build, start Trevmar
 #   scripts/setup.sh test    install what is missing, build, run all tests offscreen
+#   scripts/setup.sh check   the same tests in a second build with AddressSanitizer,
+#                            UndefinedBehaviorSanitizer and leak detection (build-check/)
 set -euo pipefail
 
 mode="${1:-run}"
@@ -19,6 +21,7 @@ packages=(
   libmuparser-dev
   libfftw3-dev
   googletest libgtest-dev
+  clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
   python3 python3-segyio python3-scipy python3-pyproj python3-numpy
 )
@@ -37,7 +40,12 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ "$mode" = check ]; then
+  build="${TREVMAR_CHECK_BUILD_DIR:-$here/build-check}"
+  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREVMAR_SANITIZE=ON
+else
+  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
 cmake --build "$build" -j2
 
 case "$mode" in
@@ -48,8 +56,16 @@ case "$mode" in
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
     ;;
+  check)
+    cd "$build"
+    # Leaks of the system's own libraries (fonts, the window system) are not ours to mend.
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+    export LSAN_OPTIONS="suppressions=$here/tests/leak_suppressions.txt:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|check" >&2
     exit 2
     ;;
 esac

@@ -374,4 +374,17 @@ TEST(CopyFiles, NeverOverwritesAndSaysWhichWereNotCopied) {
     EXPECT_EQ(notCopied[0].rfind(b, 0), 0u);
 }
 
+TEST(CopyFiles, AFullDiskLeavesNoHalfCopy) {
+    TempDir source, target;
+    const std::string a = WriteSegy(source.file("a.sgy"), SegyLayout{100, 1, 2000, 50});
+    Lines notCopied;
+    {
+        FileSizeLimit limit(10000);
+        notCopied = CopyFiles({a}, target.path());
+    }
+    ASSERT_EQ(notCopied.size(), 1u);
+    EXPECT_EQ(notCopied[0].rfind(a, 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(target.file("a.sgy")));
+}
+
 }  // namespace
