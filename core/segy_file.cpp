@@ -11,6 +11,7 @@
 #include "core/file_checks.h"
 #include "core/interaction.h"
 #include "core/number_formats.h"
+#include "core/trace_copy.h"
 
 int SampleSizeForFormat(int formatCode) {
     switch (formatCode) {
@@ -33,6 +34,7 @@ std::string SystemError(int error) { return std::strerror(error); }
 constexpr std::size_t kIoBlock = 256 * 1024;
 // Appends go out in larger blocks: the kernel's cost per write call dominates there.
 constexpr std::size_t kAppendBlock = 1024 * 1024;
+
 }  // namespace
 
 SegyFile::SegyFile(const std::string& path, Interaction& ui) : fileName(path), ui_(ui) {}
@@ -263,6 +265,48 @@ void SegyFile::AppendTrace(const uint8_t* buffer) {
     endOffset_ += traceSize;
     ++traceCount;
     if (appended_.size() >= kAppendBlock) Flush();
+}
+
+int64_t SegyFile::AppendTracesFrom(SegyFile& from, int first, int last,
+                                   const std::function<bool(int64_t)>& afterChunk) {
+    RequireWritable();
+    if (from.traceSize != traceSize)
+        throw IoError("Cannot copy traces of file \"" + from.fileName + "\" into file \"" +
+                      fileName + "\": their traces differ in size.");
+    first = from.ClampTrace(first);
+    last = from.ClampTrace(last);
+    if (last < first) return 0;
+    from.Flush();  // the kernel copies what is on disk
+    return AppendTraceBytes(
+        {from.fd_, from.fileName}, from.TraceOffset(first), int64_t(last) - first + 1, afterChunk);
+}
+
+int64_t SegyFile::AppendTraceBytes(CopyEnd from, int64_t offset, int64_t traces,
+                                   const std::function<bool(int64_t)>& afterChunk) {
+    RequireWritable();
+    Flush();  // traces appended before go first
+    const int64_t chunkTraces = std::max<int64_t>(1, CopyChunkBytes() / traceSize);
+    int64_t appended = 0;
+    while (appended < traces) {
+        const int64_t chunk = std::min<int64_t>(chunkTraces, traces - appended);
+        const int64_t bytes = chunk * traceSize;
+        const int64_t at = endOffset_;
+        const int64_t copied =
+            CopyFileBytes(from, offset + appended * traceSize, {fd_, fileName}, at, bytes);
+        // What was read ahead at this file's old end no longer tells what is there.
+        if (!readAhead_.empty() && readAheadOffset_ + int64_t(readAhead_.size()) > at) {
+            readAhead_.clear();
+            nextSequentialRead_ = -1;
+        }
+        if (copied < bytes)
+            throw IoError("Cannot read a trace of file \"" + from.name +
+                          "\". The file ends early; was it changed by another program?");
+        endOffset_ += bytes;
+        traceCount += int32_t(chunk);
+        appended += chunk;
+        if (afterChunk && !afterChunk(appended)) break;
+    }
+    return appended;
 }
 
 void SegyFile::ReadTraceHeader(int n, uint8_t* buffer) {

@@ -11,12 +11,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 class Interaction;
+struct CopyEnd;
 
 // A read or write that failed or moved fewer bytes than asked. The text names the file.
 class IoError : public std::runtime_error {
@@ -65,6 +67,17 @@ public:
     void ReadTrace(int n, uint8_t* buffer);
     void WriteTrace(int n, const uint8_t* buffer);
     void AppendTrace(const uint8_t* buffer);  // may be buffered; see Flush
+    // Appends traces first..last of `from`, a file of the same trace size, whole and unchanged:
+    // the kernel copies them where it can (see core/trace_copy). Runs in chunks of a few
+    // megabytes; after each one `afterChunk(tracesAppendedSoFar)` is called, and the copy ends
+    // there when it answers false. Returns the number of traces appended. Trace numbers are
+    // clamped to `from`; nothing is appended when last < first. Throws IoError.
+    int64_t AppendTracesFrom(SegyFile& from, int first, int last,
+                             const std::function<bool(int64_t)>& afterChunk = {});
+    // The same for `traces` traces of this file's trace size that lie one after another from
+    // byte `offset` of another open file, such as one this object does not read as SEG-Y.
+    int64_t AppendTraceBytes(CopyEnd from, int64_t offset, int64_t traces,
+                             const std::function<bool(int64_t)>& afterChunk = {});
     void ReadTraceHeader(int n, uint8_t* buffer);
     void WriteTraceHeader(int n, const uint8_t* buffer);
 

@@ -52,3 +52,26 @@ inline int RunAsOrdinaryUser(const std::function<int()>& work) {
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
 }
+
+#include "core/trace_copy.h"
+
+// While it lives, runs of whole traces are copied one trace at a time, and only through a buffer
+// when `kernel` is false; a stop request then takes effect after the trace in hand.
+class TraceByTraceCopy {
+public:
+    explicit TraceByTraceCopy(bool kernel = true)
+        : savedChunk_(CopyChunkBytes()), savedKernel_(KernelCopyAllowed()) {
+        SetCopyChunkBytes(1);
+        AllowKernelCopy(kernel);
+    }
+    ~TraceByTraceCopy() {
+        SetCopyChunkBytes(savedChunk_);
+        AllowKernelCopy(savedKernel_);
+    }
+    TraceByTraceCopy(const TraceByTraceCopy&) = delete;
+    TraceByTraceCopy& operator=(const TraceByTraceCopy&) = delete;
+
+private:
+    int64_t savedChunk_;
+    bool savedKernel_;
+};

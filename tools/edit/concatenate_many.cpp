@@ -67,6 +67,16 @@ ConcatenateManyResult ConcatenateMany(const SegyFileList& list, const std::strin
             ++result.filesConcatenated;
             ui.setStatus("concatenating file: " + path);
             ui.setProgressRange(0, input->traceCount);
+            if (input->traceSize == output->traceSize) {
+                // Traces of the output's length go whole, copied by the kernel.
+                output->AppendTracesFrom(*input, 1, input->traceCount, [&](int64_t appended) {
+                    ui.setProgress(int(appended));
+                    ui.pump();
+                    return !ui.stopRequested();
+                });
+                if (ui.stopRequested()) break;
+                continue;
+            }
             const bool shorter = input->traceSize < output->traceSize;
             for (int64_t j = 1; j <= input->traceCount; ++j) {
                 if (shorter) {

@@ -82,16 +82,28 @@ CutBatchResult CutBatch(const std::vector<std::string>& checkedPaths,
             ui.pump();
             std::vector<TraceRange> walk = ranges.ranges;
             if (settings.mode == CutMode::ByXY) walk = {TraceRange{1, input->traceCount}};
-            std::vector<uint8_t> trace(std::size_t(input->traceSize));
+            // Kept traces are gathered into runs of consecutive traces, which go whole, copied
+            // by the kernel; only the headers are read to test a trace against the polygon.
+            int64_t runFirst = 1, runLast = 0;
+            const auto copyRun = [&] {
+                if (runLast >= runFirst)
+                    out->AppendTracesFrom(*input, int(runFirst), int(runLast), [&](int64_t) {
+                        ui.pump();
+                        return !ui.stopRequested();
+                    });
+                runFirst = 1;
+                runLast = 0;
+            };
+            uint8_t header[kTraceHeaderBytes];
             for (const TraceRange& range : walk) {
-                for (int t : TracesOfRange(range, input->traceCount)) {
-                    input->ReadTrace(t, trace.data());
+                ForEachTraceOfRange(range, input->traceCount, [&](int t) {
                     bool keep = true;
                     if (useXY) {
+                        input->ReadTraceHeader(t, header);
                         const float x = float(ReadHeaderValue(
-                            trace.data(), std::size_t(settings.xByte - 1), settings.xFormat));
+                            header, std::size_t(settings.xByte - 1), settings.xFormat));
                         const float y = float(ReadHeaderValue(
-                            trace.data(), std::size_t(settings.yByte - 1), settings.yFormat));
+                            header, std::size_t(settings.yByte - 1), settings.yFormat));
                         const bool inside = PointInPolygon(settings.polygon.size(),
                                                            settings.polygon.x.data(),
                                                            settings.polygon.y.data(),
@@ -99,12 +111,19 @@ CutBatchResult CutBatch(const std::vector<std::string>& checkedPaths,
                                                            y);
                         anyInside = anyInside || inside;
                         keep = inside || settings.copyWholeFile;
+                        ui.pump();
                     }
-                    if (keep) out->AppendTrace(trace.data());
-                    if (ui.stopRequested()) break;
-                }
+                    if (keep && runLast >= runFirst && t == runLast + 1) {
+                        runLast = t;
+                    } else if (keep) {
+                        copyRun();
+                        runFirst = runLast = t;
+                    }
+                    return !ui.stopRequested();
+                });
                 if (ui.stopRequested()) break;
             }
+            if (!ui.stopRequested()) copyRun();
             out->Flush();
         } catch (const IoError& e) {
             ui.message(MessageKind::Error, e.what());

@@ -15,6 +15,7 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "core/trace_copy.h"
 
 namespace {
 
@@ -176,6 +177,24 @@ private:
 
 enum class RepairResult { Repaired, Failed, StopRun };
 
+// Runs of traces copied whole are passed on at this size, so that copying keeps pace with the
+// reading of the trace headers.
+constexpr int64_t kRunBytes = int64_t(64) << 20;
+
+// Reads up to `count` bytes at `offset`; fewer only at the end of the file. Throws IoError.
+std::size_t ReadAtMost(int fd, int64_t offset, uint8_t* destination, std::size_t count,
+                       const std::string& path) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, destination + done, count - done, offset + int64_t(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw IoError("Cannot read file \"" + path + "\". " + std::strerror(errno));
+        if (got == 0) break;
+        done += std::size_t(got);
+    }
+    return done;
+}
+
 // Counts the extended textual headers of a file that says it has a variable number (0xFFFF):
 // blocks up to and including the one that begins "((SEG:EndText))", or to the end of the file.
 int CountExtendedHeaders(BlockReader& reader, int64_t size, const std::string& path) {
@@ -269,31 +288,64 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
 
         ui.setProgressRange(0, 100);
         ui.setStatus("Processing file: " + path);
-        std::vector<uint8_t> trace(std::size_t(output->traceSize));
-        const std::size_t outputSamplesBytes =
-            std::size_t(samplesPerTrace) * std::size_t(sampleSize);
-        while (position < size) {
-            ui.setProgress(int(RoundHalfAway(double(position) / double(size) * 100.0)));
+        const auto showProgress = [&](int64_t at) {
+            ui.setProgress(int(RoundHalfAway(double(at) / double(size) * 100.0)));
             ui.pump();
+        };
+        // The output is made of byte ranges of the input, copied by the kernel: a trace of the
+        // output's length whole, a longer one up to the output's length. Ranges that follow one
+        // another in the input go in one copy. Only a trace that is too short (or cut short by
+        // the end of the file) is built in a buffer and padded with zero bytes.
+        const int64_t outputTraceSize = output->traceSize;
+        int64_t runOffset = 0, runTraces = 0;
+        const auto copyRun = [&] {
+            if (runTraces == 0) return;
+            output->AppendTraceBytes({input.fd(), path}, runOffset, runTraces, [&](int64_t done) {
+                showProgress(runOffset + done * outputTraceSize);
+                return !ui.stopRequested();
+            });
+            runTraces = 0;
+        };
+        std::vector<uint8_t> trace(static_cast<std::size_t>(outputTraceSize));
+        const int64_t outputSamplesBytes = int64_t(samplesPerTrace) * sampleSize;
+        while (position < size) {
+            showProgress(position);
             if (ui.stopRequested()) return refuse("the run was stopped.");
             if (tracesWritten == kMaxTraceCount)
                 return refuse("the file holds more traces than this program can address.");
-            std::fill(trace.begin(), trace.end(), uint8_t(0));
-            reader.read(position, trace.data(), kTraceHeaderBytes, path);
-            const int traceSamples = ReadInt16BE(trace.data(), 114);
+            uint8_t header[kTraceHeaderBytes] = {};
+            ReadAtMost(input.fd(), position, header, kTraceHeaderBytes, path);
+            const int traceSamples = ReadInt16BE(header, 114);
             if (traceSamples == 0)
                 return refuse("trace " + std::to_string(tracesWritten + 1) +
                               " gives 0 samples in its header (bytes 115-116).");
-            const std::size_t traceSamplesBytes =
-                std::size_t(traceSamples) * std::size_t(sampleSize);
-            reader.read(position + kTraceHeaderBytes,
-                        trace.data() + kTraceHeaderBytes,
-                        std::min(traceSamplesBytes, outputSamplesBytes),
-                        path);
-            output->AppendTrace(trace.data());
+            const int64_t traceSamplesBytes = int64_t(traceSamples) * sampleSize;
+            if (traceSamplesBytes >= outputSamplesBytes && position + outputTraceSize <= size) {
+                if (runTraces > 0 && runOffset + runTraces * outputTraceSize == position) {
+                    ++runTraces;
+                } else {
+                    copyRun();
+                    runOffset = position;
+                    runTraces = 1;
+                }
+                if (runTraces * outputTraceSize >= kRunBytes) copyRun();
+            } else {
+                copyRun();
+                std::fill(trace.begin(), trace.end(), uint8_t(0));
+                ReadAtMost(
+                    input.fd(),
+                    position,
+                    trace.data(),
+                    std::size_t(std::min(kTraceHeaderBytes + traceSamplesBytes, outputTraceSize)),
+                    path);
+                output->AppendTrace(trace.data());
+            }
+            if (ui.stopRequested()) return refuse("the run was stopped.");
             ++tracesWritten;
-            position += kTraceHeaderBytes + int64_t(traceSamplesBytes);
+            position += kTraceHeaderBytes + traceSamplesBytes;
         }
+        copyRun();
+        if (ui.stopRequested()) return refuse("the run was stopped.");
         output->Flush();
     } catch (const IoError& e) {
         return refuse(e.what());
@@ -304,41 +356,6 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
     const std::string failure = replacement.commit();
     if (!failure.empty()) return refuse(failure);
     return RepairResult::Repaired;
-}
-
-// Copies `size` bytes from the start of one file to another: in the kernel where it can, by
-// reading and writing where the two files' file systems do not allow that.
-bool CopyContents(int from, int to, int64_t size) {
-    if (size < 0) return false;
-    int64_t remaining = size;
-    while (remaining > 0) {
-        const ssize_t moved =
-            ::copy_file_range(from, nullptr, to, nullptr, std::size_t(remaining), 0);
-        if (moved > 0) {
-            remaining -= moved;
-            continue;
-        }
-        if (moved < 0 && errno == EINTR) continue;
-        if (moved == 0) return false;  // the source shrank under us
-        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-            return false;
-        std::vector<uint8_t> buffer(1 << 20);
-        while (remaining > 0) {
-            const ssize_t got =
-                ::read(from, buffer.data(), std::min<int64_t>(remaining, int64_t(buffer.size())));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return false;
-            for (ssize_t written = 0; written < got;) {
-                const ssize_t put =
-                    ::write(to, buffer.data() + written, std::size_t(got - written));
-                if (put < 0 && errno == EINTR) continue;
-                if (put <= 0) return false;
-                written += put;
-            }
-            remaining -= got;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -383,9 +400,12 @@ std::vector<std::string> CopyFiles(const std::vector<std::string>& paths,
                                      : std::string(std::strerror(destination.error()))));
             continue;
         }
-        const bool ok = CopyContents(source.fd(), destination.fd(), source.size());
-        if (!ok) {
-            notCopied.push_back(path + ": " + std::strerror(errno ? errno : EIO));
+        try {
+            const int64_t size = source.size();
+            if (CopyFileBytes({source.fd(), path}, 0, {destination.fd(), target}, 0, size) < size)
+                throw IoError("Cannot read file \"" + path + "\". The file ends early.");
+        } catch (const IoError& e) {
+            notCopied.push_back(path + ": " + e.what());
             ::unlink(target.c_str());  // no half copy left behind
         }
     }
