@@ -112,6 +112,10 @@ bool SameFile(const std::string& first, const std::string& second) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool NamesSameFile(const std::string& output, const std::string& input) {
+    return output == input || SameFile(output, input);
+}
+
 bool IsSegyFile(const std::string& path) {
     if (!FileExists(path)) return false;
     FileHandle file(path, O_RDONLY);

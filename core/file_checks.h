@@ -59,3 +59,7 @@ private:
 // True when both paths name the same file on disk (same device and inode), whatever their
 // spelling. A path that does not exist is the same as no other.
 bool SameFile(const std::string& first, const std::string& second);
+// Whether `output` names `input`: the same text, or the same file on disk however it is spelled
+// (a link, a relative path). Linux lets a second open truncate a file that is being read, so the
+// tools compare by identity before they create anything.
+bool NamesSameFile(const std::string& output, const std::string& input);

@@ -34,6 +34,24 @@ std::string SystemError(int error) { return std::strerror(error); }
 constexpr std::size_t kIoBlock = 256 * 1024;
 // Appends go out in larger blocks: the kernel's cost per write call dominates there.
 constexpr std::size_t kAppendBlock = 1024 * 1024;
+// Runs of traces shorter than this are appended through the block above rather than copied by
+// the kernel, whose cost per call (and per partial page) outweighs a copy this small.
+constexpr int64_t kSmallRunBytes = 1024 * 1024;
+
+// Reads up to `count` bytes of another file at `offset`; fewer only at its end.
+std::size_t PreadFrom(const CopyEnd& from, int64_t offset, uint8_t* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(from.fd, buffer + done, count - done, offset + int64_t(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0)
+            throw IoError("Cannot read a trace of file \"" + from.name + "\". " +
+                          std::strerror(errno));
+        if (got == 0) break;
+        done += std::size_t(got);
+    }
+    return done;
+}
 
 }  // namespace
 
@@ -284,6 +302,18 @@ int64_t SegyFile::AppendTracesFrom(SegyFile& from, int first, int last,
 int64_t SegyFile::AppendTraceBytes(CopyEnd from, int64_t offset, int64_t traces,
                                    const std::function<bool(int64_t)>& afterChunk) {
     RequireWritable();
+    const int64_t runBytes = traces * traceSize;
+    if (traces > 0 && runBytes < std::min(kSmallRunBytes, CopyChunkBytes())) {
+        // A short run costs the kernel more to copy than the append block does: the block keeps
+        // many of them to one write.
+        scratch_.resize(std::size_t(runBytes));
+        if (PreadFrom(from, offset, scratch_.data(), scratch_.size()) < scratch_.size())
+            throw IoError("Cannot read a trace of file \"" + from.name +
+                          "\". The file ends early; was it changed by another program?");
+        for (int64_t i = 0; i < traces; ++i) AppendTrace(scratch_.data() + i * traceSize);
+        if (afterChunk) afterChunk(traces);
+        return traces;
+    }
     Flush();  // traces appended before go first
     const int64_t chunkTraces = std::max<int64_t>(1, CopyChunkBytes() / traceSize);
     int64_t appended = 0;

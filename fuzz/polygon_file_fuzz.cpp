@@ -1,7 +1,7 @@
 // The polygon file loader on any bytes: it ends, and what it loads saves and loads back the
 // same.
 #include "fuzz/fuzz_support.h"
-#include "tools/edit/polygon_table.h"
+#include "core/polygon_table.h"
 
 namespace {
 bool SameTable(const PolygonTable& a, const PolygonTable& b) {

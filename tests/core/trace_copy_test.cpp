@@ -92,11 +92,13 @@ TEST_P(TraceCopyTest, StopsBetweenChunks) {
 }
 
 TEST_P(TraceCopyTest, AFullDiskIsReportedAndTheInputKept) {
+    SetCopyChunkBytes(4 * 280);  // chunks of four traces, so the run is not a short one
     const auto before = ReadBytes(dir.file("in.sgy"));
     {
         FileSizeLimit limit(3600 + 10 * 280);
         try {
             output->AppendTracesFrom(*input, 1, 40);
+            output->Flush();  // a short run goes through the append block
             ADD_FAILURE() << "the copy must fail at the limit";
         } catch (const IoError& e) {
             EXPECT_NE(std::string(e.what()).find(dir.file("out.sgy")), std::string::npos)

@@ -121,14 +121,6 @@ bool TextFitsHeader(const std::string& text) {
     return lines <= kTextLines;
 }
 
-std::string CheckByteLocation(int byteLocation, HeaderValueFormat format, int headerSize) {
-    const int last = LastBytePosition(format, headerSize);
-    if (byteLocation >= 1 && byteLocation <= last) return {};
-    return "Byte location " + std::to_string(byteLocation) + " is outside the header: a " +
-           std::to_string(HeaderValueSize(format)) + "-byte word must start between byte 1 and " +
-           std::to_string(last) + ".";
-}
-
 int SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Interaction& ui) {
     const int first = file.ClampTrace(range.firstTrace);
     const int last = file.ClampTrace(range.lastTrace);

@@ -1,4 +1,4 @@
-#include "tools/edit/polygon_table.h"
+#include "core/polygon_table.h"
 
 #include <algorithm>
 #include <cctype>
