@@ -97,6 +97,25 @@ std::optional<NumberRange> GetXlineRange(const Grid3D& grid, bool completedMessa
     return NumberRange{Clamp32(minimum), Clamp32(maximum)};
 }
 
+std::string InlineOrderProblem(SegyFile& file, const Grid3D& grid) {
+    constexpr int kSamples = 65;
+    const int64_t count = file.traceCount;
+    int direction = 0;
+    int64_t previous = InlineOf(file, 1, grid);
+    for (int k = 1; k < kSamples && count > 1; ++k) {
+        const int64_t trace = 1 + (count - 1) * k / (kSamples - 1);
+        const int64_t value = InlineOf(file, int(trace), grid);
+        const int step = value > previous ? 1 : value < previous ? -1 : 0;
+        if (step != 0 && direction != 0 && step != direction)
+            return "The file " + file.fileName + " is not sorted by inline number (trace " +
+                   std::to_string(trace) + " has inline " + std::to_string(value) +
+                   "); the traces of an inline cannot be found in it.";
+        if (step != 0) direction = step;
+        previous = value;
+    }
+    return {};
+}
+
 TraceSpan3D FindInline(SegyFile& file, const Grid3D& grid, int w, int a, int64_t il) {
     TraceSearch s = FindFirstTrace(file, grid.inlineWord, w, a, double(il));
     TraceSearch e = FindLastTrace(file, grid.inlineWord, w, a, double(il));

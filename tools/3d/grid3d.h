@@ -56,6 +56,11 @@ std::optional<NumberRange> GetInlineRange(const Grid3D& grid, bool rangeCheck, I
 std::optional<NumberRange> GetXlineRange(const Grid3D& grid, bool completedMessage,
                                          Interaction& ui);
 
+// Empty when the inline numbers of the file run one way at the traces sampled (the first, the
+// last and 63 between them, only their headers read); otherwise the message for a file that
+// is not sorted by inline number, which the halving searches would mis-read.
+std::string InlineOrderProblem(SegyFile& file, const Grid3D& grid);
+
 // The traces of one inline: the span of traces s..e carrying inline number `il` inside the
 // traces w..a, lowest trace first. Empty when the inline is not in the file.
 struct TraceSpan3D {

@@ -129,6 +129,10 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
     }
     auto input = Open3DFile(grid.path, ui);
     if (!input) return result;
+    if (const std::string problem = InlineOrderProblem(*input, grid); !problem.empty()) {
+        ui.error(problem);
+        return result;
+    }
     auto output = SegyFile::Create(
         outputPath, input->samplesPerTrace, input->formatCode, input->sampleInterval, ui);
     if (!output) {

@@ -85,6 +85,10 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
         ui.error(kAtLeastThreePoints);
         return result;
     }
+    if (const std::string problem = InlineOrderProblem(*input, grid); !problem.empty()) {
+        ui.error(problem);
+        return result;
+    }
     const Box box = polygon.size() >= 3 ? BoundingBox(polygon) : Box{};
     const int count = input->traceCount;
     const int64_t firstFileInline = InlineOf(*input, 1, grid);
