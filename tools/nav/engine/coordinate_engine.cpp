@@ -98,9 +98,11 @@ int CoordinateEngine::InitializeEngine(const std::string& datumFile) {
     initialized_ = true;
     initializeError_.clear();
     proj_->drop();
-    if (!ReadDatumFile(datumFile, datums_, initializeError_)) return 1;
+    if (!ReadDatumFile(datumFile, datums_, initializeError_, &datumDataset_)) return 1;
     return 0;
 }
+
+std::string CoordinateEngine::ProjVersion() const { return proj_info().version; }
 
 int CoordinateEngine::GetCoordinateSystemCount(int& count) const {
     count = kCoordinateSystemCount;

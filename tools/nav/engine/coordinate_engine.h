@@ -29,6 +29,10 @@ public:
     // Loads the datum list from a given file instead; for tests.
     int InitializeEngine(const std::string& datumFile);
     const std::string& initializeError() const { return initializeError_; }
+    // Where the engine's work comes from, for the About dialog: the PROJ version it runs on and
+    // the EPSG dataset its datum list was made from.
+    std::string ProjVersion() const;
+    const std::string& datumDataset() const { return datumDataset_; }
 
     int GetCoordinateSystemCount(int& count) const;
     int GetCoordinateSystemName(int index, std::string& name) const;
@@ -91,6 +95,7 @@ private:
     std::vector<DatumEntry> datums_;
     bool initialized_ = false;
     std::string initializeError_;
+    std::string datumDataset_;
 };
 
 // The engine of the program's windows: one for the whole run, initialised by the first window.

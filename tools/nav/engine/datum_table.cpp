@@ -42,7 +42,8 @@ std::string EngineDataFolder() {
     return ExecutableFolder() + "/data";
 }
 
-bool ReadDatumFile(const std::string& path, std::vector<DatumEntry>& datums, std::string& error) {
+bool ReadDatumFile(const std::string& path, std::vector<DatumEntry>& datums, std::string& error,
+                   std::string* dataset) {
     datums.clear();
     std::ifstream in(path);
     if (!in) {
@@ -54,6 +55,9 @@ bool ReadDatumFile(const std::string& path, std::vector<DatumEntry>& datums, std
     while (std::getline(in, line)) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        static const std::string kDataset = "# dataset: ";
+        if (dataset && line.compare(0, kDataset.size(), kDataset) == 0)
+            *dataset = line.substr(kDataset.size());
         if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> fields;
         std::size_t start = 0;

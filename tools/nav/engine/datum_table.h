@@ -23,7 +23,9 @@ std::string EngineDataFolder();
 
 // Reads a datum file. On any malformed line the whole file is refused (an empty list and false),
 // so that the numbering of the list never depends on how much of a damaged file could be read.
-bool ReadDatumFile(const std::string& path, std::vector<DatumEntry>& datums, std::string& error);
+// `dataset` receives the text after "# dataset: " in the file's header, when there is one.
+bool ReadDatumFile(const std::string& path, std::vector<DatumEntry>& datums, std::string& error,
+                   std::string* dataset = nullptr);
 
 // "+a=... +rf=... +towgs84=..." for the datum.
 std::string DatumProjString(const DatumEntry& datum);

@@ -126,9 +126,13 @@ def main():
              "datum": "World Geodetic System 1984", "area": "World", "epsg": None}
     wgs72["code"] = "WGC"
 
+    meta = dict(db.execute("SELECT key, value FROM metadata").fetchall())
     out = sys.stdout
     out.write("# Datums of the coordinate engine, written by tools/nav/engine/make_datums.py\n")
     out.write("# from the EPSG dataset in PROJ's database (%s).\n" % path)
+    out.write("# dataset: EPSG %s of %s, PROJ %s\n"
+              % (meta.get("EPSG.VERSION", "?"), meta.get("EPSG.DATE", "?"),
+                 meta.get("PROJ.VERSION", "?")))
     out.write("# code\ta\trf\ttx\tty\ttz\trx\try\trz\tds\tname\n")
     for e in [wgs84, wgs72] + entries:
         name = e["datum"] + ", " + e["area"]
