@@ -138,6 +138,7 @@ bool ConvertAsciiFile(CoordinateEngine& engine, const AsciiConversionSettings& s
 
     Remembered answer = Remembered::None;
     bool unreadable = false;
+    bool stopped = false;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         line = ExpandTabs(line, settings.tabSize);
@@ -173,7 +174,10 @@ bool ConvertAsciiFile(CoordinateEngine& engine, const AsciiConversionSettings& s
             }
         }
         ui.pump();
-        if (ui.stopRequested()) break;
+        if (ui.stopRequested()) {
+            stopped = true;
+            break;
+        }
     }
     out.flush();
     const bool written = bool(out);
@@ -181,7 +185,12 @@ bool ConvertAsciiFile(CoordinateEngine& engine, const AsciiConversionSettings& s
     if (unreadable) ui.error("unable to read data at line number: " + std::to_string(counter));
     if (!written)
         ui.error(CreateErrorText(outputPath, "the converted lines could not all be written"));
-    Information(ui, "conversion completed");
+    if (stopped)
+        Information(ui,
+                    "conversion stopped after line number: " + std::to_string(counter) +
+                        "; the output holds the lines converted before it");
+    else
+        Information(ui, "conversion completed");
     ui.setProgress(1);
     return written;
 }

@@ -37,7 +37,8 @@ std::string FormatFixed(double value, int width, int decimals);
 std::optional<double> ReadField(const std::string& line, int column, int width);
 
 // The "Convert" command: prepares the conversion, asks for the output file and converts every
-// line after the skipped ones. Returns whether an output file was written.
+// line after the skipped ones. Asked to stop, it ends after the line in hand and says so.
+// Returns whether an output file was written.
 bool ConvertAsciiFile(CoordinateEngine& engine, const AsciiConversionSettings& settings,
                       Interaction& ui);
 

@@ -315,6 +315,7 @@ void TAsciiXYConverter::ConvertButtonClick() {
     s.input = InputPanel->Settings();
     s.output = OutputPanel->Settings();
     RunScope run(*this, {FormatGroup, InputPanel, OutputPanel, PointGroup, ConvertButton});
+    run.setStopMessage(std::string());  // the run says itself where it stopped
     ConvertAsciiFile(TheCoordinateEngine(), s, ui());
     StatusBar->clearProgress();
 }

@@ -55,9 +55,10 @@ public:
             ui_.error(ReadOnlyWriteText(file_.fileName));
             return;
         }
-        // Words inside the 240-byte header: only the headers are read and written.
+        // Words inside the 240-byte header: only the headers are written. Whole traces are read,
+        // one after another, which the file serves from large blocks read ahead.
         headerOnly_ = lastByte <= kTraceHeaderBytes;
-        recordBytes_ = headerOnly_ ? kTraceHeaderBytes : file_.traceSize;
+        recordBytes_ = file_.traceSize;
         ui_.setStatus("Processing file: " + BaseName(file_.fileName));
         ui_.setProgressRange(1, file_.traceCount);
         const int block = int(
@@ -81,10 +82,7 @@ private:
     bool RunBlock(int first, int count) {
         for (int k = 0; k < count; ++k) {
             uint8_t* record = Record(k);
-            if (headerOnly_)
-                file_.ReadTraceHeader(first + k, record);
-            else
-                file_.ReadTrace(first + k, record);
+            file_.ReadTrace(first + k, record);
             x_[std::size_t(k)] =
                 ReadHeaderValue(record, std::size_t(s_.xByteIn - 1), s_.formatIn) * s_.scalerIn +
                 s_.xBiasIn;

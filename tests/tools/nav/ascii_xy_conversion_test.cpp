@@ -311,3 +311,28 @@ TEST(XyFormats, SettingsFolderFollowsXdg) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AsciiConversionStop, EndsAfterTheLineInHandAndSaysSo) {
+    CoordinateEngine engine;
+    ASSERT_EQ(engine.InitializeEngine(), 0);
+    TempDir dir;
+    std::string text;
+    for (int k = 0; k < 10; ++k) text += "    500000.0 6000000.0\n";
+    WriteText(dir.file("in.txt"), text);
+    AsciiConversionSettings s;
+    s.inputPath = dir.file("in.txt");
+    s.columns = {0, 5, 8, 1, 14, 9, 1};
+    ScriptedInteraction ui;
+    ui.answerPath(dir.file("out.txt"));
+    ui.stopAfterPumps = 3;
+    ConvertAsciiFile(engine, s, ui);
+    EXPECT_EQ(ReadText(dir.file("out.txt")), text.substr(0, 3 * 23));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "conversion stopped after line number: 3; the output holds the lines converted "
+              "before it");
+}
+
+}  // namespace

@@ -246,6 +246,24 @@ TEST_F(HeaderConversionTest, IgnoreRetryAndAbort) {
     }
 }
 
+TEST_F(HeaderConversionTest, StopsAfterTheTraceInHand) {
+    const std::string a = WriteTraces(dir.file("a.sgy"),
+                                      {{500000, 6e6}, {500001, 6e6}, {500002, 6e6}, {500003, 6e6}});
+    const std::string b = WriteTraces(dir.file("b.sgy"), {{500000, 6e6}});
+    const auto before = ReadBytes(b);
+    ui.stopAfterPumps = 2;
+    const auto result = ConvertTraceHeaders(engine, {a, b}, Identity(), ui);
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.tracesConverted, 2);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Conversion stopped");
+    EXPECT_EQ(ui.messages[0].title, "2 traces converted");
+    const auto after = ReadBytes(a);
+    EXPECT_EQ(ReadInt32BE(Trace(after, 2), 80), 500001);
+    EXPECT_NE(ReadInt32BE(Trace(after, 3), 80), 500002);
+    EXPECT_EQ(ReadBytes(b), before);
+}
+
 TEST_F(HeaderConversionTest, NoCheckedFile) {
     ConvertTraceHeaders(engine, {}, Identity(), ui);
     ASSERT_EQ(ui.messages.size(), 1u);
