@@ -9,6 +9,8 @@
 #
 #   bash bench/run.sh [MEGABYTES]     (default 1024; needs six times that in free space)
 #
+# The datum conversion of trace headers is timed beside cs2cs by bench/datum.sh, run at the end.
+#
 # Set TREVMAR_BUILD_DIR to use another build, BENCH_DIR for the scratch folder, RUNS for the
 # number of timed runs of each side (the median is reported).
 set -euo pipefail
@@ -130,5 +132,8 @@ ours=$(median_of "${times[@]}")
 copy_baselines "$variable"
 report_copy "fix variable trace length" "$ours" "$cp_time" "$cat_time" "$vbytes"
 rm -f "$variable.work"
+
+# Datum conversion of trace-header coordinates beside cs2cs, on a file of its own.
+BENCH_DIR= bash "$here/bench/datum.sh"
 
 [ -n "${BENCH_DIR:-}" ] || rm -rf "$scratch"

@@ -16,7 +16,7 @@ build="${TREVMAR_BUILD_DIR:-$here/build}"
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-charts-dev libgl-dev
-  libproj-dev proj-data
+  libproj-dev proj-data proj-bin
   libturbojpeg0-dev
   libmuparser-dev
   libfftw3-dev
