@@ -11,6 +11,9 @@
 
 #include "app/about_box.h"
 #include "app/pending_forms.h"
+#include "tools/3d/pad3d_form.h"
+#include "tools/3d/subset3d_form.h"
+#include "tools/3d/write_nav3d_form.h"
 #include "tools/edit/blank_form.h"
 #include "tools/edit/concatenate_form.h"
 #include "tools/edit/concatenate_many_form.h"

@@ -19,9 +19,6 @@ public:
 
 TREVMAR_PENDING_FORM(TFormatForm, "Write XY", "coordinatewriter")
 TREVMAR_PENDING_FORM(TNavDataForm, "Navigation Data", nullptr)
-TREVMAR_PENDING_FORM(TWriteNav3DForm, "Write navigation 3D", "writenav3d")
-TREVMAR_PENDING_FORM(TPad3DForm, "Pad 3D", "pad3d")
-TREVMAR_PENDING_FORM(TSubset3DForm, "Cut 3D", "cut3d")
 TREVMAR_PENDING_FORM(TScaleAmpForm, "Clipping and scaling samples", "scaleclip")
 TREVMAR_PENDING_FORM(THistogramForm, "HistogramForm", nullptr)
 TREVMAR_PENDING_FORM(TFilterForm, "FilterForm", "filter")

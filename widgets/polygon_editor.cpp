@@ -26,23 +26,24 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption,
 }
 }  // namespace
 
-TPolygonEditor::TPolygonEditor(QWidget* parent) : QWidget(parent) {
+TPolygonEditor::TPolygonEditor(QWidget* parent, const PolygonEditorCaptions& captions)
+    : QWidget(parent) {
     setObjectName("PolygonEditor");
     DataTable = new QTableWidget(this);
     DataTable->setObjectName("DataTable");
-    DataTable->setToolTip("XY polygon table");
-    DataTable->setStatusTip("XY polygon table");
+    DataTable->setToolTip(captions.tableHint);
+    DataTable->setStatusTip(captions.tableHint);
     DataTable->setContextMenuPolicy(Qt::CustomContextMenu);
     DataTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     DataTable->verticalHeader()->setDefaultSectionSize(22);
     RowsNumberField = new QSpinBox(this);
     RowsNumberField->setObjectName("RowsNumberField");
     RowsNumberField->setRange(2, std::numeric_limits<int>::max());
-    RowsNumberField->setToolTip("Number of rows in the polygon table");
-    RowsNumberField->setStatusTip("Number of rows in the polygon table");
+    RowsNumberField->setToolTip(captions.rowsHint);
+    RowsNumberField->setStatusTip(captions.rowsHint);
     ResizeTableButton = Button(this, "ResizeTableButton", "Resize table", "Resize polygon table");
-    LoadPolyButton = Button(this, "LoadPolyButton", "Load XY polygon", "Load XY polygon from file");
-    SavePolyButton = Button(this, "SavePolyButton", "Save XY polygon", "Save XY polygon to file");
+    LoadPolyButton = Button(this, captions.loadName, captions.loadCaption, captions.loadHint);
+    SavePolyButton = Button(this, captions.saveName, captions.saveCaption, captions.saveHint);
     EmptyTableButton = Button(this, "EmptyTableButton", "Empty table", "Empty polygon table");
 
     TableMenu = new QMenu(this);
@@ -65,7 +66,9 @@ TPolygonEditor::TPolygonEditor(QWidget* parent) : QWidget(parent) {
     connect(EmptyTableButton, &QPushButton::clicked, this, &TPolygonEditor::EmptyTableButtonClick);
 
     auto* rows = new QHBoxLayout;
-    rows->addWidget(new QLabel("Num of rows", this));
+    RowsLabel = new QLabel(captions.rowsCaption, this);
+    RowsLabel->setBuddy(RowsNumberField);
+    rows->addWidget(RowsLabel);
     rows->addWidget(RowsNumberField, 1);
     auto* buttons = new QGridLayout;
     buttons->addLayout(rows, 0, 0);

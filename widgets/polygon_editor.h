@@ -13,10 +13,24 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
+class QLabel;
+
+// The names and captions a window gives the editor's controls where they differ from the batch
+// cut window's.
+struct PolygonEditorCaptions {
+    const char* loadName = "LoadPolyButton";
+    QString loadCaption = "Load XY polygon", loadHint = "Load XY polygon from file";
+    const char* saveName = "SavePolyButton";
+    QString saveCaption = "Save XY polygon", saveHint = "Save XY polygon to file";
+    QString rowsCaption = "Num of rows", rowsHint = "Number of rows in the polygon table";
+    QString tableHint = "XY polygon table";
+};
+
 class TPolygonEditor : public QWidget {
     Q_OBJECT
 public:
-    explicit TPolygonEditor(QWidget* parent = nullptr);
+    explicit TPolygonEditor(QWidget* parent = nullptr,
+                            const PolygonEditorCaptions& captions = PolygonEditorCaptions());
 
     const PolygonTable& table() const { return table_; }
     void setTable(const PolygonTable& table);
@@ -24,6 +38,7 @@ public:
     void showRowCount();  // RowsNumberField shows the table's row count (on showing the window)
 
     QTableWidget* DataTable;
+    QLabel* RowsLabel;
     QSpinBox* RowsNumberField;
     QPushButton* ResizeTableButton;
     QPushButton* LoadPolyButton;

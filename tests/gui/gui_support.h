@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSpinBox>
 #include <QTimer>
 #include <functional>
 
@@ -56,4 +63,38 @@ inline void WhenModal(std::function<void(QDialog*)> body) {
         body(dialog);
         if (dialog->isVisible()) dialog->reject();
     });
+}
+
+// No caption shorter than its text, no two controls of one parent on top of each other.
+inline void ExpectCleanLayout(QWidget* window) {
+    QList<QWidget*> controls;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->isVisible() &&
+            (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+             qobject_cast<QSpinBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+             qobject_cast<QGroupBox*>(w) || qobject_cast<QProgressBar*>(w)) &&
+            !qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            controls << w;
+    EXPECT_GE(controls.size(), 12) << "the window shows its controls";
+    for (QWidget* w : controls) {
+        const QString name =
+            w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName();
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+            EXPECT_GE(label->width(), label->sizeHint().width()) << name.toStdString();
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            EXPECT_GE(button->width(), button->minimumSizeHint().width()) << name.toStdString();
+        }
+        if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+            EXPECT_GE(spin->width(), spin->sizeHint().width()) << name.toStdString();
+        }
+        EXPECT_TRUE(window->rect().contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size())))
+            << name.toStdString() << " lies outside the window";
+        for (QWidget* other : controls) {
+            if (other != w && other->parentWidget() == w->parentWidget()) {
+                EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                    << name.toStdString() << " overlaps " << other->objectName().toStdString();
+            }
+        }
+    }
 }

@@ -1,0 +1,234 @@
+#include "tools/3d/grid3d_form.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <limits>
+
+#include "core/file_checks.h"
+#include "core/interaction.h"
+#include "tools/headers/headers_form.h"
+#include "widgets/entry_fields.h"
+#include "widgets/forms.h"
+#include "widgets/status_progress.h"
+
+namespace {
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name, const QString& hint = QString()) {
+    widget->setObjectName(name);
+    if (!hint.isEmpty()) {
+        widget->setToolTip(hint);
+        widget->setStatusTip(hint);
+    }
+    return widget;
+}
+}  // namespace
+
+QSpinBox* Int32Field(QWidget* parent, const char* name, const QString& hint) {
+    auto* field = Named(new QSpinBox(parent), name, hint);
+    field->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    field->setValue(1);
+    return field;
+}
+
+QComboBox* FormatCombo(QWidget* parent, const char* name, const QStringList& formats,
+                       const QString& hint) {
+    auto* combo = Named(new QComboBox(parent), name, hint);
+    combo->addItems(formats);
+    return combo;
+}
+
+QSpinBox* BytePositionField(QWidget* parent, const char* name, int last, int value,
+                            const QString& hint) {
+    auto* field = Named(new QSpinBox(parent), name, hint);
+    field->setRange(1, last);
+    field->setValue(value);
+    return field;
+}
+
+HeaderValueFormat FormatOf(const QComboBox* combo) {
+    return HeaderValueFormatFromText(S(combo->currentText()));
+}
+
+TGrid3DForm::TGrid3DForm(const Captions& captions) {
+    FileNameField = Named(new QLineEdit(this), "FileNameField");
+    BrowseButton = HintedButton(this, "BrowseButton", captions.browseCaption, captions.browseHint);
+    HeadersButton =
+        HintedButton(this, "HeadersButton", captions.headersCaption, captions.headersHint);
+    connect(BrowseButton, &QPushButton::clicked, this, &TGrid3DForm::BrowseButtonClick);
+    connect(HeadersButton, &QPushButton::clicked, this, &TGrid3DForm::HeadersButtonClick);
+    StatusBar = new TStatusProgressBar(this);
+    setHintBar(StatusBar);
+
+    auto* row = new QGroupBox(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->addWidget(FieldLabel(this, "3D segy file", FileNameField));
+    layout->addWidget(FileNameField, 1);
+    layout->addWidget(BrowseButton);
+    layout->addWidget(HeadersButton);
+    fileRow_ = row;
+}
+
+void TGrid3DForm::BrowseButtonClick() {
+    FileDialogOptions options;
+    options.title = "Select 3D segy file";
+    options.filter = "*.sgy, *.segy|*.sgy;*.segy|all|*.*";
+    const auto path = ui().openFile(options);
+    if (path) FileNameField->setText(Q(*path));
+}
+
+void TGrid3DForm::HeadersButtonClick() {
+    const std::string path = S(FileNameField->text());
+    if (path.empty()) {
+        ui().message(MessageKind::Plain, "File has not been selected");
+        return;
+    }
+    if (CheckSegyFile(path, ui())) HeadersForm->ShowFile(path);
+}
+
+TLineRangeGroups::TLineRangeGroups(QWidget* w, const Hints& hints) : QObject(w) {
+    const QStringList integers = {"32 bit ibm int", "16 bit ibm int"};
+    InlineFormatCombo = FormatCombo(w, "InlineFormatCombo", integers, hints.inlineFormat);
+    InlineByteLocField = BytePositionField(
+        w, "InlineByteLocField", 239, 197, "inline number byte position in trace headers");
+    SetInlineRadio = Named(new QRadioButton("Set inline range", w), "SetInlineRadio");
+    AllInlinesRadio = Named(new QRadioButton("All inlines", w), "AllInlinesRadio");
+    FirstInlineField = Int32Field(w, "FirstInlineField", "minimum inline number");
+    LastInlineField = Int32Field(w, "LastInlineField", "maximum inline number");
+    NthInlineField = WholeNumberField(w, "NthInlineField", 1, std::numeric_limits<int>::max());
+    GetInlineRangeButton =
+        HintedButton(w, "GetInlineRangeButton", "Get inline range", hints.getInlineRange);
+    XlineFormatCombo = FormatCombo(w, "XlineFormatCombo", integers, hints.xlineFormat);
+    XlineByteLocField = BytePositionField(
+        w, "XlineByteLocField", 239, 201, "xline number byte position in trace headers");
+    SetXlineRadio = Named(new QRadioButton("Set xline range", w), "SetXlineRadio");
+    AllXlinesRadio = Named(new QRadioButton("All xlines", w), "AllXlinesRadio");
+    FirstXlineField = Int32Field(w, "FirstXlineField", "minimum xline number");
+    LastXlineField = Int32Field(w, "LastXlineField", "maximum xline number");
+    NthXlineField = WholeNumberField(w, "NthXlineField", 1, std::numeric_limits<int>::max());
+    GetXlineRangeButton =
+        HintedButton(w, "GetXlineRangeButton", "Get xline range", hints.getXlineRange);
+
+    const auto group = [&](const char* title,
+                           const char* name,
+                           QComboBox* format,
+                           QSpinBox* byte,
+                           QRadioButton* set,
+                           QRadioButton* all,
+                           QSpinBox* first,
+                           QSpinBox* last,
+                           QSpinBox* nth,
+                           QPushButton* get,
+                           const char* word) {
+        auto* box = Named(new QGroupBox(title, w), name);
+        auto* radios = new QButtonGroup(box);
+        radios->addButton(set);
+        radios->addButton(all);
+        auto* grid = new QGridLayout(box);
+        grid->addWidget(new QLabel(QString(word) + " number format", box), 0, 0);
+        grid->addWidget(format, 0, 1);
+        grid->addWidget(FieldLabel(box, "byte pos", byte), 0, 2);
+        grid->addWidget(byte, 0, 3);
+        grid->addWidget(set, 1, 0);
+        grid->addWidget(all, 1, 1);
+        grid->addWidget(get, 1, 2, 1, 2);
+        grid->addWidget(FieldLabel(box, QString(word) + " min", first), 2, 0);
+        grid->addWidget(first, 2, 1);
+        grid->addWidget(FieldLabel(box, QString(word) + " max", last), 2, 2);
+        grid->addWidget(last, 2, 3);
+        grid->addWidget(FieldLabel(box, QString(word) + " number increment", nth), 3, 0);
+        grid->addWidget(nth, 3, 1);
+        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(3, 1);
+        connect(set, &QRadioButton::toggled, this, &TLineRangeGroups::updateEnabled);
+        return box;
+    };
+    InlineGroup = group("Inline range",
+                        "InlineGroup",
+                        InlineFormatCombo,
+                        InlineByteLocField,
+                        SetInlineRadio,
+                        AllInlinesRadio,
+                        FirstInlineField,
+                        LastInlineField,
+                        NthInlineField,
+                        GetInlineRangeButton,
+                        "inline");
+    XlineGroup = group("Xline range",
+                       "XlineGroup",
+                       XlineFormatCombo,
+                       XlineByteLocField,
+                       SetXlineRadio,
+                       AllXlinesRadio,
+                       FirstXlineField,
+                       LastXlineField,
+                       NthXlineField,
+                       GetXlineRangeButton,
+                       "xline");
+    Reset();
+}
+
+void TLineRangeGroups::Read(Grid3D& grid) const {
+    grid.inlineWord = {InlineByteLocField->value(), FormatOf(InlineFormatCombo)};
+    grid.xlineWord = {XlineByteLocField->value(), FormatOf(XlineFormatCombo)};
+    grid.inlines = {SetInlineRadio->isChecked(),
+                    FirstInlineField->value(),
+                    LastInlineField->value(),
+                    NthInlineField->value()};
+    grid.xlines = {SetXlineRadio->isChecked(),
+                   FirstXlineField->value(),
+                   LastXlineField->value(),
+                   NthXlineField->value()};
+}
+
+void TLineRangeGroups::ShowInlineRange(const NumberRange& range) {
+    FirstInlineField->setValue(range.min);
+    LastInlineField->setValue(range.max);
+}
+
+void TLineRangeGroups::ShowXlineRange(const NumberRange& range) {
+    FirstXlineField->setValue(range.min);
+    LastXlineField->setValue(range.max);
+}
+
+void TLineRangeGroups::Reset() {
+    InlineFormatCombo->setCurrentIndex(0);
+    XlineFormatCombo->setCurrentIndex(0);
+    InlineByteLocField->setValue(197);
+    XlineByteLocField->setValue(201);
+    AllInlinesRadio->setChecked(true);
+    AllXlinesRadio->setChecked(true);
+    for (QSpinBox* field : {FirstInlineField,
+                            LastInlineField,
+                            NthInlineField,
+                            FirstXlineField,
+                            LastXlineField,
+                            NthXlineField})
+        field->setValue(1);
+    updateEnabled();
+}
+
+void TLineRangeGroups::setFollowRadios(bool follow) {
+    follow_ = follow;
+    updateEnabled();
+}
+
+void TLineRangeGroups::updateEnabled() {
+    const bool inlines = !follow_ || SetInlineRadio->isChecked();
+    const bool xlines = !follow_ || SetXlineRadio->isChecked();
+    for (QWidget* field : {static_cast<QWidget*>(FirstInlineField),
+                           static_cast<QWidget*>(LastInlineField),
+                           static_cast<QWidget*>(NthInlineField)})
+        field->setEnabled(inlines);
+    for (QWidget* field : {static_cast<QWidget*>(FirstXlineField),
+                           static_cast<QWidget*>(LastXlineField),
+                           static_cast<QWidget*>(NthXlineField)})
+        field->setEnabled(xlines);
+}

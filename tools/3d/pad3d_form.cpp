@@ -1,0 +1,155 @@
+#include "tools/3d/pad3d_form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "core/interaction.h"
+#include "widgets/entry_fields.h"
+#include "widgets/status_progress.h"
+
+TPad3DForm::TPad3DForm() : TGrid3DForm(TGrid3DForm::Captions()) {
+    setObjectName("Pad3DForm");
+    setWindowTitle("Pad 3D");
+
+    TLineRangeGroups::Hints hints;
+    hints.inlineFormat = "Format used for reading and writing trace inline number";
+    hints.xlineFormat = "Format used for reading and writing trace xline number";
+    hints.getInlineRange = "Get inline min and inline max for the 3D segy file";
+    hints.getXlineRange = "Get xline min and xline max for the 3D segy file";
+    Ranges = new TLineRangeGroups(this, hints);  // every field stays enabled
+    InlineFormatCombo = Ranges->InlineFormatCombo;
+    InlineByteLocField = Ranges->InlineByteLocField;
+    SetInlineRadio = Ranges->SetInlineRadio;
+    AllInlinesRadio = Ranges->AllInlinesRadio;
+    FirstInlineField = Ranges->FirstInlineField;
+    LastInlineField = Ranges->LastInlineField;
+    NthInlineField = Ranges->NthInlineField;
+    GetInlineRangeButton = Ranges->GetInlineRangeButton;
+    XlineFormatCombo = Ranges->XlineFormatCombo;
+    XlineByteLocField = Ranges->XlineByteLocField;
+    SetXlineRadio = Ranges->SetXlineRadio;
+    AllXlinesRadio = Ranges->AllXlinesRadio;
+    FirstXlineField = Ranges->FirstXlineField;
+    LastXlineField = Ranges->LastXlineField;
+    NthXlineField = Ranges->NthXlineField;
+    GetXlineRangeButton = Ranges->GetXlineRangeButton;
+    connect(
+        GetInlineRangeButton, &QPushButton::clicked, this, &TPad3DForm::GetInlineRangeButtonClick);
+    connect(
+        GetXlineRangeButton, &QPushButton::clicked, this, &TPad3DForm::GetXlineRangeButtonClick);
+
+    FlagValueField = WholeNumberField(this, "FlagValueField", -32768, 32767);
+    FlagFormatCombo = FormatCombo(
+        this, "FlagFormatCombo", {"16 bit ibm int"}, "Format used for writing trace flag");
+    FlagByteLocField =
+        BytePositionField(this, "FlagByteLocField", 239, 29, "Flag byte position in trace headers");
+
+    RunButton =
+        HintedButton(this, "RunButton", "Pad to rectangle", "Pad missing traces to rectangle");
+    AddXlinesButton =
+        HintedButton(this, "AddXlinesButton", "Pad missing xlines", "Pad missing xlines only");
+    HelpButton = makeHelpButton("pad3d");
+    CancelButton = HintedButton(this, "CancelButton", "Close");
+    connect(
+        RunButton, &QPushButton::clicked, this, [this] { RunButtonClick(PadAction::Rectangle); });
+    connect(AddXlinesButton, &QPushButton::clicked, this, [this] {
+        RunButtonClick(PadAction::MissingXlines);
+    });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* flagBox = new QGroupBox("Flag for padded traces", this);
+    flagBox->setObjectName("FlagGroup");
+    auto* flag = new QGridLayout(flagBox);
+    flag->addWidget(FieldLabel(flagBox, "Flag value", FlagValueField), 0, 0);
+    flag->addWidget(FlagValueField, 0, 1);
+    flag->addWidget(FieldLabel(flagBox, "Flag format", FlagFormatCombo), 0, 2);
+    flag->addWidget(FlagFormatCombo, 0, 3);
+    flag->addWidget(FieldLabel(flagBox, "Flag byte pos", FlagByteLocField), 0, 4);
+    flag->addWidget(FlagByteLocField, 0, 5);
+    flag->setColumnStretch(1, 1);
+    flag->setColumnStretch(3, 1);
+    flag->setColumnStretch(5, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fileRow());
+    layout->addWidget(Ranges->InlineGroup);
+    layout->addWidget(Ranges->XlineGroup);
+    layout->addWidget(flagBox);
+    layout->addStretch();
+    layout->addLayout(CommandRow({RunButton, AddXlinesButton, HelpButton, CancelButton}));
+    layout->addWidget(StatusBar);
+    layout->setContentsMargins(9, 9, 9, 0);
+    Reset();
+}
+
+void TPad3DForm::Reset() {
+    FileNameField->clear();
+    Ranges->Reset();
+    FlagValueField->setValue(1);
+    FlagFormatCombo->setCurrentIndex(0);
+    FlagByteLocField->setValue(29);
+}
+
+Pad3DSettings TPad3DForm::Settings() const {
+    Pad3DSettings settings;
+    settings.grid.path = S(FileNameField->text());
+    Ranges->Read(settings.grid);
+    settings.flagValue = FlagValueField->value();
+    settings.flagByteLocation = FlagByteLocField->value();
+    return settings;
+}
+
+void TPad3DForm::RunButtonClick(PadAction action) {
+    RunScope run(*this,
+                 {RunButton,
+                  AddXlinesButton,
+                  BrowseButton,
+                  HeadersButton,
+                  FileNameField,
+                  GetInlineRangeButton,
+                  GetXlineRangeButton});
+    run.setStopMessage(std::string());  // the tool says how far it got
+    const Pad3DResult result = Pad3D(Settings(), action, ui());
+    // "Pad to rectangle" took the file's ranges for "All ..."; they stay in the fields.
+    if (result.inlineRange) Ranges->ShowInlineRange(*result.inlineRange);
+    if (result.xlineRange) Ranges->ShowXlineRange(*result.xlineRange);
+}
+
+void TPad3DForm::GetInlineRangeButtonClick() {
+    if (const auto range = GetInlineRange(Settings().grid, false, ui()))
+        Ranges->ShowInlineRange(*range);
+}
+
+void TPad3DForm::GetXlineRangeButtonClick() {
+    RunScope run(*this,
+                 {RunButton,
+                  AddXlinesButton,
+                  BrowseButton,
+                  FileNameField,
+                  GetInlineRangeButton,
+                  GetXlineRangeButton});
+    if (const auto range = GetXlineRange(Settings().grid, false, ui()))
+        Ranges->ShowXlineRange(*range);
+}
+
+void TPad3DForm::showEvent(QShowEvent* event) {
+    TToolDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    Reset();
+    StatusBar->clearProgress();
+}
+
+void TPad3DForm::done(int result) {
+    Reset();
+    StatusBar->clearProgress();
+    TToolDialog::done(result);
+}

@@ -1,0 +1,217 @@
+#include "tools/3d/subset3d_form.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "widgets/entry_fields.h"
+#include "widgets/polygon_editor.h"
+#include "widgets/status_progress.h"
+
+namespace {
+PolygonEditorCaptions SubsetCaptions() {
+    PolygonEditorCaptions captions;
+    captions.loadName = "LoadDataButton";
+    captions.loadCaption = "Load polygon";
+    captions.loadHint = "Load polygon file";
+    captions.saveName = "SaveDataButton";
+    captions.saveCaption = "Save polygon";
+    captions.saveHint = "Save polygon file";
+    captions.rowsCaption = "number of rows";
+    captions.rowsHint = "number of rows";
+    captions.tableHint = "polygon data table";
+    return captions;
+}
+
+TGrid3DForm::Captions FileCaptions() { return {}; }
+}  // namespace
+
+TSubset3DForm::TSubset3DForm() : TGrid3DForm(FileCaptions()) {
+    setObjectName("Subset3DForm");
+    setWindowTitle("Cut 3D");
+
+    TLineRangeGroups::Hints hints;
+    hints.inlineFormat = "Format used for reading trace inline number";
+    hints.xlineFormat = "Format used for reading trace xline number";
+    Ranges = new TLineRangeGroups(this, hints);
+    Ranges->setFollowRadios(true);
+    InlineFormatCombo = Ranges->InlineFormatCombo;
+    InlineByteLocField = Ranges->InlineByteLocField;
+    SetInlineRadio = Ranges->SetInlineRadio;
+    AllInlinesRadio = Ranges->AllInlinesRadio;
+    FirstInlineField = Ranges->FirstInlineField;
+    LastInlineField = Ranges->LastInlineField;
+    NthInlineField = Ranges->NthInlineField;
+    GetInlineRangeButton = Ranges->GetInlineRangeButton;
+    XlineFormatCombo = Ranges->XlineFormatCombo;
+    XlineByteLocField = Ranges->XlineByteLocField;
+    SetXlineRadio = Ranges->SetXlineRadio;
+    AllXlinesRadio = Ranges->AllXlinesRadio;
+    FirstXlineField = Ranges->FirstXlineField;
+    LastXlineField = Ranges->LastXlineField;
+    NthXlineField = Ranges->NthXlineField;
+    GetXlineRangeButton = Ranges->GetXlineRangeButton;
+    connect(GetInlineRangeButton,
+            &QPushButton::clicked,
+            this,
+            &TSubset3DForm::GetInlineRangeButtonClick);
+    connect(
+        GetXlineRangeButton, &QPushButton::clicked, this, &TSubset3DForm::GetXlineRangeButtonClick);
+
+    const QStringList coordinates = {"32 bit ibm int", "32 bit ibm float", "32 bit ieee"};
+    SetXYradio = new QRadioButton("Set XY polygon", this);
+    SetXYradio->setObjectName("SetXYradio");
+    WholeXYRadio = new QRadioButton("Whole XY extent", this);
+    WholeXYRadio->setObjectName("WholeXYRadio");
+    auto* xyRadios = new QButtonGroup(this);
+    xyRadios->addButton(SetXYradio);
+    xyRadios->addButton(WholeXYRadio);
+    XFormatCombo =
+        FormatCombo(this, "XFormatCombo", coordinates, "Format used for reading trace coordinates");
+    YFormatCombo =
+        FormatCombo(this, "YFormatCombo", coordinates, "Format used for reading trace coordinates");
+    XbyteLocField =
+        BytePositionField(this, "XbyteLocField", 237, 73, "Easting byte position in trace headers");
+    YbyteLocField = BytePositionField(
+        this, "YbyteLocField", 237, 77, "Northing byte position in trace headers");
+    connect(SetXYradio, &QRadioButton::toggled, this, &TSubset3DForm::updateXYEnabled);
+
+    PolygonEditor = new TPolygonEditor(this, SubsetCaptions());
+    DataTable = PolygonEditor->DataTable;
+    RowsNumberField = PolygonEditor->RowsNumberField;
+    ResizeTableButton = PolygonEditor->ResizeTableButton;
+    EmptyTableButton = PolygonEditor->EmptyTableButton;
+    LoadDataButton = PolygonEditor->LoadPolyButton;
+    SaveDataButton = PolygonEditor->SavePolyButton;
+
+    RunButton = HintedButton(this, "RunButton", "Extract", "Extract selected trace range");
+    BlankButton = HintedButton(this, "BlankButton", "Blank", "Blank traces inside XY polygon");
+    HelpButton = makeHelpButton("cut3d");
+    CancelButton = HintedButton(this, "CancelButton", "Close");
+    connect(
+        RunButton, &QPushButton::clicked, this, [this] { RunButtonClick(SubsetAction::Extract); });
+    connect(
+        BlankButton, &QPushButton::clicked, this, [this] { RunButtonClick(SubsetAction::Blank); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* xyBox = new QGroupBox("Coordinates XY", this);
+    xyBox->setObjectName("XYGroup");
+    auto* xy = new QGridLayout(xyBox);
+    xy->addWidget(SetXYradio, 0, 0);
+    xy->addWidget(WholeXYRadio, 0, 1);
+    xy->addWidget(FieldLabel(xyBox, "X coord format", XFormatCombo), 1, 0);
+    xy->addWidget(XFormatCombo, 1, 1);
+    xy->addWidget(FieldLabel(xyBox, "X byte pos", XbyteLocField), 1, 2);
+    xy->addWidget(XbyteLocField, 1, 3);
+    xy->addWidget(FieldLabel(xyBox, "Y coord format", YFormatCombo), 2, 0);
+    xy->addWidget(YFormatCombo, 2, 1);
+    xy->addWidget(FieldLabel(xyBox, "Y byte pos", YbyteLocField), 2, 2);
+    xy->addWidget(YbyteLocField, 2, 3);
+    xy->setColumnStretch(1, 1);
+    auto* tableBox = new QGroupBox("polygon data table", this);
+    tableBox->setObjectName("PolygonGroup");
+    auto* tableLayout = new QVBoxLayout(tableBox);
+    tableLayout->addWidget(PolygonEditor);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(Ranges->InlineGroup);
+    left->addWidget(Ranges->XlineGroup);
+    left->addWidget(xyBox);
+    left->addStretch();
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(left, 3);
+    middle->addWidget(tableBox, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fileRow());
+    layout->addLayout(middle, 1);
+    layout->addLayout(CommandRow({RunButton, BlankButton, HelpButton, CancelButton}));
+    layout->addWidget(StatusBar);
+    layout->setContentsMargins(9, 9, 9, 0);
+    Reset();
+}
+
+void TSubset3DForm::Reset() {
+    FileNameField->clear();
+    Ranges->Reset();
+    WholeXYRadio->setChecked(true);
+    XFormatCombo->setCurrentIndex(0);
+    YFormatCombo->setCurrentIndex(0);
+    XbyteLocField->setValue(73);
+    YbyteLocField->setValue(77);
+    updateXYEnabled();
+}
+
+void TSubset3DForm::updateXYEnabled() {
+    const bool polygon = SetXYradio->isChecked();
+    for (QWidget* field : {static_cast<QWidget*>(XFormatCombo),
+                           static_cast<QWidget*>(YFormatCombo),
+                           static_cast<QWidget*>(XbyteLocField),
+                           static_cast<QWidget*>(YbyteLocField)})
+        field->setEnabled(polygon);
+}
+
+Subset3DSettings TSubset3DForm::Settings() const {
+    Subset3DSettings settings;
+    settings.grid.path = S(FileNameField->text());
+    Ranges->Read(settings.grid);
+    settings.setXYPolygon = SetXYradio->isChecked();
+    settings.xWord = {XbyteLocField->value(), FormatOf(XFormatCombo)};
+    settings.yWord = {YbyteLocField->value(), FormatOf(YFormatCombo)};
+    settings.polygon = PolygonEditor->polygon();
+    return settings;
+}
+
+void TSubset3DForm::RunButtonClick(SubsetAction action) {
+    RunScope run(*this,
+                 {RunButton,
+                  BlankButton,
+                  BrowseButton,
+                  HeadersButton,
+                  FileNameField,
+                  GetInlineRangeButton,
+                  GetXlineRangeButton,
+                  PolygonEditor});
+    run.setStopMessage(std::string());  // the tool says how far it got
+    Subset3D(Settings(), action, ui());
+}
+
+void TSubset3DForm::GetInlineRangeButtonClick() {
+    const Subset3DSettings settings = Settings();
+    if (const auto range = GetInlineRange(settings.grid, true, ui()))
+        Ranges->ShowInlineRange(*range);
+}
+
+void TSubset3DForm::GetXlineRangeButtonClick() {
+    RunScope run(*this,
+                 {RunButton,
+                  BlankButton,
+                  BrowseButton,
+                  FileNameField,
+                  GetInlineRangeButton,
+                  GetXlineRangeButton});
+    const Subset3DSettings settings = Settings();
+    if (const auto range = GetXlineRange(settings.grid, true, ui())) Ranges->ShowXlineRange(*range);
+}
+
+void TSubset3DForm::showEvent(QShowEvent* event) {
+    TToolDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    Reset();
+    StatusBar->clearProgress();
+    PolygonEditor->showRowCount();
+}
+
+void TSubset3DForm::done(int result) {
+    Reset();
+    StatusBar->clearProgress();
+    TToolDialog::done(result);
+}
