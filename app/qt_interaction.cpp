@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStringList>
+#include <algorithm>
 
 #include "widgets/form_interaction.h"
 #include "widgets/tool_dialog.h"
@@ -48,6 +49,9 @@ Answer QtInteraction::message(MessageKind kind, const std::string& text, const s
         case MessageButtons::Ok: standard = QMessageBox::Ok; break;
         case MessageButtons::OkCancel: standard = QMessageBox::Ok | QMessageBox::Cancel; break;
         case MessageButtons::YesNo: standard = QMessageBox::Yes | QMessageBox::No; break;
+        case MessageButtons::YesNoCancel:
+            standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
         case MessageButtons::AbortRetryIgnore:
             standard = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
             break;
@@ -149,7 +153,10 @@ void QtInteraction::setProgressRange(int minimum, int maximum) {
 
 void QtInteraction::setProgress(int position) {
     if (!window_) return;
-    if (auto* bar = window_->findChild<QProgressBar*>("ProgressBar")) bar->setValue(position);
+    // Qt ignores a value outside the range, which would leave a full bar standing after a run
+    // that ends by setting 0 on a range starting at 1.
+    if (auto* bar = window_->findChild<QProgressBar*>("ProgressBar"))
+        bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
 }
 
 void QtInteraction::pump() {
