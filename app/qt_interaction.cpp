@@ -1,6 +1,8 @@
 #include "app/qt_interaction.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -70,6 +72,27 @@ Answer QtInteraction::message(MessageKind kind, const std::string& text, const s
     }
 }
 
+namespace {
+QString& LastFolder() {
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+QString QtInteraction::StartFolder(const std::string& named) {
+    if (!named.empty()) return QString::fromStdString(named);
+    if (!LastFolder().isEmpty() && QFileInfo(LastFolder()).isDir()) return LastFolder();
+    return QDir::homePath();
+}
+
+void QtInteraction::RememberFolder(const QString& path, bool isFolder) {
+    if (path.isEmpty()) return;
+    const QFileInfo info(path);
+    LastFolder() = isFolder ? info.absoluteFilePath() : info.absolutePath();
+}
+
+void QtInteraction::ForgetFolder() { LastFolder().clear(); }
+
 QString QtInteraction::QtFilter(const std::string& filter) {
     const QStringList parts = QString::fromStdString(filter).split('|');
     QStringList entries;
@@ -84,9 +107,10 @@ QString QtInteraction::QtFilter(const std::string& filter) {
 std::optional<std::string> QtInteraction::openFile(const FileDialogOptions& options) {
     const QString path = QFileDialog::getOpenFileName(dialogParent(),
                                                       QString::fromStdString(options.title),
-                                                      QString::fromStdString(options.initialPath),
+                                                      StartFolder(options.initialPath),
                                                       QtFilter(options.filter));
     if (path.isEmpty()) return std::nullopt;
+    RememberFolder(path, false);
     return path.toStdString();
 }
 
@@ -94,9 +118,10 @@ std::optional<std::vector<std::string>> QtInteraction::openFiles(const FileDialo
     const QStringList paths =
         QFileDialog::getOpenFileNames(dialogParent(),
                                       QString::fromStdString(options.title),
-                                      QString::fromStdString(options.initialPath),
+                                      StartFolder(options.initialPath),
                                       QtFilter(options.filter));
     if (paths.isEmpty()) return std::nullopt;
+    RememberFolder(paths.front(), false);
     std::vector<std::string> result;
     for (const QString& p : paths) result.push_back(p.toStdString());
     return result;
@@ -105,19 +130,21 @@ std::optional<std::vector<std::string>> QtInteraction::openFiles(const FileDialo
 std::optional<std::string> QtInteraction::saveFile(const FileDialogOptions& options) {
     QFileDialog dialog(dialogParent(),
                        QString::fromStdString(options.title),
-                       QString::fromStdString(options.initialPath),
+                       StartFolder(options.initialPath),
                        QtFilter(options.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromStdString(options.defaultExtension));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.askBeforeOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    RememberFolder(dialog.selectedFiles().front(), false);
     return dialog.selectedFiles().front().toStdString();
 }
 
 std::optional<std::string> QtInteraction::chooseFolder(const std::string& start) {
     const QString folder =
-        QFileDialog::getExistingDirectory(dialogParent(), QString(), QString::fromStdString(start));
+        QFileDialog::getExistingDirectory(dialogParent(), QString(), StartFolder(start));
     if (folder.isEmpty()) return std::nullopt;
+    RememberFolder(folder, true);
     return folder.toStdString();
 }
 

@@ -2,7 +2,9 @@
 # Sets up a Debian 12 machine for Trevmar, builds it, and then either starts the program or
 # runs every test headless.
 #
-#   scripts/setup.sh run     install what is missing, build, start Trevmar
+#   scripts/setup.sh run [FILE.sgy]
+#                            install what is missing, build the program alone, start Trevmar
+#                            (with a file: in its header viewer)
 #   scripts/setup.sh test    install what is missing, build, run all tests offscreen
 set -euo pipefail
 
@@ -20,6 +22,7 @@ packages=(
   libfftw3-dev
   googletest libgtest-dev
   xvfb xauth fonts-dejavu-core
+  openbox imagemagick
   python3 python3-segyio python3-scipy python3-pyproj python3-numpy
 )
 
@@ -38,13 +41,15 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j2
 
 case "$mode" in
   run)
-    exec "$build/trevmar"
+    # The program alone: the tests take longer to build than the program and are not run here.
+    cmake --build "$build" -j2 --target trevmar
+    exec "$build/trevmar" "${@:2}"
     ;;
   test)
+    cmake --build "$build" -j2
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
     ;;

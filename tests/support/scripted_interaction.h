@@ -24,7 +24,8 @@ public:
 
     ~ScriptedInteraction() override;
 
-    void answer(Answer a) { replies_.push_back(a); }
+    // Built in place: a temporary variant copied in makes GCC 12 warn of its other alternatives.
+    void answer(Answer a) { replies_.emplace_back(std::in_place_type<Answer>, a); }
     void answerPath(const std::string& path) { replies_.push_back(path); }
     void answerPaths(const std::vector<std::string>& paths) { replies_.push_back(paths); }
     void answerText(const std::string& text) { replies_.push_back(text); }
