@@ -106,12 +106,12 @@ TEST_F(HeaderViewerTest, ListsNameTheStandardFieldsAndTheTracePosition) {
             return list->topLevelItem(row)->text(list->columnCount() - 1);
         };
         // start byte 1: row i of the 4-byte list is byte 1 + 4i, of the 2-byte list 1 + 2i
-        EXPECT_EQ(fieldOf(f->TraceHeaderList4, 45), "CDP X");                               // 181
-        EXPECT_EQ(fieldOf(f->TraceHeaderList4, 47), "Inline");                              // 189
-        EXPECT_EQ(fieldOf(f->TraceHeaderList4, 48), "Crossline");                           // 193
-        EXPECT_EQ(fieldOf(f->TraceHeaderList2, 57), "Samples in this trace");               // 115
-        EXPECT_EQ(fieldOf(f->TraceHeaderList4, 7), "Trace identification code (2 bytes)");  // 29
-        EXPECT_EQ(fieldOf(f->TraceHeaderList2, 90), "CDP X (4 bytes)");                     // 181
+        EXPECT_EQ(fieldOf(f->TraceHeaderList4, 45), "CDP X");                              // 181
+        EXPECT_EQ(fieldOf(f->TraceHeaderList4, 47), "Inline");                             // 189
+        EXPECT_EQ(fieldOf(f->TraceHeaderList4, 48), "Crossline");                          // 193
+        EXPECT_EQ(fieldOf(f->TraceHeaderList2, 57), "Samples in this trace");              // 115
+        EXPECT_EQ(fieldOf(f->TraceHeaderList4, 7), "Trace identification code (16 bit)");  // 29
+        EXPECT_EQ(fieldOf(f->TraceHeaderList2, 90), "CDP X (32 bit)");                     // 181
         EXPECT_EQ(fieldOf(f->TraceHeaderList2, 91), "") << "byte 183 is inside CDP X";
         EXPECT_EQ(f->BinaryHeaderGrid->item(5, 3)->text(), "Sample interval");  // bytes 17-18
         EXPECT_EQ(f->TracePositionLabel->text(), "Trace 1 of 25");

@@ -64,7 +64,7 @@ const char* const kFieldColumnTitle = "Standard field";
 QString FieldName(const HeaderField* field, int listWordSize) {
     if (!field) return QString();
     QString name = field->name;
-    if (field->size != listWordSize) name += QString(" (%1 bytes)").arg(field->size);
+    if (field->size != listWordSize) name += QString(" (%1 bit)").arg(8 * field->size);
     return name;
 }
 
@@ -79,7 +79,8 @@ QTreeWidget* TraceList(QWidget* parent, const char* name, const QStringList& tit
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int i = 0; i < rows; ++i) {
         auto* item = new QTreeWidgetItem(list);
-        for (int column = 1; column < titles.size(); ++column)
+        // Numbers to the right; the last column, the field's name, reads from the left.
+        for (int column = 1; column + 1 < titles.size(); ++column)
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
     return list;
@@ -121,7 +122,7 @@ THeadersForm::THeadersForm() {
     layout->addWidget(PageControl);
     layout->addWidget(StatusBar);
     layout->setContentsMargins(4, 0, 4, 0);
-    resize(1120, 700);
+    resize(1280, 760);
 }
 
 THeadersForm::~THeadersForm() = default;
@@ -281,7 +282,7 @@ QWidget* THeadersForm::makeTracePage() {
     TraceHeaderList4->setColumnWidth(2, floatWidth);
     TraceHeaderList4->setColumnWidth(3, floatWidth);
     TraceHeaderList2->setColumnWidth(0, byteWidth);
-    TraceHeaderList2->setColumnWidth(1, metrics.horizontalAdvance("-32768") + 24);
+    TraceHeaderList2->setColumnWidth(1, metrics.horizontalAdvance("16 bit ibm int") + 24);
 
     TraceHeaderMenu = new QMenu(this);
     TraceHeaderMenu->setObjectName("TraceHeaderMenu");
