@@ -170,6 +170,7 @@ TEST_F(WindowBehaviourTest, ProgressIsBackAtItsStartAfterARun) {
         button->click();
         EXPECT_EQ(ui.progress, ui.progressMinimum) << "the report's own last step";
         EXPECT_EQ(bar->value(), bar->minimum()) << "the window's bar after the run";
+        EXPECT_EQ(ui.statusTexts.back(), "Processing done: 2 files reported");
     }
     f->hide();
 

@@ -92,9 +92,12 @@ ConcatenateManyResult ConcatenateMany(const SegyFileList& list, const std::strin
                    e.what() + std::string("\nThe output file ") + outputPath + " is incomplete.");
         return result;
     }
+    result.tracesWritten = output->traceCount;
     output.reset();
     result.written = true;
-    ui.setStatus("Number of files concatenated = " + std::to_string(result.filesConcatenated));
+    ui.setProgress(0);
+    ui.setStatus("Number of files concatenated = " + std::to_string(result.filesConcatenated) +
+                 ", " + std::to_string(result.tracesWritten) + " traces written");
     ui.pump();
     if (!otherFormats.empty()) {
         std::string text =

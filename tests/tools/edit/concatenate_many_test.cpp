@@ -30,7 +30,8 @@ TEST_F(ConcatenateManyTest, TracesCutOrFilledToTheFirstFile) {
     const auto result = ConcatenateMany(list, out, ui);
     ASSERT_TRUE(result.written);
     EXPECT_EQ(result.filesConcatenated, 4) << "a file listed twice is appended twice";
-    EXPECT_EQ(ui.statusTexts.back(), "Number of files concatenated = 4");
+    EXPECT_EQ(result.tracesWritten, 5);
+    EXPECT_EQ(ui.statusTexts.back(), "Number of files concatenated = 4, 5 traces written");
 
     const auto bytes = ReadBytes(out), firstBytes = ReadBytes(first),
                shortBytes = ReadBytes(shorter), longBytes = ReadBytes(longer);
