@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -115,11 +115,10 @@ std::optional<std::string> QtInteraction::openFile(const FileDialogOptions& opti
 }
 
 std::optional<std::vector<std::string>> QtInteraction::openFiles(const FileDialogOptions& options) {
-    const QStringList paths =
-        QFileDialog::getOpenFileNames(dialogParent(),
-                                      QString::fromStdString(options.title),
-                                      StartFolder(options.initialPath),
-                                      QtFilter(options.filter));
+    const QStringList paths = QFileDialog::getOpenFileNames(dialogParent(),
+                                                            QString::fromStdString(options.title),
+                                                            StartFolder(options.initialPath),
+                                                            QtFilter(options.filter));
     if (paths.isEmpty()) return std::nullopt;
     RememberFolder(paths.front(), false);
     std::vector<std::string> result;
