@@ -19,6 +19,8 @@
 #include "tools/edit/report_form.h"
 #include "tools/headers/check_form.h"
 #include "tools/headers/headers_form.h"
+#include "tools/nav/ascii_xy_converter_form.h"
+#include "tools/nav/converter_form.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"
 

@@ -19,8 +19,6 @@ public:
 
 TREVMAR_PENDING_FORM(TFormatForm, "Write XY", "coordinatewriter")
 TREVMAR_PENDING_FORM(TNavDataForm, "Navigation Data", nullptr)
-TREVMAR_PENDING_FORM(TConverterForm2, "Convert datum/projection", "datumconverter")
-TREVMAR_PENDING_FORM(TAboutDatConvForm, "About", nullptr)
 TREVMAR_PENDING_FORM(TWriteNav3DForm, "Write navigation 3D", "writenav3d")
 TREVMAR_PENDING_FORM(TPad3DForm, "Pad 3D", "pad3d")
 TREVMAR_PENDING_FORM(TSubset3DForm, "Cut 3D", "cut3d")
@@ -32,6 +30,5 @@ TREVMAR_PENDING_FORM(TSpectrumForm, "SpectrumForm", nullptr)
 TREVMAR_PENDING_FORM(TResampleForm, "Resample", "resample")
 TREVMAR_PENDING_FORM(TDuplicateForm, "Duplicate and zero header interpolation", "duplicates")
 TREVMAR_PENDING_FORM(TSegyToJpegForm, "SEGY to JPEG", "segy2jpeg")
-TREVMAR_PENDING_FORM(TAsciiXYConverter, "Ascii XY converter", "asciidatumconverter")
 
 #undef TREVMAR_PENDING_FORM

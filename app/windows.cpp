@@ -15,6 +15,9 @@
 #include "tools/headers/graph_form.h"
 #include "tools/headers/headers_form.h"
 #include "tools/headers/interpolate_header_form.h"
+#include "tools/nav/about_datconv_form.h"
+#include "tools/nav/ascii_xy_converter_form.h"
+#include "tools/nav/converter_form.h"
 #include "widgets/file_list_view.h"
 #include "widgets/forms.h"
 

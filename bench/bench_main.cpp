@@ -11,6 +11,8 @@
 //                                                 the repair's seconds
 //   trevmar_bench cut INPUT OUTPUT                cut every trace and every sample (the Cut tool)
 //   trevmar_bench concatenate HEAD TAIL OUTPUT    all traces of HEAD, then all of TAIL
+//   trevmar_bench concatenate-many OUTPUT FILE... every trace of every FILE, in turn
+//   trevmar_bench copy-files FOLDER FILE...       "Copy Files" of the validation tool
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "core/file_list.h"
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "tools/edit/concatenate_many.h"
 #include "tools/edit/concatenate_two.h"
 #include "tools/edit/cut_batch.h"
 #include "tools/edit/cut_one.h"
@@ -163,6 +167,19 @@ int Concatenate(const std::string& head, const std::string& tail, const std::str
     return result.outcome == RunOutcome::Finished && !ui.failed ? 0 : 1;
 }
 
+int ConcatenateMany(const std::string& output, const std::vector<std::string>& inputs) {
+    SegyFileList list(false);
+    for (const std::string& path : inputs) list.Add(path, true);
+    BenchInteraction ui;
+    return ::ConcatenateMany(list, output, ui).written && !ui.failed ? 0 : 1;
+}
+
+int CopyFiles(const std::string& folder, const std::vector<std::string>& inputs) {
+    const std::vector<std::string> notCopied = ::CopyFiles(inputs, folder);
+    for (const std::string& line : notCopied) std::fprintf(stderr, "%s\n", line.c_str());
+    return notCopied.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,6 +195,10 @@ int main(int argc, char** argv) {
         if (command == "report" && argc == 4) return Report(argv[2], argv[3]);
         if (command == "cut" && argc == 4) return Cut(argv[2], argv[3]);
         if (command == "concatenate" && argc == 5) return Concatenate(argv[2], argv[3], argv[4]);
+        if (command == "concatenate-many" && argc >= 4)
+            return ConcatenateMany(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+        if (command == "copy-files" && argc >= 4)
+            return CopyFiles(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
@@ -186,6 +207,7 @@ int main(int argc, char** argv) {
                  "usage: trevmar_bench make FILE MEGABYTES [SAMPLES] | read-traces FILE |\n"
                  "       make-variable FILE MEGABYTES | fix-variable FILE |\n"
                  "       cut-xy FILE OUTPUT_FOLDER | report FILE REPORT |\n"
-                 "       cut INPUT OUTPUT | concatenate HEAD TAIL OUTPUT\n");
+                 "       cut INPUT OUTPUT | concatenate HEAD TAIL OUTPUT |\n"
+                 "       concatenate-many OUTPUT FILE... | copy-files FOLDER FILE...\n");
     return 2;
 }

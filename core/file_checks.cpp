@@ -26,23 +26,29 @@ BinaryWords ReadWords(const uint8_t* header) {
             static_cast<int16_t>(ReadInt16BE(header, 24))};
 }
 
-bool SizeFitsWholeTraces(int64_t fileSize, const BinaryWords& words) {
+// The number of whole traces the size holds, or -1 when bytes are left over or none is there.
+int64_t WholeTraces(int64_t fileSize, const BinaryWords& words) {
     const int64_t traceSize =
         int64_t(words.samplesPerTrace) * SampleSizeForFormat(words.formatCode) + kTraceHeaderBytes;
     const int64_t traces = (fileSize - kFileHeaderBytes) / traceSize;
-    return traces >= 1 && traces * traceSize + kFileHeaderBytes == fileSize;
+    return traces >= 1 && traces * traceSize + kFileHeaderBytes == fileSize ? traces : -1;
 }
 
 }  // namespace
 
 FileHandle::FileHandle(const std::string& path, int openFlags, unsigned createMode)
-    : fd_(::open(path.c_str(), openFlags | O_CLOEXEC, createMode)), error_(fd_ < 0 ? errno : 0) {
+    : fd_(::open(path.c_str(), openFlags | O_CLOEXEC | O_NONBLOCK, createMode)),
+      error_(fd_ < 0 ? errno : 0) {
+    if (fd_ < 0) return;
     struct stat info {};
-    if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd_);
         fd_ = -1;
-        error_ = EISDIR;
+        error_ = kNotRegularFile;
+        return;
     }
+    // Regular files never block; the flag only kept the open itself from waiting.
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
 FileHandle::~FileHandle() {
@@ -59,7 +65,31 @@ bool FileHandle::readAt(int64_t offset, void* buffer, std::size_t count) const {
 }
 
 std::string OpenErrorText(const std::string& path, int error) {
-    return "Cannot open file \"" + path + "\". " + std::strerror(error);
+    return "Cannot open file \"" + path + "\". " +
+           (error == kNotRegularFile ? std::string("It is not a regular file.")
+                                     : std::string(std::strerror(error)));
+}
+
+std::string TooManyTracesText(const std::string& path, int64_t traces) {
+    return path + "\nThe file holds " + std::to_string(traces) +
+           " traces, more traces than this program can address (" + std::to_string(kMaxTraceCount) +
+           ").";
+}
+
+bool CheckHasSamples(const SegyFile& file, Interaction& ui) {
+    if (file.samplesPerTrace >= 1) return true;
+    ui.message(MessageKind::Error,
+               file.fileName +
+                   "\nThe traces of this file hold no samples (0 samples per trace); "
+                   "the file was not changed.");
+    return false;
+}
+
+bool MayChangeFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 std::string CreateErrorText(const std::string& path, const std::string& reason) {
@@ -82,6 +112,10 @@ bool SameFile(const std::string& first, const std::string& second) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool NamesSameFile(const std::string& output, const std::string& input) {
+    return output == input || SameFile(output, input);
+}
+
 bool IsSegyFile(const std::string& path) {
     if (!FileExists(path)) return false;
     FileHandle file(path, O_RDONLY);
@@ -93,7 +127,8 @@ bool IsSegyFile(const std::string& path) {
     const BinaryWords words = ReadWords(header);
     if (words.sampleInterval < 1 || words.sampleInterval > 10000) return false;
     if (SampleSizeForFormat(words.formatCode) == 0) return false;
-    return SizeFitsWholeTraces(size, words);
+    const int64_t traces = WholeTraces(size, words);
+    return traces >= 1 && traces <= kMaxTraceCount;
 }
 
 bool CheckSegyFile(const std::string& path, Interaction& ui) {
@@ -120,7 +155,12 @@ bool CheckSegyFile(const std::string& path, Interaction& ui) {
                    path + "\nUnknown sample code " + std::to_string(words.formatCode));
         return false;
     }
-    if (SizeFitsWholeTraces(size, words)) return true;
+    const int64_t traces = WholeTraces(size, words);
+    if (traces > kMaxTraceCount) {
+        ui.message(MessageKind::Error, TooManyTracesText(path, traces));
+        return false;
+    }
+    if (traces >= 1) return true;
     ui.message(MessageKind::Error, path + "\nUnknown file format\npossible: variable trace length");
     return false;
 }

@@ -234,3 +234,11 @@ std::string FormatGeneral(double value) {
     std::snprintf(text, sizeof text, "%.15g", value);
     return text;
 }
+
+std::string CheckByteLocation(int byteLocation, HeaderValueFormat format, int headerSize) {
+    const int last = LastBytePosition(format, headerSize);
+    if (byteLocation >= 1 && byteLocation <= last) return {};
+    return "Byte location " + std::to_string(byteLocation) + " is outside the header: a " +
+           std::to_string(HeaderValueSize(format)) + "-byte word must start between byte 1 and " +
+           std::to_string(last) + ".";
+}

@@ -49,6 +49,9 @@ HeaderValueFormat HeaderValueFormatFromText(const std::string& text);
 int HeaderValueSize(HeaderValueFormat format);  // 4 or 2
 // Last 1-based byte position at which a word of this format still fits in a buffer of `size`.
 int LastBytePosition(HeaderValueFormat format, int bufferSize);
+// Empty when the word at byteLocation fits inside a header of `headerSize` bytes; otherwise the
+// message to show.
+std::string CheckByteLocation(int byteLocation, HeaderValueFormat format, int headerSize);
 
 double ReadHeaderValue(const uint8_t* buffer, std::size_t offset, HeaderValueFormat format);
 void WriteHeaderValue(double value, HeaderValueFormat format, Rounding rounding, std::size_t offset,

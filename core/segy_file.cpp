@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include "core/file_checks.h"
 #include "core/interaction.h"
 #include "core/number_formats.h"
+#include "core/trace_copy.h"
 
 int SampleSizeForFormat(int formatCode) {
     switch (formatCode) {
@@ -34,6 +34,25 @@ std::string SystemError(int error) { return std::strerror(error); }
 constexpr std::size_t kIoBlock = 256 * 1024;
 // Appends go out in larger blocks: the kernel's cost per write call dominates there.
 constexpr std::size_t kAppendBlock = 1024 * 1024;
+// Runs of traces shorter than this are appended through the block above rather than copied by
+// the kernel, whose cost per call (and per partial page) outweighs a copy this small.
+constexpr int64_t kSmallRunBytes = 1024 * 1024;
+
+// Reads up to `count` bytes of another file at `offset`; fewer only at its end.
+std::size_t PreadFrom(const CopyEnd& from, int64_t offset, uint8_t* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(from.fd, buffer + done, count - done, offset + int64_t(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0)
+            throw IoError("Cannot read a trace of file \"" + from.name + "\". " +
+                          std::strerror(errno));
+        if (got == 0) break;
+        done += std::size_t(got);
+    }
+    return done;
+}
+
 }  // namespace
 
 SegyFile::SegyFile(const std::string& path, Interaction& ui) : fileName(path), ui_(ui) {}
@@ -56,15 +75,23 @@ std::unique_ptr<SegyFile> SegyFile::Open(const std::string& path, Interaction& u
     std::unique_ptr<SegyFile> file(new SegyFile(path, ui));
     // A file without any write permission bit is read-only to us even when we run as root.
     const bool markedReadOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    // O_NONBLOCK: if the path was swapped for a named pipe since the test above, the open must
+    // not wait for a writer; the type is tested again on what was opened.
     if (!markedReadOnly) {
-        file->fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        file->fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
         file->writable_ = file->fd_ >= 0;
     }
-    if (file->fd_ < 0) file->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file->fd_ < 0) file->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file->fd_ < 0) {
         ui.message(MessageKind::Error, OpenErrorText(path, errno));
         return nullptr;
     }
+    if (::fstat(file->fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ui.message(MessageKind::Error, OpenErrorText(path, kNotRegularFile));
+        return nullptr;
+    }
+    ::fcntl(file->fd_, F_SETFL, ::fcntl(file->fd_, F_GETFL) & ~O_NONBLOCK);
+    file->existing_ = true;
     try {
         const int64_t size = file->FileSize();
         file->endOffset_ = size;
@@ -85,6 +112,11 @@ std::unique_ptr<SegyFile> SegyFile::Open(const std::string& path, Interaction& u
     file->sampleSize = SampleSizeForFormat(file->formatCode);
     if (file->sampleSize == 0) {
         ui.message(MessageKind::Error, "Unable to determine sampSize for file " + path);
+        return nullptr;
+    }
+    const int64_t traces = file->WholeTraceCount();
+    if (traces > kMaxTraceCount) {
+        ui.message(MessageKind::Error, TooManyTracesText(path, traces));
         return nullptr;
     }
     file->DeriveSizes();
@@ -118,12 +150,15 @@ int64_t SegyFile::FileSize() const {
     return std::max<int64_t>(info.st_size, appended_.empty() ? 0 : endOffset_);
 }
 
+int64_t SegyFile::WholeTraceCount() const {
+    const int64_t size = int64_t(samplesPerTrace) * sampleSize + kTraceHeaderBytes;
+    return std::max<int64_t>((FileSize() - kFileHeaderBytes) / size, 0);
+}
+
 void SegyFile::DeriveSizes() {
     traceSize = samplesPerTrace * sampleSize + kTraceHeaderBytes;
-    const int64_t count = (FileSize() - kFileHeaderBytes) / traceSize;
-    traceCount = count < 0                                     ? 0
-                 : count > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                               : static_cast<int32_t>(count);
+    // Opening refuses larger files; this only keeps a file grown since then addressable.
+    traceCount = int32_t(std::min<int64_t>(WholeTraceCount(), kMaxTraceCount));
 }
 
 int SegyFile::ClampTrace(int n) const {
@@ -200,9 +235,26 @@ void SegyFile::PatchReadAhead(int64_t offset, const uint8_t* buffer, std::size_t
                     std::size_t(to - from));
 }
 
+void SegyFile::RequireInPlace(int64_t offset, std::size_t count) const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0)
+        throw IoError("Cannot read the size of file \"" + fileName + "\". " + SystemError(errno));
+    if (offset + int64_t(count) <= int64_t(info.st_size)) return;
+    const std::string where =
+        offset < kFileHeaderBytes
+            ? std::string("its headers are")
+            : "trace " + std::to_string((offset - kFileHeaderBytes) / traceSize + 1) + " is";
+    throw IoError("Cannot write to file \"" + fileName +
+                  "\". The file was shortened by another program: " + where +
+                  " no longer in it. Nothing was written there.");
+}
+
 void SegyFile::WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count) {
     RequireWritable();
     Flush();
+    // A file opened to be changed is never extended: if another program cut it short, writing
+    // past its new end would fill the gap with zeros and stale traces.
+    if (existing_) RequireInPlace(offset, count);
     PwriteFully(offset, buffer, count);
     endOffset_ = std::max(endOffset_, offset + int64_t(count));
 }
@@ -231,6 +283,60 @@ void SegyFile::AppendTrace(const uint8_t* buffer) {
     endOffset_ += traceSize;
     ++traceCount;
     if (appended_.size() >= kAppendBlock) Flush();
+}
+
+int64_t SegyFile::AppendTracesFrom(SegyFile& from, int first, int last,
+                                   const std::function<bool(int64_t)>& afterChunk) {
+    RequireWritable();
+    if (from.traceSize != traceSize)
+        throw IoError("Cannot copy traces of file \"" + from.fileName + "\" into file \"" +
+                      fileName + "\": their traces differ in size.");
+    first = from.ClampTrace(first);
+    last = from.ClampTrace(last);
+    if (last < first) return 0;
+    from.Flush();  // the kernel copies what is on disk
+    return AppendTraceBytes(
+        {from.fd_, from.fileName}, from.TraceOffset(first), int64_t(last) - first + 1, afterChunk);
+}
+
+int64_t SegyFile::AppendTraceBytes(CopyEnd from, int64_t offset, int64_t traces,
+                                   const std::function<bool(int64_t)>& afterChunk) {
+    RequireWritable();
+    const int64_t runBytes = traces * traceSize;
+    if (traces > 0 && runBytes < std::min(kSmallRunBytes, CopyChunkBytes())) {
+        // A short run costs the kernel more to copy than the append block does: the block keeps
+        // many of them to one write.
+        scratch_.resize(std::size_t(runBytes));
+        if (PreadFrom(from, offset, scratch_.data(), scratch_.size()) < scratch_.size())
+            throw IoError("Cannot read a trace of file \"" + from.name +
+                          "\". The file ends early; was it changed by another program?");
+        for (int64_t i = 0; i < traces; ++i) AppendTrace(scratch_.data() + i * traceSize);
+        if (afterChunk) afterChunk(traces);
+        return traces;
+    }
+    Flush();  // traces appended before go first
+    const int64_t chunkTraces = std::max<int64_t>(1, CopyChunkBytes() / traceSize);
+    int64_t appended = 0;
+    while (appended < traces) {
+        const int64_t chunk = std::min<int64_t>(chunkTraces, traces - appended);
+        const int64_t bytes = chunk * traceSize;
+        const int64_t at = endOffset_;
+        const int64_t copied =
+            CopyFileBytes(from, offset + appended * traceSize, {fd_, fileName}, at, bytes);
+        // What was read ahead at this file's old end no longer tells what is there.
+        if (!readAhead_.empty() && readAheadOffset_ + int64_t(readAhead_.size()) > at) {
+            readAhead_.clear();
+            nextSequentialRead_ = -1;
+        }
+        if (copied < bytes)
+            throw IoError("Cannot read a trace of file \"" + from.name +
+                          "\". The file ends early; was it changed by another program?");
+        endOffset_ += bytes;
+        traceCount += int32_t(chunk);
+        appended += chunk;
+        if (afterChunk && !afterChunk(appended)) break;
+    }
+    return appended;
 }
 
 void SegyFile::ReadTraceHeader(int n, uint8_t* buffer) {
@@ -269,6 +375,7 @@ int ClampSample(int k, int samplesPerTrace) {
 
 SampleValue SegyFile::GetSample(const uint8_t* trace, int k) const {
     k = ClampSample(k, samplesPerTrace);
+    if (samplesPerTrace < 1) return SampleValue{k, 0.0};  // the trace is a header alone
     const std::size_t offset = kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(sampleSize);
     double value = 0.0;  // format 4 (fixed point with gain) has no decoding
     switch (formatCode) {
@@ -284,6 +391,7 @@ SampleValue SegyFile::GetSample(const uint8_t* trace, int k) const {
 }
 
 void SegyFile::SetSample(uint8_t* trace, const SampleValue& sample) const {
+    if (samplesPerTrace < 1) return;
     const int k = ClampSample(sample.number, samplesPerTrace);
     const std::size_t offset = kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(sampleSize);
     // Integer formats truncate toward zero and keep the low bits: nothing saturates.
@@ -301,6 +409,7 @@ void SegyFile::SetSample(uint8_t* trace, const SampleValue& sample) const {
 
 std::pair<int, uint32_t> SegyFile::GetRawSample(const uint8_t* trace, int k) const {
     k = ClampSample(k, samplesPerTrace);
+    if (samplesPerTrace < 1) return {k, 0};
     const std::size_t offset = kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(sampleSize);
     uint32_t raw = 0;
     std::memcpy(&raw, trace + offset, std::size_t(sampleSize));

@@ -11,12 +11,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 class Interaction;
+struct CopyEnd;
 
 // A read or write that failed or moved fewer bytes than asked. The text names the file.
 class IoError : public std::runtime_error {
@@ -65,11 +67,23 @@ public:
     void ReadTrace(int n, uint8_t* buffer);
     void WriteTrace(int n, const uint8_t* buffer);
     void AppendTrace(const uint8_t* buffer);  // may be buffered; see Flush
+    // Appends traces first..last of `from`, a file of the same trace size, whole and unchanged:
+    // the kernel copies them where it can (see core/trace_copy). Runs in chunks of a few
+    // megabytes; after each one `afterChunk(tracesAppendedSoFar)` is called, and the copy ends
+    // there when it answers false. Returns the number of traces appended. Trace numbers are
+    // clamped to `from`; nothing is appended when last < first. Throws IoError.
+    int64_t AppendTracesFrom(SegyFile& from, int first, int last,
+                             const std::function<bool(int64_t)>& afterChunk = {});
+    // The same for `traces` traces of this file's trace size that lie one after another from
+    // byte `offset` of another open file, such as one this object does not read as SEG-Y.
+    int64_t AppendTraceBytes(CopyEnd from, int64_t offset, int64_t traces,
+                             const std::function<bool(int64_t)>& afterChunk = {});
     void ReadTraceHeader(int n, uint8_t* buffer);
     void WriteTraceHeader(int n, const uint8_t* buffer);
 
     // Samples first..last of trace n decoded into values[first-1 .. last-1] (indexed by sample
-    // number); positions past samplesPerTrace repeat the last sample.
+    // number); positions past samplesPerTrace repeat the last sample. A file of 0 samples per
+    // trace decodes as zeros (tools that work on samples refuse it first: CheckHasSamples).
     void ReadSamples(int n, int first, int last, float* values);
     // Encodes values[k-1] into sample k for k in max(first,1)..min(last,samplesPerTrace) of
     // trace n and writes the trace back; everything else keeps its bytes.
@@ -100,6 +114,8 @@ private:
     SegyFile(const std::string& path, Interaction& ui);
     void DeriveSizes();
     int64_t TraceOffset(int n) const;
+    int64_t WholeTraceCount() const;  // from the file size, not limited to 32 bits
+    void RequireInPlace(int64_t offset, std::size_t count) const;
     void ReadAt(int64_t offset, uint8_t* buffer, std::size_t count, const char* what);
     void WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count);
     std::size_t PreadFully(int64_t offset, uint8_t* buffer, std::size_t count, const char* what);
@@ -110,6 +126,7 @@ private:
     Interaction& ui_;
     int fd_ = -1;
     bool writable_ = false;
+    bool existing_ = false;           // opened, not created: writes may not extend it
     int64_t endOffset_ = 0;           // where the next AppendTrace goes
     std::vector<uint8_t> scratch_;    // one trace, for ReadSamples / WriteSamples
     std::vector<uint8_t> readAhead_;  // file bytes from readAheadOffset_ on

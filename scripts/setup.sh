@@ -6,6 +6,8 @@
 #                            install what is missing, build the program alone, start Trevmar
 #                            (with a file: in its header viewer)
 #   scripts/setup.sh test    install what is missing, build, run all tests offscreen
+#   scripts/setup.sh check   the same tests in a second build with AddressSanitizer,
+#                            UndefinedBehaviorSanitizer and leak detection (build-check/)
 set -euo pipefail
 
 mode="${1:-run}"
@@ -16,11 +18,12 @@ build="${TREVMAR_BUILD_DIR:-$here/build}"
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-charts-dev libgl-dev
-  libproj-dev proj-data
+  libproj-dev proj-data proj-bin
   libturbojpeg0-dev
   libmuparser-dev
   libfftw3-dev
   googletest libgtest-dev
+  clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
   openbox imagemagick
   python3 python3-segyio python3-scipy python3-pyproj python3-numpy
@@ -40,21 +43,39 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ "$mode" = check ]; then
+  build="${TREVMAR_CHECK_BUILD_DIR:-$here/build-check}"
+  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREVMAR_SANITIZE=ON
+else
+  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+
+# "run" builds the program alone: the tests take longer to build than the program and are not
+# run there.
+if [ "$mode" = run ]; then
+  cmake --build "$build" -j2 --target trevmar
+else
+  cmake --build "$build" -j2
+fi
 
 case "$mode" in
   run)
-    # The program alone: the tests take longer to build than the program and are not run here.
-    cmake --build "$build" -j2 --target trevmar
     exec "$build/trevmar" "${@:2}"
     ;;
   test)
-    cmake --build "$build" -j2
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
     ;;
+  check)
+    cd "$build"
+    # Leaks of the system's own libraries (fonts, the window system) are not ours to mend.
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+    export LSAN_OPTIONS="suppressions=$here/tests/leak_suppressions.txt:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|check" >&2
     exit 2
     ;;
 esac

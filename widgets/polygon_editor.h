@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "tools/edit/polygon_table.h"
+#include "core/polygon_table.h"
 
 class QAction;
 class QMenu;

@@ -16,6 +16,7 @@
 
 #include "core/file_checks.h"
 #include "tests/gui/gui_support.h"
+#include "tests/support/faults.h"
 #include "tests/support/segy_fixture.h"
 #include "tools/edit/blank_form.h"
 #include "tools/edit/concatenate_form.h"
@@ -298,6 +299,7 @@ TEST_F(CutFormTest, HeadersButtonShowsTheInputInTheViewer) {
 }
 
 TEST_F(CutFormTest, ClosingDuringARunStopsItAfterTheCurrentTrace) {
+    TraceByTraceCopy oneAtATime;  // whole traces are copied in chunks; here a chunk a trace
     bool disabledDuringRun = false, stillOpenAfterClose = false;
     user.onPump = [&](int pumps) {
         if (pumps != 2) return;
@@ -458,6 +460,7 @@ TEST_F(ConcatenateFormTest, HeadersButtonsShowEachFile) {
 }
 
 TEST_F(ConcatenateFormTest, ClosingDuringARunStopsItAfterTheCurrentTrace) {
+    TraceByTraceCopy oneAtATime;  // whole traces are copied in chunks; here a chunk a trace
     bool disabledDuringRun = false;
     user.onPump = [&](int pumps) {
         if (pumps != 3) return;

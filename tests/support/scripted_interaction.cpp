@@ -68,3 +68,11 @@ std::optional<std::string> ScriptedInteraction::inputText(const std::string& tit
                                                           const std::string&) {
     return nextText("input box " + title + ": " + prompt);
 }
+
+void ScriptedInteraction::answer(Answer a) { replies_.push_back(a); }
+void ScriptedInteraction::answerPath(const std::string& path) { replies_.push_back(path); }
+void ScriptedInteraction::answerPaths(const std::vector<std::string>& paths) {
+    replies_.push_back(paths);
+}
+void ScriptedInteraction::answerText(const std::string& text) { replies_.push_back(text); }
+void ScriptedInteraction::answerCancel() { replies_.push_back(std::monostate{}); }

@@ -24,12 +24,12 @@ public:
 
     ~ScriptedInteraction() override;
 
-    // Built in place: a temporary variant copied in makes GCC 12 warn of its other alternatives.
-    void answer(Answer a) { replies_.emplace_back(std::in_place_type<Answer>, a); }
-    void answerPath(const std::string& path) { replies_.push_back(path); }
-    void answerPaths(const std::vector<std::string>& paths) { replies_.push_back(paths); }
-    void answerText(const std::string& text) { replies_.push_back(text); }
-    void answerCancel() { replies_.push_back(std::monostate{}); }  // a dialog that is cancelled
+    // Defined out of line: inlined, GCC 12 warns of the variant's unused alternatives.
+    void answer(Answer a);
+    void answerPath(const std::string& path);
+    void answerPaths(const std::vector<std::string>& paths);
+    void answerText(const std::string& text);
+    void answerCancel();  // a dialog that is cancelled
     bool allRepliesUsed() const { return replies_.empty(); }
 
     std::vector<Message> messages;

@@ -70,17 +70,27 @@ ConcatenateManyResult ConcatenateMany(const SegyFileList& list, const std::strin
             ++result.filesConcatenated;
             ui.setStatus("concatenating file: " + path);
             ui.setProgressRange(0, input->traceCount);
+            if (input->traceSize == output->traceSize) {
+                // Traces of the output's length go whole, copied by the kernel.
+                output->AppendTracesFrom(*input, 1, input->traceCount, [&](int64_t appended) {
+                    ui.setProgress(int(appended));
+                    ui.pump();
+                    return !ui.stopRequested();
+                });
+                if (ui.stopRequested()) break;
+                continue;
+            }
             const bool shorter = input->traceSize < output->traceSize;
-            for (int j = 1; j <= input->traceCount; ++j) {
+            for (int64_t j = 1; j <= input->traceCount; ++j) {
                 if (shorter) {
                     // The tail past the input's own length stays zero from the fill above.
-                    input->ReadTrace(j, outputTrace.data());
+                    input->ReadTrace(int(j), outputTrace.data());
                     output->AppendTrace(outputTrace.data());
                 } else {
-                    input->ReadTrace(j, inputTrace.data());
+                    input->ReadTrace(int(j), inputTrace.data());
                     output->AppendTrace(inputTrace.data());  // the first output-trace bytes
                 }
-                ui.setProgress(j);
+                ui.setProgress(int(j));
                 ui.pump();
                 if (ui.stopRequested()) break;
             }

@@ -29,24 +29,26 @@ std::unique_ptr<SegyFile> OpenInput(const std::string& path, Interaction& ui) {
 
 int SampleMeaning(int formatCode) { return formatCode == 6 ? 5 : formatCode; }
 
-// Appends traces first..last of `from` to `output`, one buffer for all. False when stopped.
-bool CopyTraces(SegyFile& from, const TraceRange& range, SegyFile& output, uint8_t* buffer,
-                int64_t total, ConcatenateResult& result, Interaction& ui) {
-    for (int64_t t = range.first; t <= range.last; ++t) {
-        from.ReadTrace(int(t), buffer);
-        output.AppendTrace(buffer);
-        ++result.tracesWritten;
+// Appends traces first..last of `from` to `output`, whole. False when stopped.
+bool CopyTraces(SegyFile& from, const ClampedTraceRange& range, SegyFile& output, int64_t total,
+                ConcatenateResult& result, Interaction& ui) {
+    if (range.count() == 0) return true;
+    const int64_t before = result.tracesWritten;
+    bool stopped = false;
+    output.AppendTracesFrom(from, range.first, range.last, [&](int64_t appended) {
+        result.tracesWritten = before + appended;
         ui.setProgress(int(result.tracesWritten));
         ui.pump();
-        if (result.tracesWritten < total && ui.stopRequested()) return false;
-    }
-    return true;
+        stopped = result.tracesWritten < total && ui.stopRequested();
+        return !stopped;
+    });
+    return !stopped;
 }
 
 }  // namespace
 
-TraceRange ClampTraceRange(int32_t first, int32_t last, int32_t traceCount) {
-    TraceRange range;
+ClampedTraceRange ClampTraceRange(int32_t first, int32_t last, int32_t traceCount) {
+    ClampedTraceRange range;
     range.first = std::max(first, 1);
     range.last = std::min(last, traceCount);
     return range;
@@ -95,9 +97,9 @@ ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interactio
             MessageButtons::YesNo);
         if (answer != Answer::Yes) return result;
     }
-    const TraceRange headRange =
+    const ClampedTraceRange headRange =
         ClampTraceRange(settings.firstTraceHead, settings.lastTraceHead, head->traceCount);
-    const TraceRange tailRange =
+    const ClampedTraceRange tailRange =
         ClampTraceRange(settings.firstTraceTail, settings.lastTraceTail, tail->traceCount);
     const int64_t total = int64_t(headRange.count()) + tailRange.count();
     if (total > std::numeric_limits<int32_t>::max()) {
@@ -145,10 +147,9 @@ ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interactio
         output->SetFormat(head->samplesPerTrace, head->formatCode, head->sampleInterval);
         output->WriteBinaryHeader();
 
-        std::vector<uint8_t> trace(std::size_t(head->traceSize));
         ui.setProgressRange(0, int(std::max<int64_t>(total, 1)));  // (0, 0) would be a busy bar
-        finished = CopyTraces(*head, headRange, *output, trace.data(), total, result, ui) &&
-                   CopyTraces(*tail, tailRange, *output, trace.data(), total, result, ui);
+        finished = CopyTraces(*head, headRange, *output, total, result, ui) &&
+                   CopyTraces(*tail, tailRange, *output, total, result, ui);
         output->Flush();
     } catch (const IoError& e) {
         ReportIncompleteOutput(*output, outputPath, e, ui);

@@ -24,12 +24,12 @@ extern const char* const kHeadOrTailNotSelected;  // "Head or Tail file not sele
 extern const char* const kTraceSizesDiffer;       // the two lines naming the Cut tool
 
 // A range of trace numbers after clamping to a file; empty when last < first.
-struct TraceRange {
+struct ClampedTraceRange {
     int32_t first = 1;
     int32_t last = 0;
     int32_t count() const { return last >= first ? last - first + 1 : 0; }
 };
-TraceRange ClampTraceRange(int32_t first, int32_t last, int32_t traceCount);
+ClampedTraceRange ClampTraceRange(int32_t first, int32_t last, int32_t traceCount);
 
 // The header words the output takes from the head that the tail states otherwise (format code,
 // sample interval, samples per trace), one line each; empty when the tail's samples mean the same

@@ -112,24 +112,28 @@ CutBatchResult CutBatch(const std::vector<std::string>& checkedPaths,
             ui.pump();
             std::vector<TraceRange> walk = ranges.ranges;
             if (settings.mode == CutMode::ByXY) walk = {TraceRange{1, input->traceCount}};
-            std::vector<std::vector<int>> traces;
-            int64_t total = 0;
+            // Kept traces are gathered into runs of consecutive traces, which go whole, copied
+            // by the kernel; only the headers are read to test a trace against the polygon.
+            int64_t runFirst = 1, runLast = 0;
+            const auto copyRun = [&] {
+                if (runLast >= runFirst)
+                    out->AppendTracesFrom(*input, int(runFirst), int(runLast), [&](int64_t) {
+                        ui.pump();
+                        return !ui.stopRequested();
+                    });
+                runFirst = 1;
+                runLast = 0;
+            };
+            uint8_t header[kTraceHeaderBytes];
             for (const TraceRange& range : walk) {
-                traces.push_back(TracesOfRange(range, input->traceCount));
-                total += int64_t(traces.back().size());
-            }
-            ui.setProgressRange(0, int(std::min<int64_t>(std::max<int64_t>(total, 1), INT32_MAX)));
-            int64_t visited = 0;
-            std::vector<uint8_t> trace(std::size_t(input->traceSize));
-            for (const std::vector<int>& range : traces) {
-                for (int t : range) {
-                    input->ReadTrace(t, trace.data());
+                ForEachTraceOfRange(range, input->traceCount, [&](int t) {
                     bool keep = true;
                     if (useXY) {
+                        input->ReadTraceHeader(t, header);
                         const float x = float(ReadHeaderValue(
-                            trace.data(), std::size_t(settings.xByte - 1), settings.xFormat));
+                            header, std::size_t(settings.xByte - 1), settings.xFormat));
                         const float y = float(ReadHeaderValue(
-                            trace.data(), std::size_t(settings.yByte - 1), settings.yFormat));
+                            header, std::size_t(settings.yByte - 1), settings.yFormat));
                         const bool inside = PointInPolygon(settings.polygon.size(),
                                                            settings.polygon.x.data(),
                                                            settings.polygon.y.data(),
@@ -137,14 +141,19 @@ CutBatchResult CutBatch(const std::vector<std::string>& checkedPaths,
                                                            y);
                         anyInside = anyInside || inside;
                         keep = inside || settings.copyWholeFile;
+                        ui.pump();
                     }
-                    if (keep) out->AppendTrace(trace.data());
-                    ui.setProgress(int(std::min<int64_t>(++visited, INT32_MAX)));
-                    ui.pump();
-                    if (ui.stopRequested()) break;
-                }
+                    if (keep && runLast >= runFirst && t == runLast + 1) {
+                        runLast = t;
+                    } else if (keep) {
+                        copyRun();
+                        runFirst = runLast = t;
+                    }
+                    return !ui.stopRequested();
+                });
                 if (ui.stopRequested()) break;
             }
+            if (!ui.stopRequested()) copyRun();
             out->Flush();
         } catch (const IoError& e) {
             ui.message(MessageKind::Error, e.what());
@@ -155,7 +164,6 @@ CutBatchResult CutBatch(const std::vector<std::string>& checkedPaths,
         const int64_t tracesOut = out->traceCount;
         out.reset();
         ui.setStatus("");
-        ui.setProgress(0);
         ui.pump();
         if (ui.stopRequested()) {
             ::unlink(output.c_str());  // a stopped cut is incomplete

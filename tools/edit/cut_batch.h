@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/number_formats.h"
-#include "tools/edit/polygon_table.h"
+#include "core/polygon_table.h"
 
 class Interaction;
 

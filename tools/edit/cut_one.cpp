@@ -14,7 +14,6 @@ const char* const kOutputNameClash = "output file name must be different from in
 namespace {
 
 constexpr int64_t kMaxSamplesPerTrace = 65535;  // the unsigned 16-bit word at bytes 21-22
-constexpr int64_t kMaxTraceCount = std::numeric_limits<int32_t>::max();
 const char* const kNothingWritten = "\nNothing has been written.";
 
 std::string Number(int64_t value) { return std::to_string(value); }
@@ -152,38 +151,60 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
                                  settings.window.lastSample == input->samplesPerTrace;
         ui.setStatus("Processing file: " + settings.inputPath);
         ui.setProgressRange(0, std::max(outputTraces, 1));  // (0, 0) would be a busy bar
-        int64_t trace = settings.window.firstTrace;
-        for (int64_t i = 1; i <= outputTraces; ++i, trace += settings.window.traceDecimation) {
-            const bool inside = trace >= 1 && trace <= input->traceCount;
-            if (inside) input->ReadTrace(int(trace), inputTrace.data());
-            if (inside && wholeTraces) {
-                output->AppendTrace(inputTrace.data());
-            } else {
-                // Trace header unchanged: it keeps the input's sample count and interval.
-                std::fill(outputTrace.begin(), outputTrace.end(), uint8_t(0));
-                if (inside) {
-                    std::memcpy(outputTrace.data(), inputTrace.data(), kTraceHeaderBytes);
-                    CopySamples(settings.window,
-                                *input,
-                                inputTrace.data(),
-                                input->sampleSize,
-                                outputTrace.data());
-                }
-                output->AppendTrace(outputTrace.data());
-            }
-            result.tracesWritten = i;
-            ui.setProgress(int(i));
+        const int64_t step = settings.window.traceDecimation;
+        // After output trace `written`: progress, and whether the user asked to stop.
+        const auto stopAfter = [&](int64_t written) {
+            result.tracesWritten = written;
+            ui.setProgress(int(written));
             ui.pump();
-            if (i < outputTraces && ui.stopRequested()) {
-                output->Flush();
-                result.outcome = RunOutcome::Stopped;
-                result.resetWindow = true;
-                ui.setStatus(std::string());
-                ui.information("Cut stopped because the window was closed.\nFile " +
-                               settings.outputPath + " holds the first " + Number(i) + " of " +
-                               Number(outputTraces) + " traces.");
-                return result;
+            return written < outputTraces && ui.stopRequested();
+        };
+        int64_t trace = settings.window.firstTrace;
+        bool stopped = false;
+        for (int64_t i = 1; i <= outputTraces && !stopped;) {
+            const bool inside = trace >= 1 && trace <= input->traceCount;
+            if (inside && wholeTraces) {
+                // Whole traces go as runs, copied by the kernel: the traces up to the end of the
+                // window or of the file with a step of 1, the trace alone with a larger step.
+                const int64_t runLast =
+                    step == 1 ? std::min<int64_t>(input->traceCount, trace + (outputTraces - i))
+                              : trace;
+                const int64_t before = i - 1;
+                const int64_t copied = output->AppendTracesFrom(
+                    *input, int(trace), int(runLast), [&](int64_t appended) {
+                        stopped = stopAfter(before + appended);
+                        return !stopped;
+                    });
+                i += copied;
+                trace += copied * step;
+                continue;
             }
+            // Trace header unchanged: it keeps the input's sample count and interval.
+            std::fill(outputTrace.begin(), outputTrace.end(), uint8_t(0));
+            if (inside) {
+                input->ReadTrace(int(trace), inputTrace.data());
+                std::memcpy(outputTrace.data(), inputTrace.data(), kTraceHeaderBytes);
+                CopySamples(settings.window,
+                            *input,
+                            inputTrace.data(),
+                            input->sampleSize,
+                            outputTrace.data());
+            }
+            output->AppendTrace(outputTrace.data());
+            stopped = stopAfter(i);
+            ++i;
+            trace += step;
+        }
+        if (stopped) {
+            output->Flush();
+            result.outcome = RunOutcome::Stopped;
+            result.resetWindow = true;
+            ui.setStatus(std::string());
+            ui.information("Cut stopped because the window was closed.\nFile " +
+                           settings.outputPath + " holds the first " +
+                           Number(result.tracesWritten) + " of " + Number(outputTraces) +
+                           " traces.");
+            return result;
         }
         output->Flush();
     } catch (const IoError& e) {

@@ -24,10 +24,6 @@ std::optional<SegyShape> InspectSegyFile(const std::string& path, Interaction& u
     return SegyShape{file->traceCount, file->samplesPerTrace};
 }
 
-bool NamesSameFile(const std::string& output, const std::string& input) {
-    return output == input || SameFile(output, input);
-}
-
 namespace {
 std::string FolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');

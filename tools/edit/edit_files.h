@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_checks.h"
 #include "core/interaction.h"
 
 class IoError;
@@ -30,11 +31,6 @@ struct TraceSampleWindow {
 // Runs the reporting file check on `path`, opens it to read its shape and closes it again.
 // Empty after a failure the user has been told about.
 std::optional<SegyShape> InspectSegyFile(const std::string& path, Interaction& ui);
-
-// Whether `output` names `input`: the same text, or the same file on disk however it is spelled
-// (a link, a relative path). Linux lets a second open truncate a file that is being read, so the
-// tools compare by identity before they create anything.
-bool NamesSameFile(const std::string& output, const std::string& input);
 
 // Why `path` could not be created or overwritten, or empty when it can. Nothing on disk changes:
 // an existing file is opened for writing without truncation and closed; for a new file a probe is

@@ -53,16 +53,23 @@ TraceRangeList ParseTraceRanges(const std::string& text) {
     return list;
 }
 
-std::vector<int> TracesOfRange(TraceRange range, int traceCount) {
+void ForEachTraceOfRange(TraceRange range, int traceCount, const std::function<bool(int)>& visit) {
     int s = std::max(range.first, 1);
     int e = std::min(range.last, traceCount);
     if (e < 1) e = 1;
     const int step = e >= s ? 1 : -1;
-    std::vector<int> traces;
     for (int t = s;; t += step) {
         if (t > traceCount) break;
-        traces.push_back(t);
+        if (!visit(t)) break;
         if (t == e) break;
     }
+}
+
+std::vector<int> TracesOfRange(TraceRange range, int traceCount) {
+    std::vector<int> traces;
+    ForEachTraceOfRange(range, traceCount, [&](int t) {
+        traces.push_back(t);
+        return true;
+    });
     return traces;
 }

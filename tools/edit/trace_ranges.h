@@ -2,6 +2,7 @@
 // overlap; each is walked as written.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,3 +20,5 @@ struct TraceRangeList {
 TraceRangeList ParseTraceRanges(const std::string& text);
 // The traces of one range in walking order, clamped to 1..traceCount as the batch cut walks them.
 std::vector<int> TracesOfRange(TraceRange range, int traceCount);
+// The same walk without a list: `visit(t)` for each trace in turn until it answers false.
+void ForEachTraceOfRange(TraceRange range, int traceCount, const std::function<bool(int)>& visit);

@@ -121,14 +121,6 @@ bool TextFitsHeader(const std::string& text) {
     return lines <= kTextLines;
 }
 
-std::string CheckByteLocation(int byteLocation, HeaderValueFormat format, int headerSize) {
-    const int last = LastBytePosition(format, headerSize);
-    if (byteLocation >= 1 && byteLocation <= last) return {};
-    return "Byte location " + std::to_string(byteLocation) + " is outside the header: a " +
-           std::to_string(HeaderValueSize(format)) + "-byte word must start between byte 1 and " +
-           std::to_string(last) + ".";
-}
-
 int SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Interaction& ui) {
     const int first = file.ClampTrace(range.firstTrace);
     const int last = file.ClampTrace(range.lastTrace);
@@ -162,10 +154,11 @@ int ReverseTraces(SegyFile& file, Interaction& ui) {
     std::vector<uint8_t> front(std::size_t(file.traceSize)), back(std::size_t(file.traceSize));
     ui.setProgressRange(0, n / 2);
     for (int i = 1; i <= n / 2; ++i) {
+        const int mirror = n - i + 1;  // never n + 1, which overflows for the largest file
         file.ReadTrace(i, front.data());
-        file.ReadTrace(n + 1 - i, back.data());
+        file.ReadTrace(mirror, back.data());
         file.WriteTrace(i, back.data());
-        file.WriteTrace(n + 1 - i, front.data());
+        file.WriteTrace(mirror, front.data());
         ui.setProgress(i);
         ui.pump();
         if (ui.stopRequested()) return i;

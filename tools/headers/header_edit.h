@@ -58,9 +58,6 @@ struct HeaderWordRange {
     int firstTrace = 1, lastTrace = 1;                 // first may be greater than last
 };
 
-// Empty when the word at byteLocation fits inside a header of `headerSize` bytes; otherwise the
-// message to show.
-std::string CheckByteLocation(int byteLocation, HeaderValueFormat format, int headerSize);
 // Writes initial + k * increment into trace first + k (or first - k), k = 0.. |last - first|.
 // Trace numbers are clamped to the file. Stops after the current trace when the user asks.
 // Returns the number of traces written; throws IoError when a write fails.

@@ -119,10 +119,11 @@ GraphDrawing DrawHeaderGraph(SegyFile& file, const GraphSettings& settings, Inte
     const std::size_t offset = std::size_t(drawing.byteLocation - 1);
     uint8_t header[kTraceHeaderBytes];
     drawing.points.reserve(std::size_t(drawing.span.last - drawing.span.first + 1));
-    for (int t = drawing.span.first; t <= drawing.span.last; ++t) {
-        file.ReadTraceHeader(t, header);
+    // 64-bit: the span may end at the largest trace number.
+    for (int64_t t = drawing.span.first; t <= drawing.span.last; ++t) {
+        file.ReadTraceHeader(int(t), header);
         const double value = ReadHeaderValue(header, offset, settings.format);
-        if (std::isfinite(value)) drawing.points.push_back({t, value});
+        if (std::isfinite(value)) drawing.points.push_back({int(t), value});
         ui.pump();
         if (stopRequested && stopRequested()) {
             drawing.stopped = true;

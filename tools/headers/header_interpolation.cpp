@@ -83,6 +83,20 @@ InterpolationResult InterpolateHeaderWord(SegyFile& file, const HeaderInterpolat
         return result;
     }
     if (settings.lastTrace < settings.firstTrace) return result;
+    // The values run in a straight line, so they are finite at every trace when the step and
+    // both ends are; a step too large for a single would store infinities and NaNs.
+    if (IsRealFormat(settings.format)) {
+        const long double span = (long double)settings.lastTrace - settings.firstTrace;
+        const long double stepNow = InterpolationStep(settings);
+        const float lastNow =
+            static_cast<float>(span * stepNow + EndValue(settings, settings.firstValue));
+        if (!std::isfinite(static_cast<float>(stepNow)) || !std::isfinite(lastNow)) {
+            result.problem =
+                "The values from the first trace to the last trace would leave the range of a "
+                "32-bit float; nothing was written.";
+            return result;
+        }
+    }
 
     // The step is formed once and kept as a single, as it always has been, so that files
     // interpolated before and now hold the same values. The sums are exact in long double.
@@ -91,9 +105,10 @@ InterpolationResult InterpolateHeaderWord(SegyFile& file, const HeaderInterpolat
     const std::size_t offset = std::size_t(settings.byteLocation - 1);
     uint8_t header[kTraceHeaderBytes];
     ui.setProgressRange(settings.firstTrace, settings.lastTrace);
-    for (int t = settings.firstTrace; t <= settings.lastTrace; ++t) {
+    // 64-bit: the range may end at the largest trace number.
+    for (int64_t t = settings.firstTrace; t <= settings.lastTrace; ++t) {
         const long double k = t - settings.firstTrace;
-        file.ReadTraceHeader(t, header);
+        file.ReadTraceHeader(int(t), header);
         switch (settings.format) {
             case HeaderValueFormat::Int32:
                 WriteInt32BE(LowBits(std::nearbyint(first + k * step)), offset, header);
@@ -108,9 +123,9 @@ InterpolationResult InterpolateHeaderWord(SegyFile& file, const HeaderInterpolat
                 WriteIeeeBE(static_cast<float>(k * step + first), offset, header);
                 break;
         }
-        file.WriteTraceHeader(t, header);
+        file.WriteTraceHeader(int(t), header);
         ++result.tracesWritten;
-        ui.setProgress(t);
+        ui.setProgress(int(t));
         ui.pump();
         if (t < settings.lastTrace && stopRequested && stopRequested()) {
             result.stopped = true;

@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include "core/file_checks.h"
+#include "core/file_replacement.h"
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "core/trace_copy.h"
 
 namespace {
 
@@ -84,6 +86,11 @@ bool SaveParameters(const std::string& path, const SegyParameters& p, Interactio
     FileHandle file(path, O_RDWR);
     if (!file.isOpen()) {
         ui.message(MessageKind::Error, OpenErrorText(path, file.error()));
+        return false;
+    }
+    // Root may open a file marked read-only for writing; the mark still holds for us.
+    if (!MayChangeFile(path)) {
+        ui.message(MessageKind::Error, ReadOnlyWriteText(path));
         return false;
     }
     uint8_t binary[kBinaryHeaderBytes];
@@ -170,19 +177,22 @@ private:
 
 enum class RepairResult { Repaired, Failed, StopRun };
 
-// The reason a file could not be repaired; the file is left as it was.
-struct RepairFailure {
-    std::string reason;
-};
+// Runs of traces copied whole are passed on at this size, so that copying keeps pace with the
+// reading of the trace headers.
+constexpr int64_t kRunBytes = int64_t(64) << 20;
 
-std::string TempFileIn(const std::string& path) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::string pattern =
-        ((folder.empty() ? std::filesystem::path(".") : folder) / "SGYXXXXXX").string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return {};
-    ::close(fd);
-    return pattern;
+// Reads up to `count` bytes at `offset`; fewer only at the end of the file. Throws IoError.
+std::size_t ReadAtMost(int fd, int64_t offset, uint8_t* destination, std::size_t count,
+                       const std::string& path) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, destination + done, count - done, offset + int64_t(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw IoError("Cannot read file \"" + path + "\". " + std::strerror(errno));
+        if (got == 0) break;
+        done += std::size_t(got);
+    }
+    return done;
 }
 
 // Counts the extended textual headers of a file that says it has a variable number (0xFFFF):
@@ -200,27 +210,37 @@ int CountExtendedHeaders(BlockReader& reader, int64_t size, const std::string& p
     return count;
 }
 
+// The extended textual headers to step over. Bytes 3505-3506 only mean that from revision 1 on;
+// in older files they are unassigned and often hold junk.
+int ExtendedHeadersToSkip(const uint8_t* binary, BlockReader& reader, int64_t size,
+                          const std::string& path) {
+    const int revision = ReadInt16BE(binary, 300);
+    if (revision < 0x0100) return 0;
+    const int count = static_cast<int16_t>(ReadInt16BE(binary, 304));
+    if (count == -1) return CountExtendedHeaders(reader, size, path);
+    return std::max(count, 0);
+}
+
 RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
     FileHandle input(path, O_RDONLY);
     if (!input.isOpen()) {
         ui.message(MessageKind::Error, OpenErrorText(path, input.error()));
         return RepairResult::StopRun;
     }
+    const auto refuse = [&](const std::string& reason) {
+        ui.message(MessageKind::Error,
+                   "Cannot fix variable trace length of " + path + ":\n" + reason +
+                       "\nThe file was not changed.");
+        return RepairResult::Failed;
+    };
     const int64_t size = input.size();
     uint8_t headers[kFileHeaderBytes] = {};
-    if (size < kFileHeaderBytes || !input.readAt(0, headers, sizeof headers)) {
-        ui.message(MessageKind::Error,
-                   "Cannot fix variable trace length of " + path +
-                       ":\nthe file is smaller than 3600 bytes.\nThe file "
-                       "was not changed.");
-        return RepairResult::Failed;
-    }
+    if (size < kFileHeaderBytes || !input.readAt(0, headers, sizeof headers))
+        return refuse("the file is smaller than 3600 bytes.");
     const uint8_t* binary = headers + kTextHeaderBytes;
     const int samplesPerTrace = ReadInt16BE(binary, 20);
     const int formatCode = static_cast<int16_t>(ReadInt16BE(binary, 24));
     const int sampleInterval = static_cast<int16_t>(ReadInt16BE(binary, 16));
-    const int revision = ReadInt16BE(binary, 300);
-    int extendedHeaders = static_cast<int16_t>(ReadInt16BE(binary, 304));
     const int sampleSize = formatCode == 4 ? 0 : SampleSizeForFormat(formatCode);
     if (sampleSize == 0) {
         // Without a sample size no trace can be measured; the files after this one are not
@@ -233,105 +253,109 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
         return RepairResult::StopRun;
     }
 
-    const std::string temp = TempFileIn(path);
-    if (temp.empty()) {
-        ui.message(MessageKind::Error, "Unable to create temp file\r\nfile: " + path);
-        return RepairResult::Failed;
+    FileReplacement replacement(path, input.fd());
+    switch (replacement.start()) {
+        case FileReplacement::Start::Ready: break;
+        case FileReplacement::Start::ReadOnly:
+            ui.message(MessageKind::Error, ReadOnlyWriteText(path));
+            return RepairResult::Failed;
+        case FileReplacement::Start::NoTemporary:
+            ui.message(MessageKind::Error, TempFileErrorText(path));
+            return RepairResult::Failed;
     }
-    const auto fail = [&](const std::string& reason) {
-        ::unlink(temp.c_str());
-        ui.message(MessageKind::Error,
-                   "Cannot fix variable trace length of " + path + ":\n" + reason +
-                       "\nThe file was not changed.");
-        return RepairResult::Failed;
-    };
+    const std::string& temp = replacement.temporaryPath();
 
+    int64_t tracesWritten = 0;
     try {
         BlockReader reader(input.fd(), size);
+        const int extendedHeaders = ExtendedHeadersToSkip(binary, reader, size, path);
+        int64_t position = kFileHeaderBytes + int64_t(extendedHeaders) * kTextHeaderBytes;
+        if (position + kTraceHeaderBytes > size && size > kFileHeaderBytes)
+            return refuse("bytes 3505-3506 give " + std::to_string(extendedHeaders) +
+                          " extended textual headers, which would leave no trace of the file.");
+
         SilentInteraction quiet;  // the output's own messages would only repeat ours
         auto output = SegyFile::Create(temp, samplesPerTrace, formatCode, sampleInterval, quiet);
-        if (!output) return fail("the temporary file " + temp + " could not be created.");
-        if (revision == 0x0100 && extendedHeaders == -1)
-            extendedHeaders = CountExtendedHeaders(reader, size, path);
+        if (!output) return refuse("the temporary file " + temp + " could not be created.");
         output->SetTextHeader(headers);
         output->WriteTextHeader();
-        output->SetBinaryHeader(binary);
+        // The extended headers are not copied, so the new file must not announce any.
+        uint8_t newBinary[kBinaryHeaderBytes];
+        std::memcpy(newBinary, binary, kBinaryHeaderBytes);
+        WriteInt16BE(0, 304, newBinary);
+        output->SetBinaryHeader(newBinary);
         output->WriteBinaryHeader();
 
         ui.setProgressRange(0, 100);
         ui.setStatus("Processing file: " + path);
-        std::vector<uint8_t> trace(std::size_t(output->traceSize));
-        const std::size_t outputSamplesBytes =
-            std::size_t(samplesPerTrace) * std::size_t(sampleSize);
-        int64_t position =
-            kFileHeaderBytes + int64_t(std::max(extendedHeaders, 0)) * kTextHeaderBytes;
-        int traceNumber = 0;
-        while (position < size) {
-            ui.setProgress(int(RoundHalfAway(double(position) / double(size) * 100.0)));
+        const auto showProgress = [&](int64_t at) {
+            ui.setProgress(int(RoundHalfAway(double(at) / double(size) * 100.0)));
             ui.pump();
-            if (ui.stopRequested()) return fail("the run was stopped.");
-            ++traceNumber;
-            std::fill(trace.begin(), trace.end(), uint8_t(0));
-            reader.read(position, trace.data(), kTraceHeaderBytes, path);
-            const int traceSamples = ReadInt16BE(trace.data(), 114);
+        };
+        // The output is made of byte ranges of the input, copied by the kernel: a trace of the
+        // output's length whole, a longer one up to the output's length. Ranges that follow one
+        // another in the input go in one copy. Only a trace that is too short (or cut short by
+        // the end of the file) is built in a buffer and padded with zero bytes.
+        const int64_t outputTraceSize = output->traceSize;
+        int64_t runOffset = 0, runTraces = 0;
+        const auto copyRun = [&] {
+            if (runTraces == 0) return;
+            output->AppendTraceBytes({input.fd(), path}, runOffset, runTraces, [&](int64_t done) {
+                showProgress(runOffset + done * outputTraceSize);
+                return !ui.stopRequested();
+            });
+            runTraces = 0;
+        };
+        std::vector<uint8_t> trace(static_cast<std::size_t>(outputTraceSize));
+        const int64_t outputSamplesBytes = int64_t(samplesPerTrace) * sampleSize;
+        while (position < size) {
+            showProgress(position);
+            if (ui.stopRequested()) return refuse("the run was stopped.");
+            if (tracesWritten == kMaxTraceCount)
+                return refuse("the file holds more traces than this program can address.");
+            uint8_t header[kTraceHeaderBytes] = {};
+            ReadAtMost(input.fd(), position, header, kTraceHeaderBytes, path);
+            const int traceSamples = ReadInt16BE(header, 114);
             if (traceSamples == 0)
-                return fail("trace " + std::to_string(traceNumber) +
-                            " gives 0 samples in its header (bytes 115-116).");
-            const std::size_t traceSamplesBytes =
-                std::size_t(traceSamples) * std::size_t(sampleSize);
-            reader.read(position + kTraceHeaderBytes,
-                        trace.data() + kTraceHeaderBytes,
-                        std::min(traceSamplesBytes, outputSamplesBytes),
-                        path);
-            output->AppendTrace(trace.data());
-            position += kTraceHeaderBytes + int64_t(traceSamplesBytes);
+                return refuse("trace " + std::to_string(tracesWritten + 1) +
+                              " gives 0 samples in its header (bytes 115-116).");
+            const int64_t traceSamplesBytes = int64_t(traceSamples) * sampleSize;
+            if (traceSamplesBytes >= outputSamplesBytes && position + outputTraceSize <= size) {
+                if (runTraces > 0 && runOffset + runTraces * outputTraceSize == position) {
+                    ++runTraces;
+                } else {
+                    copyRun();
+                    runOffset = position;
+                    runTraces = 1;
+                }
+                if (runTraces * outputTraceSize >= kRunBytes) copyRun();
+            } else {
+                copyRun();
+                std::fill(trace.begin(), trace.end(), uint8_t(0));
+                ReadAtMost(
+                    input.fd(),
+                    position,
+                    trace.data(),
+                    std::size_t(std::min(kTraceHeaderBytes + traceSamplesBytes, outputTraceSize)),
+                    path);
+                output->AppendTrace(trace.data());
+            }
+            if (ui.stopRequested()) return refuse("the run was stopped.");
+            ++tracesWritten;
+            position += kTraceHeaderBytes + traceSamplesBytes;
         }
+        copyRun();
+        if (ui.stopRequested()) return refuse("the run was stopped.");
         output->Flush();
     } catch (const IoError& e) {
-        return fail(e.what());
+        return refuse(e.what());
     }
+    if (tracesWritten == 0 && size > kFileHeaderBytes)
+        return refuse("the repair would leave no trace of the file.");
 
-    // The new file takes the old one's permissions, then replaces it in one step.
-    struct stat original {};
-    if (::fstat(input.fd(), &original) == 0) ::chmod(temp.c_str(), original.st_mode & 07777);
-    if (::rename(temp.c_str(), path.c_str()) != 0)
-        return fail(std::string("the repaired file could not replace it: ") + std::strerror(errno));
+    const std::string failure = replacement.commit();
+    if (!failure.empty()) return refuse(failure);
     return RepairResult::Repaired;
-}
-
-// Copies `size` bytes from the start of one file to another: in the kernel where it can, by
-// reading and writing where the two files' file systems do not allow that.
-bool CopyContents(int from, int to, int64_t size) {
-    if (size < 0) return false;
-    int64_t remaining = size;
-    while (remaining > 0) {
-        const ssize_t moved =
-            ::copy_file_range(from, nullptr, to, nullptr, std::size_t(remaining), 0);
-        if (moved > 0) {
-            remaining -= moved;
-            continue;
-        }
-        if (moved < 0 && errno == EINTR) continue;
-        if (moved == 0) return false;  // the source shrank under us
-        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-            return false;
-        std::vector<uint8_t> buffer(1 << 20);
-        while (remaining > 0) {
-            const ssize_t got =
-                ::read(from, buffer.data(), std::min<int64_t>(remaining, int64_t(buffer.size())));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return false;
-            for (ssize_t written = 0; written < got;) {
-                const ssize_t put =
-                    ::write(to, buffer.data() + written, std::size_t(got - written));
-                if (put < 0 && errno == EINTR) continue;
-                if (put <= 0) return false;
-                written += put;
-            }
-            remaining -= got;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -376,9 +400,12 @@ std::vector<std::string> CopyFiles(const std::vector<std::string>& paths,
                                      : std::string(std::strerror(destination.error()))));
             continue;
         }
-        const bool ok = CopyContents(source.fd(), destination.fd(), source.size());
-        if (!ok) {
-            notCopied.push_back(path + ": " + std::strerror(errno ? errno : EIO));
+        try {
+            const int64_t size = source.size();
+            if (CopyFileBytes({source.fd(), path}, 0, {destination.fd(), target}, 0, size) < size)
+                throw IoError("Cannot read file \"" + path + "\". The file ends early.");
+        } catch (const IoError& e) {
+            notCopied.push_back(path + ": " + e.what());
             ::unlink(target.c_str());  // no half copy left behind
         }
     }

@@ -35,6 +35,9 @@
 #include "tools/headers/graph_form.h"
 #include "tools/headers/headers_form.h"
 #include "tools/headers/interpolate_header_form.h"
+#include "tools/nav/about_datconv_form.h"
+#include "tools/nav/ascii_xy_converter_form.h"
+#include "tools/nav/converter_form.h"
 #include "widgets/file_list_view.h"
 #include "widgets/form_interaction.h"
 #include "widgets/forms.h"
@@ -211,6 +214,33 @@ int main(int argc, char** argv) {
         BlankForm->reject();
     });
     BlankForm->exec();
+
+    // Both converters with each projection's fields in turn: the input side on system k, the
+    // output side on the next one.
+    const auto shootConverter = [&](TToolDialog* window, QComboBox* input, QComboBox* output,
+                                    const QString& name) {
+        QTimer::singleShot(0, [&, window, input, output, name] {
+            for (int k = 0; k < 7; ++k) {
+                input->setCurrentIndex(k);
+                output->setCurrentIndex((k + 1) % 7);
+                Shoot(folder + "/" + name + "-" + QString::number(k) + ".png");
+            }
+            input->setCurrentIndex(0);
+            output->setCurrentIndex(0);
+            window->reject();
+        });
+        window->exec();
+    };
+    ConverterForm2->FileList->AddFiles(listed);
+    shootConverter(ConverterForm2, ConverterForm2->InputProjectionCombo,
+                   ConverterForm2->OutputProjectionCombo, "datum-converter");
+    shootConverter(AsciiXYConverter, AsciiXYConverter->InputProjectionCombo,
+                   AsciiXYConverter->OutputProjectionCombo, "ascii-converter");
+    QTimer::singleShot(0, [&] {
+        Shoot(folder + "/about-converter.png");
+        AboutDatConvForm->reject();
+    });
+    AboutDatConvForm->exec();
     DestroyAllWindows();
     return 0;
 }

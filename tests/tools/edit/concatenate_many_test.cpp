@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/number_formats.h"
+#include "tests/support/faults.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
 
@@ -89,6 +90,39 @@ TEST_F(ConcatenateManyTest, OutputThatIsAListedFileIsRefused) {
     EXPECT_FALSE(ConcatenateMany(list, dir.path() + "/./b.sgy", ui).written);
     EXPECT_EQ(ReadBytes(b), before);
     ASSERT_EQ(ui.messages.size(), 1u);
+}
+
+TEST_F(ConcatenateManyTest, AFullDiskIsReportedAndInputsAreKept) {
+    const std::string a = Make("a.sgy", {10, 1, 2000, 20});
+    const std::string b = Make("b.sgy", {10, 1, 2000, 20});
+    list.Add(a, true);
+    list.Add(b, true);
+    const auto beforeA = ReadBytes(a), beforeB = ReadBytes(b);
+    {
+        FileSizeLimit limit(3600 + 25 * 280);
+        EXPECT_FALSE(ConcatenateMany(list, dir.file("out.sgy"), ui).written);
+    }
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_NE(ui.messages.back().text.find(dir.file("out.sgy")), std::string::npos)
+        << ui.messages.back().text;
+    EXPECT_EQ(ReadBytes(a), beforeA);
+    EXPECT_EQ(ReadBytes(b), beforeB);
+}
+
+TEST_F(ConcatenateManyTest, AnOutputLinkedToAListedFileIsRefused) {
+    const std::string a = Make("a.sgy", {10, 1, 2000, 2});
+    const std::string b = Make("b.sgy", {10, 1, 2000, 2});
+    list.Add(a, true);
+    list.Add(b, true);
+    ASSERT_EQ(::symlink(b.c_str(), dir.file("soft.sgy").c_str()), 0);
+    ASSERT_EQ(::link(a.c_str(), dir.file("hard.sgy").c_str()), 0);
+    const auto beforeA = ReadBytes(a), beforeB = ReadBytes(b);
+    for (const char* name : {"soft.sgy", "hard.sgy"}) {
+        EXPECT_FALSE(ConcatenateMany(list, dir.file(name), ui).written) << name;
+        EXPECT_EQ(ReadBytes(a), beforeA) << name;
+        EXPECT_EQ(ReadBytes(b), beforeB) << name;
+    }
+    EXPECT_EQ(ui.messages.size(), 2u);
 }
 
 }  // namespace

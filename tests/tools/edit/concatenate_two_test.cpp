@@ -99,6 +99,7 @@ TEST_F(ConcatenateTest, ClampTraceRange) {
 }
 
 TEST_F(ConcatenateTest, SaveDialogAndStatusText) {
+    TraceByTraceCopy oneAtATime;  // the window repaints after every chunk copied
     ui.answerPath(output);
     ConcatenateTwo(Settings(1, 5, 1, 4), ui);
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
@@ -288,6 +289,7 @@ TEST_F(ConcatenateTest, FailedWriteIsReportedNotShownAsSuccess) {
 }
 
 TEST_F(ConcatenateTest, ClosingTheWindowStopsAfterTheCurrentTrace) {
+    TraceByTraceCopy oneAtATime;
     ui.stopAfterPumps = 6;
     ui.answerPath(output);
     const ConcatenateResult result = ConcatenateTwo(Settings(1, 5, 1, 4), ui);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/number_formats.h"
+#include "tests/support/faults.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
 
@@ -85,7 +86,6 @@ TEST_F(CutBatchTest, ByTraceRangesInTheirOrder) {
     }
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.statusTexts.back(), "Processing done: 1 file, 4 traces written");
-    EXPECT_EQ(ui.progressMaximum, 4) << "the bar counts the traces visited";
 }
 
 TEST_F(CutBatchTest, TheFinalStatusCountsFilesAndTraces) {
@@ -185,6 +185,36 @@ TEST_F(CutBatchTest, AnOutputThatIsAListedInputIsRefused) {
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_NE(ui.messages[0].text.find(aCut), std::string::npos);
     EXPECT_EQ(result.written, std::vector<std::string>{dir.file("a_cut_cut.sgy")});
+}
+
+// A full disk in the middle of a file is reported for that file; the inputs stay as they were.
+TEST_F(CutBatchTest, AFullDiskIsReportedAndInputsAreKept) {
+    const std::string a = MakeLine("a.sgy");
+    const auto before = ReadBytes(a);
+    CutBatchResult result;
+    {
+        FileSizeLimit limit(3600 + 3 * 252);
+        result = Cut(CutMode::ByTrace, "1-8", {a});
+    }
+    EXPECT_TRUE(result.written.empty());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_NE(ui.messages[0].text.find(dir.file("a_cut.sgy")), std::string::npos)
+        << ui.messages[0].text;
+    EXPECT_EQ(ReadBytes(a), before);
+}
+
+// An output name that is a link to a listed input is the input: refused, the input kept.
+TEST_F(CutBatchTest, AnOutputLinkedToAnInputIsRefused) {
+    const std::string a = MakeLine("a.sgy");
+    const std::string b = MakeLine("b.sgy");
+    const auto beforeA = ReadBytes(a), beforeB = ReadBytes(b);
+    ASSERT_EQ(::symlink(a.c_str(), dir.file("b_cut.sgy").c_str()), 0);
+    ASSERT_EQ(::link(b.c_str(), dir.file("a_cut.sgy").c_str()), 0);
+    const CutBatchResult result = Cut(CutMode::ByTrace, "1", {a, b});
+    EXPECT_TRUE(result.written.empty());
+    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ReadBytes(a), beforeA);
+    EXPECT_EQ(ReadBytes(b), beforeB);
 }
 
 }  // namespace

@@ -305,11 +305,12 @@ TEST_F(CutTest, OutputThatCannotBeCreatedResetsTheWindow) {
 
 TEST_F(CutTest, StatusAndProgressDuringTheRun) {
     MakeInput(SegyLayout{10, 1, 2000, 6});
+    TraceByTraceCopy oneAtATime;  // the window repaints after every chunk copied
     ASSERT_EQ(CutOneFile(Settings(1, 6, 1, 1, 10, 1), ui).outcome, RunOutcome::Finished);
     ASSERT_FALSE(ui.statusTexts.empty());
     EXPECT_EQ(ui.statusTexts.front(), "Processing file: " + input);
     EXPECT_EQ(ui.statusTexts.back(), "");
-    EXPECT_GE(ui.pumps, 6) << "the window repaints after every trace";
+    EXPECT_GE(ui.pumps, 6) << "the window repaints after every trace, a chunk of one trace here";
 }
 
 TEST_F(CutTest, FailedWriteIsReportedNotShownAsSuccess) {
@@ -327,6 +328,7 @@ TEST_F(CutTest, FailedWriteIsReportedNotShownAsSuccess) {
 TEST_F(CutTest, ClosingTheWindowStopsAfterTheCurrentTrace) {
     MakeInput(SegyLayout{10, 1, 2000, 6});
     const auto in = ReadBytes(input);
+    TraceByTraceCopy oneAtATime;
     ui.stopAfterPumps = 2;
     const CutResult result = CutOneFile(Settings(1, 6, 1, 1, 10, 1), ui);
     EXPECT_EQ(result.outcome, RunOutcome::Stopped);

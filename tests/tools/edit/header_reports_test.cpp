@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/number_formats.h"
+#include "tests/support/faults.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
 
@@ -168,6 +169,31 @@ TEST_F(HeaderReportTest, TheReportMustNotReplaceAnInput) {
     const auto before = ReadBytes(a);
     EXPECT_EQ(WriteTextHeaderReport({a}, a, ui), -1);
     EXPECT_EQ(ReadBytes(a), before);
+}
+
+TEST_F(HeaderReportTest, AFullDiskIsReported) {
+    const std::string a = Make("a.sgy", std::vector<int>(200, 5));
+    ui.messages.clear();
+    {
+        FileSizeLimit limit(2000);
+        EXPECT_EQ(WriteTraceHeaderReport({a}, columns, TraceReportFilter::All, reportPath, ui), -1);
+    }
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_NE(ui.messages.back().text.find(reportPath), std::string::npos)
+        << ui.messages.back().text;
+}
+
+TEST_F(HeaderReportTest, AReportLinkedToAnInputIsRefused) {
+    const std::string a = Make("a.sgy", {1, 2});
+    ASSERT_EQ(::symlink(a.c_str(), dir.file("soft.txt").c_str()), 0);
+    ASSERT_EQ(::link(a.c_str(), dir.file("hard.txt").c_str()), 0);
+    const auto before = ReadBytes(a);
+    for (const char* name : {"soft.txt", "hard.txt"}) {
+        EXPECT_EQ(WriteTraceHeaderReport({a}, columns, TraceReportFilter::All, dir.file(name), ui),
+                  -1)
+            << name;
+        EXPECT_EQ(ReadBytes(a), before) << name;
+    }
 }
 
 }  // namespace

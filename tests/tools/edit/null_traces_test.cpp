@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -164,6 +165,28 @@ TEST_F(NullTest, FailedWriteIsReportedAndLaterTracesAreUntouched) {
                                        "have been nulled."),
               std::string::npos);
     EXPECT_EQ(ReadBytes(path), ExpectedNull(before, layout, Settings(1, 4, 1, 1, 100, 1)));
+}
+
+// Another program cuts the file short during the run: the traces it dropped are not written
+// back past its new end.
+TEST_F(NullTest, AFileShortenedDuringTheRunIsNotExtended) {
+    const SegyLayout layout{100, 1, 2000, 400};
+    WriteSegy(path, layout);
+    const int64_t shortened = 3600 + 3 * 640;
+    ui.onPump = [&](int pumps) {
+        if (pumps == 2) {
+            ASSERT_EQ(::truncate(path.c_str(), shortened), 0);
+        }
+    };
+    const NullResult result = NullSamples(Settings(1, 400, 1, 1, 100, 1), ui);
+    EXPECT_EQ(result.outcome, RunOutcome::Failed);
+    EXPECT_EQ(result.tracesNulled, 3);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find(path), std::string::npos);
+    EXPECT_NE(ui.messages[0].text.find("The run stopped at trace 4; 3 selected traces"),
+              std::string::npos)
+        << ui.messages[0].text;
+    EXPECT_EQ(ReadBytes(path).size(), std::size_t(shortened));
 }
 
 TEST_F(NullTest, ClosingTheWindowStopsAfterTheCurrentTrace) {

@@ -129,6 +129,10 @@ TEST_F(InterpolationTest, RefusalsWriteNothing) {
          1,
          5,
          "First trace value and last trace value must be numbers"},
+        // Both ends fit a single, but the step between them, or a value on the way, does not.
+        {181, HeaderValueFormat::IeeeFloat, -3.4e38, 3.4e38, 1, 2, "The values from"},
+        {181, HeaderValueFormat::IbmFloat, -3.4e38, 3.4e38, 1, 2, "The values from"},
+        {181, HeaderValueFormat::IeeeFloat, 0, 3.4e38, 3, 2, ""},
     };
     for (const Case& c : cases) {
         const auto result = Run(c.byte, c.format, c.first, c.last, c.firstTrace, c.lastTrace);

@@ -9,6 +9,7 @@
 
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "tests/support/faults.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
 
@@ -234,7 +235,118 @@ TEST(FixVariableTraceLength, RevisionOneExtendedHeadersAreCountedAndDropped) {
     ScriptedInteraction ui;
     FixVariableTraceLength({path}, ui);
     ExpectFixed(path, 10, {10, 12});
-    EXPECT_EQ(ReadInt16BE(ReadBytes(path).data(), 3504), 0xFFFF) << "binary header unchanged";
+    const auto repaired = ReadBytes(path);
+    EXPECT_EQ(ReadInt16BE(repaired.data(), 3504), 0) << "the extended headers were not copied";
+    EXPECT_EQ(0, std::memcmp(repaired.data() + 3200, plain.data() + 3200, 304))
+        << "the rest of the binary header is kept";
+
+    FixVariableTraceLength({path}, ui);  // a second repair reads the first one's output right
+    EXPECT_EQ(ReadBytes(path), repaired);
+}
+
+// Bytes 3505-3506 only count extended headers from revision 1 on, and never push the first
+// trace out of the file.
+TEST(FixVariableTraceLength, ExtendedHeaderCountIsTrustedOnlyWhereItCanBeRight) {
+    struct Case {
+        const char* name;
+        int revision;
+        int extendedCount;
+        bool repaired;
+    } cases[] = {
+        {"revision 0 with junk in the count", 0x0000, 0x0100, true},
+        {"revision 1 with no count", 0x0100, 0, true},
+        {"revision 1, a count past the end", 0x0100, 0x0100, false},
+        {"revision 1, variable count, no end block", 0x0100, -1, false},
+        {"revision 2, a count past the end", 0x0200, 3, false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("a.sgy");
+        auto bytes = VariableFile(10, {10, 12, 8});
+        WriteInt16BE(c.revision, 3200 + 300, bytes.data());
+        WriteInt16BE(c.extendedCount, 3200 + 304, bytes.data());
+        WriteBytes(path, bytes);
+        ScriptedInteraction ui;
+        const RepairOutcome outcome = FixVariableTraceLength({path}, ui);
+        if (c.repaired) {
+            EXPECT_EQ(outcome.repaired, Lines{path}) << c.name;
+            ExpectFixed(path, 10, {10, 12, 8});
+            EXPECT_EQ(ReadInt16BE(ReadBytes(path).data(), 3504), 0) << c.name;
+            EXPECT_TRUE(ui.messages.empty()) << c.name;
+        } else {
+            EXPECT_EQ(outcome.failed, Lines{path}) << c.name;
+            EXPECT_EQ(ReadBytes(path), bytes) << c.name << ": the file is untouched";
+            ASSERT_EQ(ui.messages.size(), 1u) << c.name;
+            EXPECT_NE(ui.messages[0].text.find(path), std::string::npos) << c.name;
+        }
+        EXPECT_FALSE(HasTempFile(dir.path())) << c.name;
+    }
+}
+
+// The repair and "Save current" change nothing in a file marked read-only, whoever runs them.
+TEST(ValidationWrites, ReadOnlyFilesAreRefusedForEveryone) {
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0777);  // the folder itself lets anyone replace the file
+    const std::string path = dir.file("ro.sgy");
+    WriteBytes(path, VariableFile(10, {10, 12}));
+    ::chmod(path.c_str(), 0444);
+    const auto before = ReadBytes(path);
+    const std::string readOnly =
+        "Cannot write to file \"" + path + "\". The file is read-only; nothing was written.";
+
+    // As this process's user (root in CI, where permission bits alone would not stop a write).
+    ScriptedInteraction ui;
+    EXPECT_EQ(FixVariableTraceLength({path}, ui).failed, Lines{path});
+    EXPECT_FALSE(SaveParameters(path, {20, 1, 2000}, ui));
+    EXPECT_EQ(ui.messageTexts(), (Lines{readOnly, readOnly}));
+    EXPECT_EQ(ReadBytes(path), before);
+
+    // As an ordinary user, who could rename a new file over it in this folder.
+    const int status = RunAsOrdinaryUser([&] {
+        ScriptedInteraction quiet;
+        const RepairOutcome outcome = FixVariableTraceLength({path}, quiet);
+        const bool saved = SaveParameters(path, {20, 1, 2000}, quiet);
+        return outcome.failed == Lines{path} && !saved && quiet.messageTexts().size() == 2 ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_FALSE(HasTempFile(dir.path()));
+}
+
+// A file put at the path by another program while the repair ran is not renamed over.
+TEST(FixVariableTraceLength, AFileReplacedDuringTheRunIsLeftAlone) {
+    TempDir dir;
+    const std::string path = dir.file("a.sgy");
+    WriteBytes(path, VariableFile(10, std::vector<int>(20, 12)));
+    const std::vector<uint8_t> other = {1, 2, 3, 4};
+    ScriptedInteraction ui;
+    ui.onPump = [&](int pumps) {
+        if (pumps != 5) return;
+        WriteBytes(dir.file("other"), other);
+        ::rename(dir.file("other").c_str(), path.c_str());
+    };
+    const RepairOutcome outcome = FixVariableTraceLength({path}, ui);
+    EXPECT_EQ(outcome.failed, Lines{path});
+    EXPECT_EQ(ReadBytes(path), other);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("another program"), std::string::npos);
+    EXPECT_FALSE(HasTempFile(dir.path()));
+}
+
+TEST(FixVariableTraceLength, AFullDiskLeavesTheFileAsItWas) {
+    TempDir dir;
+    const std::string path = dir.file("a.sgy");
+    WriteBytes(path, VariableFile(100, std::vector<int>(40, 120)));
+    const auto before = ReadBytes(path);
+    ScriptedInteraction ui;
+    {
+        FileSizeLimit limit(3600 + 10 * 640);
+        EXPECT_EQ(FixVariableTraceLength({path}, ui).failed, Lines{path});
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find(path), std::string::npos);
+    EXPECT_FALSE(HasTempFile(dir.path()));
 }
 
 TEST(FixVariableTraceLength, StopRequestLeavesTheFileAsItWas) {
@@ -260,6 +372,19 @@ TEST(CopyFiles, NeverOverwritesAndSaysWhichWereNotCopied) {
     EXPECT_EQ(ReadBytes(target.file("b.sgy")), (std::vector<uint8_t>{1, 2, 3}));
     ASSERT_EQ(notCopied.size(), 1u);
     EXPECT_EQ(notCopied[0].rfind(b, 0), 0u);
+}
+
+TEST(CopyFiles, AFullDiskLeavesNoHalfCopy) {
+    TempDir source, target;
+    const std::string a = WriteSegy(source.file("a.sgy"), SegyLayout{100, 1, 2000, 50});
+    Lines notCopied;
+    {
+        FileSizeLimit limit(10000);
+        notCopied = CopyFiles({a}, target.path());
+    }
+    ASSERT_EQ(notCopied.size(), 1u);
+    EXPECT_EQ(notCopied[0].rfind(a, 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(target.file("a.sgy")));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tools/edit/polygon_table.h"
+#include "core/polygon_table.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+
+#include "core/file_checks.h"
 #include "core/number_formats.h"
 
 void PolygonTable::SetRowCount(int count) {
@@ -25,6 +28,8 @@ namespace {
 // Counts beyond these are not a polygon anyone drew by hand; they only come from damaged files.
 constexpr long kMaxColumns = 1000;
 constexpr long kMaxRows = 10000000;
+// A polygon file is text a person can read; a larger one is not a polygon file.
+constexpr int64_t kMaxFileBytes = int64_t(1) << 30;
 const char* const kEmptyName = "(.;#;.)";
 
 std::string Upper(std::string text) {
@@ -47,9 +52,12 @@ bool ParseNumber(const std::string& text, double& value) {
     if (text.empty()) return false;
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(value) &&
+    // The whole item must be the number: a NUL byte inside it ends the C string early.
+    return end == text.c_str() + text.size() && std::isfinite(value) &&
            !std::isspace(static_cast<unsigned char>(text.front()));
 }
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Splits the records part of the file into items: bare words, or double-quoted strings in
 // which a doubled quote stands for one quote. Blanks, tabs and line ends separate items.
@@ -57,7 +65,7 @@ bool Tokenize(const std::string& text, std::vector<std::string>& items) {
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+        if (IsSeparator(c)) {
             ++i;
             continue;
         }
@@ -80,19 +88,30 @@ bool Tokenize(const std::string& text, std::vector<std::string>& items) {
             }
             if (!closed) return false;
         } else {
-            while (i < text.size() && !std::strchr(" \t\r\n", text[i])) item += text[i++];
+            while (i < text.size() && !IsSeparator(text[i])) item += text[i++];
         }
         items.push_back(item);
     }
     return true;
 }
 
+// A name is written bare unless reading it back would split or unquote it.
 std::string QuotedName(const std::string& name) {
     if (name.empty()) return kEmptyName;
-    if (name.find(' ') == std::string::npos) return name;
+    if (name.find_first_of(" \t\r\n") == std::string::npos && name.front() != '"') return name;
     std::string quoted = "\"";
     for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
+}
+
+// A value right-aligned in 12 characters with `decimals` decimals; a larger value takes the
+// room it needs, so every digit is written.
+std::string FixedField(double value, int decimals) {
+    const int length = std::snprintf(nullptr, 0, "%12.*f", decimals, value);
+    std::string field(std::size_t(std::max(length, 0)) + 1, '\0');
+    std::snprintf(field.data(), field.size(), "%12.*f", decimals, value);
+    field.pop_back();
+    return field;
 }
 
 bool GetLine(std::istream& in, std::string& line) {
@@ -104,8 +123,17 @@ bool GetLine(std::istream& in, std::string& line) {
 }  // namespace
 
 std::optional<PolygonTable> ReadPolygonFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    // Read through a handle that refuses pipes and devices: they could block or never end.
+    std::string contents;
+    {
+        FileHandle file(path, O_RDONLY);
+        if (!file.isOpen()) return std::nullopt;
+        const int64_t size = file.size();
+        if (size < 0 || size > kMaxFileBytes) return std::nullopt;
+        contents.resize(std::size_t(size));
+        if (!file.readAt(0, contents.data(), contents.size())) return std::nullopt;
+    }
+    std::istringstream in(contents);
     PolygonTable table;
     std::string line;
     long columns = 0, rows = 0;
@@ -144,8 +172,12 @@ std::optional<PolygonTable> ReadPolygonFile(const std::string& path) {
             if (name == kEmptyName) name.clear();
         }
     }
-    table.rows.assign(std::size_t(rows), std::vector<PolygonCell>(std::size_t(columns)));
-    for (auto& row : table.rows) {
+    // Rows are added as their records are read: the count on line 3 may be far larger than
+    // what the file holds, and is only believed once the records are there.
+    table.rows.clear();
+    for (long r = 0; r < rows; ++r) {
+        if (next >= items.size()) return std::nullopt;
+        auto& row = table.rows.emplace_back(std::size_t(columns));
         std::string item;
         double number = 0;
         if (rowAttributes && (!take(item) || !ParseNumber(item, number))) return std::nullopt;
@@ -170,9 +202,12 @@ std::optional<PolygonTable> ReadPolygonFile(const std::string& path) {
 
 std::string PolygonFileText(const PolygonTable& table, const std::string& path) {
     const std::string eol = "\r\n";
-    std::string text =
-        (table.comment.empty() ? "Exported by SDL DataTable component: " + path : table.comment) +
-        eol;
+    // The comment is one line: a line break in it (a path may hold one) would end it early.
+    std::string comment =
+        table.comment.empty() ? "Exported by SDL DataTable component: " + path : table.comment;
+    for (char& c : comment)
+        if (c == '\r' || c == '\n') c = ' ';
+    std::string text = comment + eol;
     text += std::to_string(table.columnCount()) + "\t;nr. of columns" + eol;
     text += std::to_string(table.rowCount()) + "\t;nr. of rows" + eol;
     text +=
@@ -188,9 +223,7 @@ std::string PolygonFileText(const PolygonTable& table, const std::string& path) 
             } else if (cell.kind == PolygonCell::Kind::NotNumber) {
                 text += "NAN";
             } else {
-                char field[64];
-                std::snprintf(field, sizeof field, "%12.*f", table.decimals, cell.value);
-                text += field;
+                text += FixedField(cell.value, table.decimals);
             }
         }
         text += eol;

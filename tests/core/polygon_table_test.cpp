@@ -1,7 +1,11 @@
-#include "tools/edit/polygon_table.h"
+#include "core/polygon_table.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/faults.h"
 #include "tests/support/segy_fixture.h"
 
 namespace {
@@ -102,6 +106,61 @@ TEST(PolygonFile, MalformedFilesAreRejected) {
         EXPECT_FALSE(ReadPolygonFile(dir.file("bad.txt"))) << text;
     }
     EXPECT_FALSE(ReadPolygonFile(dir.file("missing.txt")));
+}
+
+// Damaged files end in a rejection, quickly and without asking for memory they do not fill.
+TEST(PolygonFile, DamagedFilesEndInARejection) {
+    TempDir dir;
+    const std::string header = "c\n2\n2\nTRUE TRUE TRUE FALSE\n Easting Northing\n";
+    std::string withNul = header + "0 a 1 2\n0 b 3 4\n";
+    withNul[withNul.size() - 4] = '\0';  // in place of the 3
+    const std::vector<std::string> damaged = {
+        withNul,
+        std::string("c\n2\n\0\nTRUE TRUE TRUE FALSE\n", 27),
+        // 42 bytes that declare ten million rows of a thousand columns.
+        "c\n1000\n10000000\nTRUE FALSE TRUE FALSE\n0\n",
+    };
+    for (const std::string& text : damaged) {
+        WriteBytes(dir.file("bad.txt"), std::vector<uint8_t>(text.begin(), text.end()));
+        EXPECT_FALSE(ReadPolygonFile(dir.file("bad.txt")));
+    }
+    const std::string fifo = dir.file("pipe.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    ::alarm(20);  // a loader that waits for a writer would end the test here
+    EXPECT_FALSE(ReadPolygonFile(fifo));
+    ::alarm(0);
+}
+
+// What is saved loads back the same: large values, odd column names, a path with a line break.
+TEST(PolygonFile, EveryValueAndNameReadsBackAsSaved) {
+    TempDir dir;
+    PolygonTable table;
+    table.SetRowCount(3);
+    table.rows[0] = {PolygonCell::Of(1e63), PolygonCell::Of(-1.5e300)};
+    table.rows[1] = {PolygonCell::Of(123456789012.0), PolygonCell::Of(-0.0)};
+    table.rows[2] = {PolygonCell::Of(42), PolygonCell::Of(7)};
+    table.columnNames = {"East\ting", "North \"line\"\r\nnext"};
+    const std::string path = dir.file("odd\nname.txt");
+    ASSERT_TRUE(WritePolygonFile(table, path));
+    auto loaded = ReadPolygonFile(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->columnNames, table.columnNames);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(loaded->rows[r][c].value, table.rows[r][c].value) << r << "," << c;
+    EXPECT_EQ(loaded->comment.find('\n'), std::string::npos);
+
+    table.columnNames = {"\"quoted", "(.;#;.)x"};
+    ASSERT_TRUE(WritePolygonFile(table, path));
+    loaded = ReadPolygonFile(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->columnNames, table.columnNames);
+}
+
+TEST(PolygonFile, AFullDiskIsReported) {
+    TempDir dir;
+    FileSizeLimit limit(100);
+    EXPECT_FALSE(WritePolygonFile(Square(), dir.file("poly.txt")));
 }
 
 TEST(PolygonTable, GatherStopsAtTheFirstIncompleteRow) {

@@ -1,0 +1,149 @@
+// Runs of whole traces copied file to file, by the kernel or through a buffer.
+#include "core/trace_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "core/file_checks.h"
+#include "core/segy_file.h"
+#include "tests/support/faults.h"
+#include "tests/support/scripted_interaction.h"
+#include "tests/support/segy_fixture.h"
+
+namespace {
+
+// 280-byte traces: after the 3600-byte headers no trace starts on a page boundary.
+const SegyLayout kLayout{10, 1, 2000, 40};
+
+class TraceCopyTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        AllowKernelCopy(GetParam());
+        input = SegyFile::Open(WriteSegy(dir.file("in.sgy"), kLayout), ui);
+        ASSERT_TRUE(input);
+        output = SegyFile::Create(dir.file("out.sgy"), 10, 1, 2000, ui);
+        ASSERT_TRUE(output);
+        output->SetTextHeader(input->textHeader.data());
+        output->SetBinaryHeader(input->binaryHeader.data());
+        output->WriteTextHeader();
+        output->WriteBinaryHeader();
+    }
+    void TearDown() override {
+        AllowKernelCopy(true);
+        SetCopyChunkBytes(int64_t(4) << 20);
+    }
+    // The input's bytes of traces first..last.
+    std::vector<uint8_t> Traces(int first, int last) {
+        const auto bytes = ReadBytes(dir.file("in.sgy"));
+        return std::vector<uint8_t>(bytes.begin() + 3600 + (first - 1) * 280,
+                                    bytes.begin() + 3600 + last * 280);
+    }
+    std::vector<uint8_t> OutputTraces() {
+        const auto bytes = ReadBytes(dir.file("out.sgy"));
+        return std::vector<uint8_t>(bytes.begin() + 3600, bytes.end());
+    }
+    TempDir dir;
+    ScriptedInteraction ui;
+    std::unique_ptr<SegyFile> input, output;
+};
+
+TEST_P(TraceCopyTest, RunsLandAfterBufferedTracesInOrder) {
+    std::vector<uint8_t> trace(280);
+    input->ReadTrace(7, trace.data());
+    output->AppendTrace(trace.data());  // still in the append buffer when the run is copied
+    EXPECT_EQ(output->AppendTracesFrom(*input, 3, 5), 3);
+    EXPECT_EQ(output->AppendTracesFrom(*input, 0, 1), 1) << "trace numbers are clamped";
+    EXPECT_EQ(output->AppendTracesFrom(*input, 9, 8), 0);
+    output->Flush();
+    EXPECT_EQ(output->traceCount, 5);
+    auto expected = Traces(7, 7);
+    for (const auto& run : {Traces(3, 5), Traces(1, 1)})
+        expected.insert(expected.end(), run.begin(), run.end());
+    EXPECT_EQ(OutputTraces(), expected);
+}
+
+TEST_P(TraceCopyTest, CopiedTracesReadBackThroughTheReadAhead) {
+    std::vector<uint8_t> trace(280), back(280);
+    input->ReadTrace(1, trace.data());
+    output->AppendTrace(trace.data());
+    output->ReadTrace(1, back.data());  // the read-ahead block now ends at the old end
+    output->AppendTracesFrom(*input, 10, 20);
+    for (int t = 2; t <= 12; ++t) {
+        output->ReadTrace(t, back.data());
+        input->ReadTrace(t + 8, trace.data());
+        ASSERT_EQ(back, trace) << "output trace " << t;
+    }
+}
+
+TEST_P(TraceCopyTest, StopsBetweenChunks) {
+    SetCopyChunkBytes(3 * 280);
+    std::vector<int64_t> steps;
+    const int64_t copied = output->AppendTracesFrom(*input, 1, 40, [&](int64_t done) {
+        steps.push_back(done);
+        return done < 6;
+    });
+    EXPECT_EQ(copied, 6);
+    EXPECT_EQ(steps, (std::vector<int64_t>{3, 6}));
+    EXPECT_EQ(OutputTraces(), Traces(1, 6));
+}
+
+TEST_P(TraceCopyTest, AFullDiskIsReportedAndTheInputKept) {
+    SetCopyChunkBytes(4 * 280);  // chunks of four traces, so the run is not a short one
+    const auto before = ReadBytes(dir.file("in.sgy"));
+    {
+        FileSizeLimit limit(3600 + 10 * 280);
+        try {
+            output->AppendTracesFrom(*input, 1, 40);
+            output->Flush();  // a short run goes through the append block
+            ADD_FAILURE() << "the copy must fail at the limit";
+        } catch (const IoError& e) {
+            EXPECT_NE(std::string(e.what()).find(dir.file("out.sgy")), std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(ReadBytes(dir.file("in.sgy")), before);
+}
+
+TEST_P(TraceCopyTest, AShortenedSourceIsAnError) {
+    ASSERT_EQ(::truncate(dir.file("in.sgy").c_str(), 3600 + 20 * 280), 0);
+    EXPECT_THROW(output->AppendTracesFrom(*input, 15, 30), IoError);
+}
+
+TEST_P(TraceCopyTest, TracesOfAnotherSizeAreRefused) {
+    auto other = SegyFile::Open(WriteSegy(dir.file("other.sgy"), SegyLayout{12, 1, 2000, 3}), ui);
+    ASSERT_TRUE(other);
+    EXPECT_THROW(output->AppendTracesFrom(*other, 1, 3), IoError);
+}
+
+INSTANTIATE_TEST_SUITE_P(KernelAndBuffer, TraceCopyTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Kernel" : "Buffer"; });
+
+TEST(CopyFileBytes, CopiesAnyRangeBetweenAnyOffsets) {
+    TempDir dir;
+    std::vector<uint8_t> source(100000);
+    for (std::size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 7 + i / 251);
+    WriteBytes(dir.file("a"), source);
+    for (bool kernel : {true, false}) {
+        AllowKernelCopy(kernel);
+        WriteBytes(dir.file("b"), std::vector<uint8_t>(13, 0xEE));
+        FileHandle from(dir.file("a"), O_RDONLY), to(dir.file("b"), O_RDWR);
+        EXPECT_EQ(
+            CopyFileBytes({from.fd(), dir.file("a")}, 4097, {to.fd(), dir.file("b")}, 13, 50000),
+            50000);
+        EXPECT_EQ(
+            CopyFileBytes({from.fd(), dir.file("a")}, 99990, {to.fd(), dir.file("b")}, 50013, 100),
+            10)
+            << "a copy ends with its source";
+        auto expected = std::vector<uint8_t>(13, 0xEE);
+        expected.insert(expected.end(), source.begin() + 4097, source.begin() + 4097 + 50000);
+        expected.insert(expected.end(), source.end() - 10, source.end());
+        EXPECT_EQ(ReadBytes(dir.file("b")), expected) << (kernel ? "kernel" : "buffer");
+    }
+    AllowKernelCopy(true);
+}
+
+}  // namespace

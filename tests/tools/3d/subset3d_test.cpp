@@ -1,0 +1,213 @@
+#include "tools/3d/subset3d.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/segy_file.h"
+#include "tests/support/scripted_interaction.h"
+#include "tests/tools/3d/cube_fixture.h"
+
+namespace {
+
+class SubsetTest : public ::testing::Test {
+protected:
+    Subset3DResult Run(SubsetAction action = SubsetAction::Extract) {
+        ui.answerPath(output);
+        return Subset3D(settings, action, ui);
+    }
+    void UseCube(const std::vector<Position3D>& positions) {
+        settings.grid.path = MakeCube(dir.file("cube.sgy"), positions);
+    }
+    void SetInlines(int first, int last, int nth) {
+        settings.grid.inlines = {true, first, last, nth};
+    }
+    void SetXlines(int first, int last, int nth) {
+        settings.grid.xlines = {true, first, last, nth};
+    }
+    // Traces whose samples were zeroed, by position.
+    std::vector<Position3D> Blanked() {
+        const auto bytes = ReadBytes(output);
+        std::vector<Position3D> blanked;
+        for (std::size_t o = 3600; o + kCubeTraceSize <= bytes.size(); o += kCubeTraceSize)
+            if (std::all_of(bytes.begin() + o + 240,
+                            bytes.begin() + o + kCubeTraceSize,
+                            [](uint8_t b) { return b == 0; }))
+                blanked.push_back(
+                    {ReadInt32BE(bytes.data() + o, 196), ReadInt32BE(bytes.data() + o, 200)});
+        return blanked;
+    }
+    TempDir dir;
+    ScriptedInteraction ui;
+    Subset3DSettings settings;
+    std::string output = dir.file("out.sgy");
+};
+
+TEST_F(SubsetTest, InlineRangeWithIncrementOnAscendingAndDescendingCubes) {
+    for (bool descending : {false, true}) {
+        UseCube(descending ? Grid(200, 100, 1, 50) : Grid(100, 200, 1, 50));
+        SetInlines(150, 160, 5);
+        const Subset3DResult result = Run();
+        EXPECT_EQ(result.outcome, Subset3DOutcome::Finished);
+        std::vector<Position3D> expected;
+        for (int il : {150, 155, 160}) {
+            const auto line = Grid(il, il, 1, 50);
+            expected.insert(expected.end(), line.begin(), line.end());
+        }
+        EXPECT_EQ(PositionsOf(output), expected) << (descending ? "descending" : "ascending");
+        EXPECT_EQ(ui.messageTexts().back(), "Operation completed");
+        EXPECT_EQ(result.tracesVisited, 150) << "only the traces of the three inlines";
+    }
+}
+
+TEST_F(SubsetTest, MissingInlinesAndXlineRanges) {
+    UseCube(Without(Grid(1, 6, 1, 100), Grid(3, 3, 1, 100)));
+    SetInlines(2, 4, 1);
+    SetXlines(10, 20, 3);
+    Run();
+    std::vector<Position3D> expected;
+    for (int il : {2, 4})
+        for (int xl : {10, 13, 16, 19}) expected.push_back({il, xl});
+    EXPECT_EQ(PositionsOf(output), expected) << "inline 3 is missing and skipped";
+
+    SetXlines(101, 120, 1);  // beyond every xline
+    Run();
+    EXPECT_TRUE(PositionsOf(output).empty());
+    UseCube(Without(Grid(1, 2, 1, 10), Grid(1, 2, 4, 7)));
+    SetInlines(1, 2, 1);
+    SetXlines(5, 6, 1);  // between two existing xlines
+    Run();
+    EXPECT_TRUE(PositionsOf(output).empty());
+}
+
+// The polygon's bounding box holds xlines 10..12 of inlines 20..22; only those traces are looked
+// at after the searches, and of them the ones inside the triangle are written.
+TEST_F(SubsetTest, PolygonExtractReadsOnlyTheBoundingBox) {
+    UseCube(Grid(1, 40, 1, 30));
+    settings.setXYPolygon = true;
+    // X = 1000 + 25 xline, Y = 5000 + 25 inline: a triangle over x 1245..1315, y 5495..5565.
+    settings.polygon.x = {1245, 1315, 1245};
+    settings.polygon.y = {5495, 5495, 5565};
+    const Subset3DResult result = Run();
+    EXPECT_EQ(result.tracesVisited, 9);
+    EXPECT_EQ(
+        PositionsOf(output),
+        (std::vector<Position3D>{{20, 10}, {20, 11}, {20, 12}, {21, 10}, {21, 11}, {22, 10}}));
+}
+
+TEST_F(SubsetTest, BlankZeroesTracesInsideTheTablePolygonWhateverTheChoice) {
+    UseCube(Grid(1, 3, 1, 5));
+    settings.polygon.x = {1040, 1085, 1085, 1040};  // xlines 2..3
+    settings.polygon.y = {5040, 5040, 5060, 5060};  // inlines 2
+    for (bool setXY : {false, true}) {
+        settings.setXYPolygon = setXY;
+        Run(SubsetAction::Blank);
+        EXPECT_EQ(PositionsOf(output), Grid(1, 3, 1, 5)) << "every trace is written";
+        EXPECT_EQ(Blanked(), (std::vector<Position3D>{{2, 2}, {2, 3}})) << setXY;
+    }
+    settings.polygon.x.resize(2);
+    settings.polygon.y.resize(2);
+    settings.setXYPolygon = false;
+    Run(SubsetAction::Blank);
+    EXPECT_TRUE(Blanked().empty()) << "fewer than 3 vertices: nothing is zeroed";
+}
+
+TEST_F(SubsetTest, RangeEndingAtTheLargestInlineNumberEnds) {
+    UseCube(Grid(2147483645, 2147483647, 1, 2));
+    SetInlines(2147483640, 2147483647, 1);
+    EXPECT_EQ(Run().outcome, Subset3DOutcome::Finished);
+    EXPECT_EQ(PositionsOf(output), Grid(2147483645, 2147483647, 1, 2));
+}
+
+TEST_F(SubsetTest, RefusalsWriteNothing) {
+    UseCube(Grid(1, 3, 1, 5));
+    struct Case {
+        const char* name;
+        std::function<void(Subset3DSettings&)> change;
+        std::string message;
+    } cases[] = {
+        {"inline range reversed",
+         [](auto& s) {
+             s.grid.inlines = {true, 5, 4, 1};
+         },
+         "inline min greater than inline max"},
+        {"xline range reversed",
+         [](auto& s) {
+             s.grid.xlines = {true, 5, 4, 1};
+         },
+         "xline min greater than xline max"},
+        {"inline word past the header",
+         [](auto& s) { s.grid.inlineWord.byteLocation = 238; },
+         "Inline number: Byte location 238 is outside the header"},
+        {"polygon of two points",
+         [](auto& s) {
+             s.setXYPolygon = true;
+             s.polygon.x = {1, 2};
+             s.polygon.y = {1, 2};
+         },
+         "At least 3 points for the polygon required"},
+    };
+    for (const Case& c : cases) {
+        Subset3DSettings saved = settings;
+        c.change(settings);
+        ScriptedInteraction quiet;
+        EXPECT_EQ(Subset3D(settings, SubsetAction::Extract, quiet).outcome,
+                  Subset3DOutcome::Failed);
+        ASSERT_EQ(quiet.messages.size(), 1u) << c.name;
+        EXPECT_EQ(quiet.messages[0].text.rfind(c.message, 0), 0u) << quiet.messages[0].text;
+        EXPECT_TRUE(quiet.fileDialogs.empty()) << c.name;
+        settings = saved;
+    }
+    // The output may not be the input, and a cancelled dialog ends as a finished run would.
+    const auto before = ReadBytes(settings.grid.path);
+    ui.answerPath(settings.grid.path);
+    EXPECT_EQ(Subset3D(settings, SubsetAction::Extract, ui).outcome, Subset3DOutcome::Failed);
+    EXPECT_EQ(ReadBytes(settings.grid.path), before);
+    ui.answerCancel();
+    EXPECT_EQ(Subset3D(settings, SubsetAction::Extract, ui).outcome, Subset3DOutcome::Cancelled);
+    EXPECT_EQ(ui.messageTexts().back(), "Operation completed");
+}
+
+TEST_F(SubsetTest, AnUnsortedFileIsNotMisCut) {
+    std::vector<Position3D> shuffled = Grid(1, 6, 1, 3);
+    std::rotate(shuffled.begin(), shuffled.begin() + 9, shuffled.end());  // inlines 4..6, 1..3
+    UseCube(shuffled);
+    SetInlines(1, 6, 1);
+    EXPECT_EQ(Subset3D(settings, SubsetAction::Extract, ui).outcome, Subset3DOutcome::Failed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("is not sorted by inline number"), std::string::npos);
+    EXPECT_TRUE(ui.fileDialogs.empty()) << "refused before an output is chosen";
+}
+
+TEST(GetRanges, XlineRangeOfADescendingCubeIsThatOfItsAscendingCounterpart) {
+    TempDir dir;
+    std::vector<Position3D> up = Grid(10, 14, 5, 9);
+    up.push_back({15, 3});
+    up.push_back({15, 12});
+    std::vector<Position3D> down(up.rbegin(), up.rend());
+    Grid3D grid;
+    for (const auto& positions : {up, down}) {
+        grid.path = MakeCube(dir.file("cube.sgy"), positions);
+        ScriptedInteraction ui;
+        const auto inlines = GetInlineRange(grid, true, ui);
+        ASSERT_TRUE(inlines);
+        EXPECT_EQ(inlines->min, 10);
+        EXPECT_EQ(inlines->max, 15);
+        const auto xlines = GetXlineRange(grid, true, ui);
+        ASSERT_TRUE(xlines);
+        EXPECT_EQ(xlines->min, 3);
+        EXPECT_EQ(xlines->max, 12);
+        EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"Operation completed"});
+    }
+    // A range the user set is searched as it is (the descending file's last trace, at xline 5,
+    // lies inside it).
+    grid.inlines = {true, 10, 12, 1};
+    ScriptedInteraction ui;
+    const auto set = GetXlineRange(grid, false, ui);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->min, 5);
+    EXPECT_EQ(set->max, 9);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+}  // namespace

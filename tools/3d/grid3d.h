@@ -1,0 +1,70 @@
+// What the 3D windows share: the file, the inline and xline words and ranges, the range check,
+// "Get inline range" and "Get xline range", and the walk over the traces of one inline.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tools/3d/halving_search.h"
+
+class Interaction;
+class SegyFile;
+
+// A range of inline or xline numbers, each taken every n-th. `set` is the "Set ... range"
+// choice; without it the tool takes the file's own range.
+struct LineRange {
+    bool set = false;
+    int32_t first = 1, last = 1, nth = 1;
+};
+
+struct Grid3D {
+    std::string path;
+    HeaderWord inlineWord{197, HeaderValueFormat::Int32};
+    HeaderWord xlineWord{201, HeaderValueFormat::Int32};
+    LineRange inlines, xlines;
+};
+
+extern const char* const kInlineRangeReversed;  // "inline min greater than inline max"
+extern const char* const kXlineRangeReversed;   // "xline min greater than xline max"
+extern const char* const kNo3DFile;             // "No 3D segy file selected"
+extern const char* const kOperationCompleted;   // "Operation completed"
+
+// The range check: a set range whose max lies below its min stops the command with its box.
+bool CheckLineRanges(const Grid3D& grid, Interaction& ui);
+// Refuses, with a message, inline or xline words that would reach past the trace header.
+bool CheckGridWords(const Grid3D& grid, Interaction& ui);
+// CheckSegyFile, then opens the file; "No 3D segy file selected" when no file object results.
+std::unique_ptr<SegyFile> Open3DFile(const std::string& path, Interaction& ui);
+
+// The inline word of a trace as a whole number.
+int64_t InlineOf(SegyFile& file, int trace, const Grid3D& grid);
+int64_t XlineOf(SegyFile& file, int trace, const Grid3D& grid);
+
+struct NumberRange {
+    int32_t min = 0, max = 0;
+};
+
+// "Get inline range": the smaller and the larger inline number of the first and the last trace.
+// `rangeCheck`: whether the range check runs first (the subset window's button runs it).
+std::optional<NumberRange> GetInlineRange(const Grid3D& grid, bool rangeCheck, Interaction& ui);
+// "Get xline range": the smallest and largest xline numbers of the first and last trace of each
+// inline from the file's smaller to its larger inline number (with "Set inline range", of the
+// range set), found by halving. Progress per inline; a closed window stops it (no range then).
+// `completedMessage`: whether it ends with the "Operation completed" box.
+std::optional<NumberRange> GetXlineRange(const Grid3D& grid, bool completedMessage,
+                                         Interaction& ui);
+
+// Empty when the inline numbers of the file run one way at the traces sampled (the first, the
+// last and 63 between them, only their headers read); otherwise the message for a file that
+// is not sorted by inline number, which the halving searches would mis-read.
+std::string InlineOrderProblem(SegyFile& file, const Grid3D& grid);
+
+// The traces of one inline: the span of traces s..e carrying inline number `il` inside the
+// traces w..a, lowest trace first. Empty when the inline is not in the file.
+struct TraceSpan3D {
+    int first = 1, last = 0;
+    bool empty() const { return last < first; }
+};
+TraceSpan3D FindInline(SegyFile& file, const Grid3D& grid, int w, int a, int64_t il);

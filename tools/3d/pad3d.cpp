@@ -1,0 +1,255 @@
+#include "tools/3d/pad3d.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/file_checks.h"
+#include "core/interaction.h"
+#include "core/number_formats.h"
+#include "core/segy_file.h"
+
+const char* const kSettingUpInlineRange = "Setting up inline range ";
+const char* const kSettingUpXlineRange = "Setting up xline range ";
+const char* const kPaddingInlinesAndXlines = "Padding inlines and xlines ";
+const char* const kFillingInMissingXlines = "Filling in missing xlines ";
+
+namespace {
+
+std::string Number(int64_t value) { return std::to_string(value); }
+
+int32_t Clamp32(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+void WriteWord(uint8_t* header, const HeaderWord& word, int64_t value) {
+    const std::size_t offset = std::size_t(word.byteLocation - 1);
+    if (word.format == HeaderValueFormat::Int16)
+        WriteInt16BE(int32_t(value), offset, header);
+    else
+        WriteInt32BE(int32_t(value), offset, header);
+}
+
+// Refuses words that leave the header and a flag that overlaps the inline or xline word.
+bool CheckPadWords(const Pad3DSettings& settings, Interaction& ui) {
+    if (!CheckGridWords(settings.grid, ui)) return false;
+    const HeaderWord flag{settings.flagByteLocation, HeaderValueFormat::Int16};
+    const std::string problem = CheckHeaderWord(flag, "Flag");
+    if (!problem.empty()) {
+        ui.error(problem);
+        return false;
+    }
+    for (const HeaderWord& word : {settings.grid.inlineWord, settings.grid.xlineWord}) {
+        const int start = word.byteLocation, end = start + HeaderValueSize(word.format) - 1;
+        if (flag.byteLocation + 1 >= start && flag.byteLocation <= end) {
+            ui.error("Flag byte position " + Number(flag.byteLocation) +
+                     " overlaps the inline or xline number (bytes " + Number(start) + "-" +
+                     Number(end) + "); padded traces would not carry both.");
+            return false;
+        }
+    }
+    return true;
+}
+
+// The span of traces w..a to search for inlines first..last, lowest trace first.
+void InlineSpan(SegyFile& file, const Grid3D& grid, int64_t first, int64_t last, int& w, int& a) {
+    TraceSearch from = FindFirstTrace(file, grid.inlineWord, 1, file.traceCount, double(first));
+    TraceSearch to = FindLastTrace(file, grid.inlineWord, 1, file.traceCount, double(last));
+    if (from.descending()) std::swap(from, to);
+    w = from.trace;
+    a = to.trace;
+}
+
+// The trace of xline `xl` in the inline's traces s..e: its number and how it was found (1 found,
+// 2 outside the inline's xlines, 3 between two of them). A file whose xlines run downwards
+// within an inline is searched the same way; of two traces at one position the first in the
+// file is taken.
+TraceSearch FindXline(SegyFile& file, const Grid3D& grid, int s, int e, int64_t xl) {
+    TraceSearch found = FindFirstTrace(file, grid.xlineWord, s, e, double(xl));
+    if (found.descending()) found = FindLastTrace(file, grid.xlineWord, s, e, double(xl));
+    return found;
+}
+
+}  // namespace
+
+void MakePaddedHeader(const Pad3DSettings& settings, int64_t il, int64_t xl, int samplesPerTrace,
+                      int sampleInterval, uint8_t* header) {
+    std::memset(header, 0, kTraceHeaderBytes);
+    WriteWord(header, settings.grid.inlineWord, il);
+    WriteWord(header, settings.grid.xlineWord, xl);
+    WriteInt16BE(settings.flagValue, std::size_t(settings.flagByteLocation - 1), header);
+    WriteInt16BE(samplesPerTrace, 114, header);
+    WriteInt16BE(sampleInterval, 116, header);
+}
+
+Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction& ui) {
+    Pad3DResult result;
+    Pad3DSettings settings = requested;
+    Grid3D& grid = settings.grid;
+    if (!CheckLineRanges(grid, ui)) return result;
+    if (!CheckPadWords(settings, ui)) return result;
+    if (action == PadAction::Rectangle && !CheckSegyFile(grid.path, ui)) return result;
+
+    FileDialogOptions options;
+    options.title = "Save padded 3D file";
+    options.filter = "*.sgy, *.segy|*.sgy;*.segy|all|*.*";
+    options.defaultExtension = "sgy";
+    options.askBeforeOverwrite = true;
+    const std::optional<std::string> chosen = ui.saveFile(options);
+    if (!chosen) {
+        ui.pump();
+        ui.information(kOperationCompleted);
+        return result;
+    }
+    const std::string& outputPath = *chosen;
+    if (NamesSameFile(outputPath, grid.path)) {
+        ui.error("File " + outputPath + " can not be opened\nIt is the 3D file being read.");
+        return result;
+    }
+
+    if (action == PadAction::Rectangle) {
+        // "All inlines" and "All xlines" take the file's ranges, which the window keeps showing.
+        if (!grid.inlines.set) {
+            ui.setStatus(kSettingUpInlineRange);
+            result.inlineRange = GetInlineRange(grid, false, ui);
+            if (!result.inlineRange) return result;
+            grid.inlines.first = result.inlineRange->min;
+            grid.inlines.last = result.inlineRange->max;
+        }
+        if (!grid.xlines.set) {
+            ui.setStatus(kSettingUpXlineRange);
+            Grid3D fileRange = grid;
+            fileRange.inlines.set = true;  // the xlines of the inlines just found
+            result.xlineRange = GetXlineRange(fileRange, false, ui);
+            if (!result.xlineRange) return result;
+            grid.xlines.first = result.xlineRange->min;
+            grid.xlines.last = result.xlineRange->max;
+        }
+        if (!CheckSegyFile(grid.path, ui)) return result;
+    } else if (!CheckSegyFile(grid.path, ui)) {
+        return result;
+    }
+    auto input = Open3DFile(grid.path, ui);
+    if (!input) return result;
+    if (const std::string problem = InlineOrderProblem(*input, grid); !problem.empty()) {
+        ui.error(problem);
+        return result;
+    }
+    auto output = SegyFile::Create(
+        outputPath, input->samplesPerTrace, input->formatCode, input->sampleInterval, ui);
+    if (!output) {
+        ui.error("File " + outputPath + " can not be opened");
+        return result;
+    }
+    result.outputPath = outputPath;
+
+    const int count = input->traceCount;
+    int64_t first = grid.inlines.first, last = grid.inlines.last;
+    int w = 1, a = count;
+    if (grid.inlines.set) InlineSpan(*input, grid, first, last, w, a);
+    if (action == PadAction::MissingXlines && !grid.inlines.set) {
+        const int64_t i1 = InlineOf(*input, 1, grid), in = InlineOf(*input, count, grid);
+        first = std::min(i1, in);  // a descending file runs from its smaller inline number too
+        last = std::max(i1, in);
+    }
+    const int64_t inlineStep = std::max<int32_t>(grid.inlines.nth, 1);
+    const int64_t xlineStep = std::max<int32_t>(grid.xlines.nth, 1);
+
+    std::vector<uint8_t> padded(std::size_t(output->traceSize), 0);
+    int runFirst = 1, runLast = 0;
+    const auto copyRun = [&] {
+        if (runLast >= runFirst)
+            result.tracesCopied += output->AppendTracesFrom(*input, runFirst, runLast);
+        runFirst = 1;
+        runLast = 0;
+    };
+    const auto copyTrace = [&](int t) {
+        if (runLast >= runFirst && t == runLast + 1) {
+            runLast = t;
+            return;
+        }
+        copyRun();
+        runFirst = runLast = t;
+    };
+    const auto pad = [&](int64_t il, int64_t xl) {
+        copyRun();
+        if (result.tracesCopied + result.tracesPadded >= kMaxTraceCount)
+            throw IoError("File " + outputPath + " would hold more traces than a SEG-Y file can.");
+        MakePaddedHeader(
+            settings, il, xl, output->samplesPerTrace, output->sampleInterval, padded.data());
+        output->AppendTrace(padded.data());
+        ++result.tracesPadded;
+    };
+
+    try {
+        output->SetTextHeader(input->textHeader.data());
+        output->SetBinaryHeader(input->binaryHeader.data());
+        output->WriteTextHeader();
+        output->WriteBinaryHeader();
+        ui.setProgressRange(Clamp32(first), Clamp32(last));
+        ui.setStatus(action == PadAction::Rectangle ? kPaddingInlinesAndXlines
+                                                    : kFillingInMissingXlines);
+        for (int64_t il = first; il <= last; il += inlineStep) {  // 64-bit: no wrap at the top
+            ui.setProgress(Clamp32(il));
+            TraceSearch s{1, 2}, e{1, 2};
+            if (w <= a) {
+                s = FindFirstTrace(*input, grid.inlineWord, w, a, double(il));
+                e = FindLastTrace(*input, grid.inlineWord, w, a, double(il));
+                if (s.descending()) std::swap(s, e);  // the inline's traces, lowest first
+            }
+            const bool present = s.found();
+            if (action == PadAction::Rectangle) {
+                for (int64_t xl = grid.xlines.first; xl <= grid.xlines.last; xl += xlineStep) {
+                    if (!present) {
+                        pad(il, xl);
+                        continue;
+                    }
+                    const TraceSearch t = FindXline(*input, grid, s.trace, e.trace, xl);
+                    if (t.found())
+                        copyTrace(t.trace);
+                    else
+                        pad(il, xl);
+                }
+            } else if (present) {
+                int64_t from = grid.xlines.first, to = grid.xlines.last;
+                if (!grid.xlines.set) {
+                    const int64_t x1 = XlineOf(*input, s.trace, grid),
+                                  x2 = XlineOf(*input, e.trace, grid);
+                    from = std::min(x1, x2);
+                    to = std::max(x1, x2);
+                }
+                for (int64_t xl = from; xl <= to; ++xl) {
+                    if ((xl - grid.xlines.first) % xlineStep != 0) continue;
+                    const TraceSearch t = FindXline(*input, grid, s.trace, e.trace, xl);
+                    if (t.found())
+                        copyTrace(t.trace);
+                    else if (std::abs(t.indicator) == 3)
+                        pad(il, xl);
+                }
+            }
+            copyRun();
+            ui.pump();
+            if (ui.stopRequested()) break;
+        }
+        copyRun();
+        output->Flush();
+    } catch (const IoError& e) {
+        output.reset();
+        ui.setStatus(std::string());
+        ui.setProgress(Clamp32(first));
+        ui.error(std::string(e.what()) + "\nFile " + outputPath + " is incomplete.");
+        return result;
+    }
+    ui.setStatus(std::string());
+    output.reset();
+    input.reset();
+    ui.pump();
+    ui.setProgress(Clamp32(first));
+    if (ui.stopRequested()) {
+        ui.information("The command was stopped because the window was closed.\nFile " +
+                       outputPath + " holds the traces written until then (" +
+                       Number(result.tracesCopied + result.tracesPadded) + ").");
+        return result;
+    }
+    ui.information(kOperationCompleted);
+    result.finished = true;
+    return result;
+}

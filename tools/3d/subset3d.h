@@ -1,0 +1,38 @@
+// The 3D subset: a new file holding a range of inlines, within each a range of xlines, and
+// optionally only the traces inside an XY polygon (Extract); or the same selection with the
+// samples of the traces inside the polygon set to zero (Blank). Traces are found by halving
+// searches on the trace headers of a file sorted by inline and, within an inline, by xline.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/polygon_table.h"
+#include "tools/3d/grid3d.h"
+
+class Interaction;
+
+enum class SubsetAction { Extract, Blank };
+
+struct Subset3DSettings {
+    Grid3D grid;
+    bool setXYPolygon = false;  // "Set XY polygon"; otherwise "Whole XY extent"
+    HeaderWord xWord{73, HeaderValueFormat::Int32};
+    HeaderWord yWord{77, HeaderValueFormat::Int32};
+    Polygon polygon;  // the table's polygon, whatever the XY choice (Blank always uses it)
+};
+
+enum class Subset3DOutcome { Finished, Stopped, Cancelled, Failed };
+
+struct Subset3DResult {
+    Subset3DOutcome outcome = Subset3DOutcome::Failed;
+    std::string outputPath;
+    int64_t tracesWritten = 0;
+    // Traces looked at one by one after the searches (header or whole trace): the traces of the
+    // narrowed spans only.
+    int64_t tracesVisited = 0;
+};
+
+// Extract and Blank: checks, asks for the output in a save dialog, writes it inline by inline in
+// increasing inline number with progress per inline, and ends with "Operation completed".
+Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, Interaction& ui);

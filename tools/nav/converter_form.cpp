@@ -1,0 +1,234 @@
+#include "tools/nav/converter_form.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "core/interaction.h"
+#include "tools/nav/about_datconv_form.h"
+#include "tools/nav/coordinate_panel.h"
+#include "widgets/entry_fields.h"
+#include "widgets/file_list_view.h"
+#include "widgets/forms.h"
+#include "widgets/status_progress.h"
+
+namespace {
+
+QComboBox* ScalerCombo(QWidget* parent, const char* name, const QStringList& items,
+                       const QString& hint) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(true);
+    combo->addItems(items);
+    combo->setCurrentIndex(0);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setToolTip(hint);
+    combo->setStatusTip(hint);
+    LimitScalerKeys(combo);
+    return combo;
+}
+
+QLineEdit* BiasField(QWidget* parent, const char* name, const QString& hint) {
+    auto* field = new QLineEdit("0", parent);
+    field->setObjectName(name);
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("-?\\d{0,7}(\\.\\d{0,2})?"), field));
+    field->setToolTip(hint);
+    field->setStatusTip(hint);
+    return field;
+}
+
+QComboBox* FormatCombo(QWidget* parent, const char* name, const QString& hint) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->addItems({"32 bit ibm int", "32 bit ibm float", "32 bit ieee"});
+    combo->setToolTip(hint);
+    combo->setStatusTip(hint);
+    return combo;
+}
+
+double Bias(const QLineEdit* field) {
+    bool ok = false;
+    const double value = field->text().toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+}  // namespace
+
+TConverterForm2::TConverterForm2() {
+    setObjectName("ConverterForm2");
+    setWindowTitle("Convert datum/projection");
+
+    FileListOptions options;
+    options.hint = "Double click on file to launch header viewer";
+    auto* filesGroup = new QGroupBox("SEGY file list", this);
+    FileList = new TSegyFileListView(options, filesGroup);
+    SegyCheckListBox = FileList->SegyCheckListBox;
+    (new QVBoxLayout(filesGroup))->addWidget(FileList);
+
+    InputSegyGroup = new QGroupBox("Input segy parameters", this);
+    XByteIn = WholeNumberField(
+        InputSegyGroup, "XByteIn", 1, 1000000, "Byte position for easting (input)");
+    XByteIn->setValue(73);
+    YByteIn = WholeNumberField(
+        InputSegyGroup, "YByteIn", 1, 1000000, "Byte position for northing (input)");
+    YByteIn->setValue(77);
+    ScalerIn = ScalerCombo(InputSegyGroup,
+                           "ScalerIn",
+                           {"1", "0.1", "0.01", "0.3048", "3.280839895"},
+                           "Scaler to multiply trace coordinates (input)");
+    XBiasIn = BiasField(InputSegyGroup, "XBiasIn", "Bias added to X coordinate (input)");
+    YBiasIn = BiasField(InputSegyGroup, "YBiasIn", "Bias added to Y coordinate (input)");
+    XYFormatIn =
+        FormatCombo(InputSegyGroup, "XYFormatIn", "Format used for reading trace coordinates");
+
+    OutputSegyGroup = new QGroupBox("Output segy parameters", this);
+    XByteOut = WholeNumberField(
+        OutputSegyGroup, "XByteOut", 1, 1000000, "Byte position for easting (output)");
+    XByteOut->setValue(81);
+    YByteOut = WholeNumberField(
+        OutputSegyGroup, "YByteOut", 1, 1000000, "Byte position for northing (output)");
+    YByteOut->setValue(85);
+    ScalerOut = ScalerCombo(OutputSegyGroup,
+                            "ScalerOut",
+                            {"1", "10", "100", "0.3048", "3.280839895"},
+                            "Scaler to multiply trace coordinates (otput)");
+    XBiasOut = BiasField(OutputSegyGroup, "XBiasOut", "Bias added to X coordinate (output)");
+    YBiasOut = BiasField(OutputSegyGroup, "YBiasOut", "Bias added to Y coordinate (output)");
+    XYFormatOut =
+        FormatCombo(OutputSegyGroup, "XYFormatOut", "Format used for writing trace coordinates");
+
+    const auto fillSegyGroup = [](QGroupBox* group,
+                                  QSpinBox* x,
+                                  QSpinBox* y,
+                                  QComboBox* scaler,
+                                  QLineEdit* xBias,
+                                  QLineEdit* yBias,
+                                  QComboBox* format) {
+        auto* grid = new QGridLayout(group);
+        grid->addWidget(new QLabel("X location", group), 0, 0);
+        grid->addWidget(x, 0, 1);
+        grid->addWidget(new QLabel("Y location", group), 0, 2);
+        grid->addWidget(y, 0, 3);
+        grid->addWidget(new QLabel("X bias", group), 1, 0);
+        grid->addWidget(xBias, 1, 1);
+        grid->addWidget(new QLabel("Y bias", group), 1, 2);
+        grid->addWidget(yBias, 1, 3);
+        grid->addWidget(new QLabel("Scaler", group), 2, 0);
+        grid->addWidget(scaler, 2, 1);
+        grid->addWidget(new QLabel("Format", group), 2, 2);
+        grid->addWidget(format, 2, 3);
+    };
+    fillSegyGroup(InputSegyGroup, XByteIn, YByteIn, ScalerIn, XBiasIn, YBiasIn, XYFormatIn);
+    fillSegyGroup(OutputSegyGroup, XByteOut, YByteOut, ScalerOut, XBiasOut, YBiasOut, XYFormatOut);
+
+    InputPanel = new TCoordinateSystemPanel(CoordinateDirection::Input, this);
+    OutputPanel = new TCoordinateSystemPanel(CoordinateDirection::Output, this);
+    NamePanelControls(this);
+    CoupleHemispheres(InputPanel, OutputPanel);
+    connect(InputProjectionCombo,
+            &QComboBox::currentIndexChanged,
+            this,
+            &TConverterForm2::InputProjectionComboChange);
+    connect(OutputProjectionCombo,
+            &QComboBox::currentIndexChanged,
+            this,
+            &TConverterForm2::OutputProjectionComboChange);
+
+    ConvertButton =
+        HintedButton(this,
+                     "ConvertButton",
+                     "Convert",
+                     "Convert the coordinates in the trace headers of the checked files");
+    AboutButton = HintedButton(this, "AboutButton", "About software");
+    HelpButton = makeHelpButton("datumconverter");
+    CloseButton = HintedButton(this, "CloseButton", "Close");
+    connect(ConvertButton, &QPushButton::clicked, this, &TConverterForm2::ConvertButtonClick);
+    connect(AboutButton, &QPushButton::clicked, this, &TConverterForm2::AboutButtonClick);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    StatusBar = new TStatusProgressBar(this);
+    setHintBar(StatusBar);
+
+    auto* inputColumn = new QVBoxLayout;
+    inputColumn->addWidget(InputSegyGroup);
+    inputColumn->addWidget(InputPanel, 1);
+    auto* outputColumn = new QVBoxLayout;
+    outputColumn->addWidget(OutputSegyGroup);
+    outputColumn->addWidget(OutputPanel, 1);
+    auto* sides = new QHBoxLayout;
+    sides->addLayout(inputColumn);
+    sides->addLayout(outputColumn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(filesGroup, 1);
+    layout->addLayout(sides);
+    layout->addLayout(CommandRow({ConvertButton, AboutButton, HelpButton, CloseButton}));
+    layout->addWidget(StatusBar);
+
+    CoordinateEngine& engine = TheCoordinateEngine();
+    engine.InitializeEngine();
+    InputPanel->FillLists(engine, ui());
+    OutputPanel->FillLists(engine, ui());
+    // No button is pressed by Enter: a run changes files, and a point field is no place for it.
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+    resize(1100, 780);
+}
+
+void TConverterForm2::showEvent(QShowEvent* event) {
+    TToolDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    InputPanel->ShowProjectionFields(TheCoordinateEngine());
+    OutputPanel->ShowProjectionFields(TheCoordinateEngine());
+}
+
+void TConverterForm2::InputProjectionComboChange() {
+    InputPanel->ShowProjectionFields(TheCoordinateEngine());
+}
+
+void TConverterForm2::OutputProjectionComboChange() {
+    OutputPanel->ShowProjectionFields(TheCoordinateEngine());
+}
+
+std::optional<HeaderConversionSettings> TConverterForm2::Settings() {
+    HeaderConversionSettings s;
+    s.formatIn = HeaderValueFormatFromIndex(XYFormatIn->currentIndex());
+    s.formatOut = HeaderValueFormatFromIndex(XYFormatOut->currentIndex());
+    const auto scalerIn = ParseScaler(S(ScalerIn->currentText()), ui());
+    if (!scalerIn) return std::nullopt;
+    const auto scalerOut = ParseScaler(S(ScalerOut->currentText()), ui());
+    if (!scalerOut) return std::nullopt;
+    s.scalerIn = *scalerIn;
+    s.scalerOut = *scalerOut;
+    s.xByteIn = XByteIn->value();
+    s.yByteIn = YByteIn->value();
+    s.xByteOut = XByteOut->value();
+    s.yByteOut = YByteOut->value();
+    s.xBiasIn = Bias(XBiasIn);
+    s.yBiasIn = Bias(YBiasIn);
+    s.xBiasOut = Bias(XBiasOut);
+    s.yBiasOut = Bias(YBiasOut);
+    s.input = InputPanel->Settings();
+    s.output = OutputPanel->Settings();
+    return s;
+}
+
+void TConverterForm2::ConvertButtonClick() {
+    const auto settings = Settings();
+    if (!settings) return;
+    RunScope run(
+        *this, {FileList, InputSegyGroup, OutputSegyGroup, InputPanel, OutputPanel, ConvertButton});
+    run.setStopMessage(std::string());  // the run says itself how many traces it converted
+    ConvertTraceHeaders(TheCoordinateEngine(), FileList->list().CheckedPaths(), *settings, ui());
+    StatusBar->clearProgress();
+}
+
+void TConverterForm2::AboutButtonClick() { AboutDatConvForm->exec(); }

@@ -1,0 +1,191 @@
+#include "tools/nav/datum_conversion.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/file_checks.h"
+#include "core/file_list.h"
+#include "core/interaction.h"
+#include "core/segy_file.h"
+
+namespace {
+
+constexpr int kWordBytes = 4;
+// Traces converted with one engine call: enough to make the call's cost vanish, little memory.
+constexpr std::size_t kBlockBytes = 8u << 20;
+constexpr int kMaxBlockTraces = 8192;
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+enum class Remembered { None, Retry, Ignore, Abort };
+
+// One file of the run. Returns false when the run must end (Abort, a stop, a write failure
+// does not end the run).
+class FileConversion {
+public:
+    FileConversion(CoordinateEngine& engine, const ConversionSetup& setup,
+                   const HeaderConversionSettings& settings, Interaction& ui, SegyFile& file,
+                   int64_t& converted)
+        : engine_(engine),
+          setup_(setup),
+          s_(settings),
+          ui_(ui),
+          file_(file),
+          converted_(converted) {}
+
+    Remembered answer = Remembered::None;
+    bool stopped = false;
+
+    void Run() {
+        const int highest = std::max({s_.xByteIn, s_.yByteIn, s_.xByteOut, s_.yByteOut});
+        const int lastByte = highest + kWordBytes - 1;
+        if (lastByte > file_.traceSize) {
+            ui_.message(MessageKind::Error,
+                        "The coordinate words (bytes up to " + std::to_string(lastByte) +
+                            ") do not fit in the " + std::to_string(file_.traceSize) +
+                            "-byte traces of " + file_.fileName + "; the file was not changed.",
+                        "Error",
+                        MessageButtons::Ok);
+            return;
+        }
+        if (!file_.IsWritable()) {
+            ui_.error(ReadOnlyWriteText(file_.fileName));
+            return;
+        }
+        // Words inside the 240-byte header: only the headers are written. Whole traces are read,
+        // one after another, which the file serves from large blocks read ahead.
+        headerOnly_ = lastByte <= kTraceHeaderBytes;
+        recordBytes_ = file_.traceSize;
+        ui_.setStatus("Processing file: " + BaseName(file_.fileName));
+        ui_.setProgressRange(1, file_.traceCount);
+        const int block = int(
+            std::clamp<std::size_t>(kBlockBytes / std::size_t(recordBytes_), 1, kMaxBlockTraces));
+        records_.resize(std::size_t(block) * std::size_t(recordBytes_));
+        x_.resize(std::size_t(block));
+        y_.resize(std::size_t(block));
+        try {
+            for (int first = 1; first <= file_.traceCount; first += block) {
+                const int count = std::min(block, file_.traceCount - first + 1);
+                if (!RunBlock(first, count)) return;
+            }
+        } catch (const IoError& error) {
+            ui_.error(error.what());
+        }
+    }
+
+private:
+    uint8_t* Record(int k) { return records_.data() + std::size_t(k) * std::size_t(recordBytes_); }
+
+    bool RunBlock(int first, int count) {
+        for (int k = 0; k < count; ++k) {
+            uint8_t* record = Record(k);
+            file_.ReadTrace(first + k, record);
+            x_[std::size_t(k)] =
+                ReadHeaderValue(record, std::size_t(s_.xByteIn - 1), s_.formatIn) * s_.scalerIn +
+                s_.xBiasIn;
+            y_[std::size_t(k)] =
+                ReadHeaderValue(record, std::size_t(s_.yByteIn - 1), s_.formatIn) * s_.scalerIn +
+                s_.yBiasIn;
+        }
+        std::vector<double> xIn(x_.begin(), x_.begin() + count);
+        std::vector<double> yIn(y_.begin(), y_.begin() + count);
+        engine_.ConvertPoints(x_.data(), y_.data(), std::size_t(count));
+        for (int k = 0; k < count; ++k) {
+            const int n = first + k;
+            ui_.setProgress(n);
+            PointConversion point;
+            if (std::isfinite(x_[std::size_t(k)]) && std::isfinite(y_[std::size_t(k)])) {
+                point.done = true;
+                point.x = x_[std::size_t(k)];
+                point.y = y_[std::size_t(k)];
+            } else {
+                // The single conversion says why, and decides as the status rules say.
+                point = ConvertPoint(engine_, setup_, xIn[std::size_t(k)], yIn[std::size_t(k)]);
+            }
+            if (point.done) {
+                uint8_t* record = Record(k);
+                WriteHeaderValue(point.x * s_.scalerOut + s_.xBiasOut,
+                                 s_.formatOut,
+                                 Rounding::HalfEven,
+                                 std::size_t(s_.xByteOut - 1),
+                                 record);
+                WriteHeaderValue(point.y * s_.scalerOut + s_.yBiasOut,
+                                 s_.formatOut,
+                                 Rounding::HalfEven,
+                                 std::size_t(s_.yByteOut - 1),
+                                 record);
+                if (headerOnly_)
+                    file_.WriteTraceHeader(n, record);
+                else
+                    file_.WriteTrace(n, record);
+                ++converted_;
+            } else if (point.failed) {
+                if (answer == Remembered::Abort) return false;
+                if (answer != Remembered::Ignore) {
+                    const Answer a = ui_.message(MessageKind::Error,
+                                                 "Error: " + BaseName(file_.fileName) +
+                                                     " trace number: " + std::to_string(n) + "\n" +
+                                                     point.errorText,
+                                                 "Error",
+                                                 MessageButtons::AbortRetryIgnore);
+                    answer = a == Answer::Abort    ? Remembered::Abort
+                             : a == Answer::Ignore ? Remembered::Ignore
+                                                   : Remembered::Retry;
+                }
+            }
+            ui_.pump();
+            if (ui_.stopRequested()) {
+                stopped = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    CoordinateEngine& engine_;
+    const ConversionSetup& setup_;
+    const HeaderConversionSettings& s_;
+    Interaction& ui_;
+    SegyFile& file_;
+    int64_t& converted_;
+    bool headerOnly_ = true;
+    int recordBytes_ = kTraceHeaderBytes;
+    std::vector<uint8_t> records_;
+    std::vector<double> x_, y_;
+};
+
+}  // namespace
+
+HeaderConversionResult ConvertTraceHeaders(CoordinateEngine& engine,
+                                           const std::vector<std::string>& checkedPaths,
+                                           const HeaderConversionSettings& settings,
+                                           Interaction& ui) {
+    HeaderConversionResult result;
+    if (std::min({settings.xByteIn, settings.yByteIn, settings.xByteOut, settings.yByteOut}) < 1) {
+        ui.message(MessageKind::Error,
+                   "Byte positions start at 1; nothing was converted.",
+                   "Error",
+                   MessageButtons::Ok);
+        return result;
+    }
+    const auto setup = PrepareConversion(engine, settings.input, settings.output, ui);
+    if (!setup) return result;
+    result.started = true;
+    Remembered last = Remembered::None;
+    ForEachCheckedSegyFile(checkedPaths, ui, [&](SegyFile& file) {
+        FileConversion conversion(engine, *setup, settings, ui, file, result.tracesConverted);
+        conversion.Run();
+        last = conversion.answer;
+        result.stopped = conversion.stopped;
+        return !result.stopped && last != Remembered::Abort;
+    });
+    const std::string title = std::to_string(result.tracesConverted) + " traces converted";
+    ui.message(MessageKind::Plain,
+               result.stopped ? "Conversion stopped" : "Conversion completed",
+               title,
+               MessageButtons::Ok);
+    return result;
+}

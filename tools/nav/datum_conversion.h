@@ -1,0 +1,38 @@
+// Datum conversion of trace-header coordinates: each trace's X and Y are read from two header
+// words, scaled and shifted, converted by the coordinate engine, scaled and shifted again and
+// written into two (possibly other) words of the same trace, in place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/number_formats.h"
+#include "tools/nav/coordinate_setup.h"
+
+class Interaction;
+
+struct HeaderConversionSettings {
+    // 1-based byte positions in the trace record; each word is 4 bytes long.
+    int xByteIn = 73, yByteIn = 77, xByteOut = 81, yByteOut = 85;
+    HeaderValueFormat formatIn = HeaderValueFormat::Int32;  // Int32, IbmFloat or IeeeFloat
+    HeaderValueFormat formatOut = HeaderValueFormat::Int32;
+    double scalerIn = 1, scalerOut = 1;
+    double xBiasIn = 0, yBiasIn = 0, xBiasOut = 0, yBiasOut = 0;
+    CoordinateSideSettings input, output;
+};
+
+struct HeaderConversionResult {
+    int64_t tracesConverted = 0;
+    bool started = false;  // the settings passed and the files were walked
+    bool stopped = false;  // the window was closed during the run
+};
+
+// The "Convert" command over the checked files, in list order. A trace whose conversion fails
+// raises the Abort / Retry / Ignore question (once per file after Ignore; after Abort the file's
+// clean traces are still written until its next failure, and no further file is processed) and
+// is never written. Ends with "Conversion completed" titled with the count over all files.
+HeaderConversionResult ConvertTraceHeaders(CoordinateEngine& engine,
+                                           const std::vector<std::string>& checkedPaths,
+                                           const HeaderConversionSettings& settings,
+                                           Interaction& ui);
