@@ -1,11 +1,19 @@
 #include "app/application.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <string>
 
 #include "app/main_form.h"
 #include "app/qt_interaction.h"
 #include "app/windows.h"
+#include "core/file_checks.h"
 #include "core/interaction.h"
+#include "tools/headers/headers_form.h"
 #include "widgets/form_interaction.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"
@@ -29,12 +37,75 @@ bool TrevmarApplication::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
+namespace {
+
+const char* const kUsage =
+    "Usage: trevmar [FILE.sgy]\n"
+    "\n"
+    "Trevmar: tools for seismic data in SEG-Y files.\n"
+    "With a file, the header viewer opens on it; without, the main window alone.\n"
+    "\n"
+    "  -h, --help     print this text and exit\n"
+    "  -v, --version  print the version and exit\n"
+    "\n"
+    "Qt's own options (-platform, -style, ...) are accepted as well.\n";
+
+// --help and --version are answered before any window exists, so they work without a display.
+// Returns the exit code, or -1 when the program is to start.
+int AnswerInformationOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) break;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+            std::printf("Trevmar %s\n", TREVMAR_VERSION);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+// The folder that holds html/: beside the executable in a build, under share/ once installed.
+QString FindHelpFolder() {
+    const QString beside = QApplication::applicationDirPath() + "/help";
+    if (QFileInfo::exists(beside + "/html")) return beside;
+    const QString installed = QApplication::applicationDirPath() + "/../share/trevmar/help";
+    if (QFileInfo::exists(installed + "/html")) return QDir::cleanPath(installed);
+    return beside;
+}
+
+}  // namespace
+
+int StartupFileArgument(const QStringList& arguments, QString& file) {
+    file.clear();
+    bool optionsEnded = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (!optionsEnded && a == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && a.startsWith('-') && a.size() > 1) {
+            std::fprintf(stderr, "trevmar: unknown option %s\n%s", qPrintable(a), kUsage);
+            return 2;
+        } else if (file.isEmpty()) {
+            file = QFileInfo(a).absoluteFilePath();
+        } else {
+            std::fprintf(stderr, "trevmar: one file at a time; %s is not opened\n", qPrintable(a));
+        }
+    }
+    return 0;
+}
+
 int RunTrevmar(int argc, char** argv) {
+    if (const int answered = AnswerInformationOptions(argc, argv); answered >= 0) return answered;
     TrevmarApplication app(argc, argv);
+    QString startupFile;
+    if (const int wrong = StartupFileArgument(QApplication::arguments(), startupFile)) return wrong;
     QApplication::setApplicationName("Trevmar");
     QApplication::setApplicationDisplayName("Trevmar");
     InstallQtInteraction();
-    SetHelpFolder((QApplication::applicationDirPath() + "/help").toStdString());
+    SetHelpFolder(FindHelpFolder().toStdString());
     try {
         CreateAllWindows();
     } catch (const std::exception& e) {
@@ -42,6 +113,15 @@ int RunTrevmar(int argc, char** argv) {
         return 1;
     }
     Form1->show();
+    if (!startupFile.isEmpty()) {
+        // Once the main window is up, so that closing the viewer leaves the program running.
+        QTimer::singleShot(0, Form1, [path = startupFile.toStdString()] {
+            if (FileExists(path))
+                HeadersForm->ShowFile(path);
+            else
+                FormInteraction(Form1).error("File " + path + " does not exist");
+        });
+    }
     const int result = app.exec();
     DestroyAllWindows();
     return result;

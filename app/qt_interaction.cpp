@@ -1,13 +1,16 @@
 #include "app/qt_interaction.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStringList>
+#include <algorithm>
 
 #include "widgets/form_interaction.h"
 #include "widgets/tool_dialog.h"
@@ -48,6 +51,9 @@ Answer QtInteraction::message(MessageKind kind, const std::string& text, const s
         case MessageButtons::Ok: standard = QMessageBox::Ok; break;
         case MessageButtons::OkCancel: standard = QMessageBox::Ok | QMessageBox::Cancel; break;
         case MessageButtons::YesNo: standard = QMessageBox::Yes | QMessageBox::No; break;
+        case MessageButtons::YesNoCancel:
+            standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
         case MessageButtons::AbortRetryIgnore:
             standard = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
             break;
@@ -66,6 +72,27 @@ Answer QtInteraction::message(MessageKind kind, const std::string& text, const s
     }
 }
 
+namespace {
+QString& LastFolder() {
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+QString QtInteraction::StartFolder(const std::string& named) {
+    if (!named.empty()) return QString::fromStdString(named);
+    if (!LastFolder().isEmpty() && QFileInfo(LastFolder()).isDir()) return LastFolder();
+    return QDir::homePath();
+}
+
+void QtInteraction::RememberFolder(const QString& path, bool isFolder) {
+    if (path.isEmpty()) return;
+    const QFileInfo info(path);
+    LastFolder() = isFolder ? info.absoluteFilePath() : info.absolutePath();
+}
+
+void QtInteraction::ForgetFolder() { LastFolder().clear(); }
+
 QString QtInteraction::QtFilter(const std::string& filter) {
     const QStringList parts = QString::fromStdString(filter).split('|');
     QStringList entries;
@@ -80,19 +107,20 @@ QString QtInteraction::QtFilter(const std::string& filter) {
 std::optional<std::string> QtInteraction::openFile(const FileDialogOptions& options) {
     const QString path = QFileDialog::getOpenFileName(dialogParent(),
                                                       QString::fromStdString(options.title),
-                                                      QString::fromStdString(options.initialPath),
+                                                      StartFolder(options.initialPath),
                                                       QtFilter(options.filter));
     if (path.isEmpty()) return std::nullopt;
+    RememberFolder(path, false);
     return path.toStdString();
 }
 
 std::optional<std::vector<std::string>> QtInteraction::openFiles(const FileDialogOptions& options) {
-    const QStringList paths =
-        QFileDialog::getOpenFileNames(dialogParent(),
-                                      QString::fromStdString(options.title),
-                                      QString::fromStdString(options.initialPath),
-                                      QtFilter(options.filter));
+    const QStringList paths = QFileDialog::getOpenFileNames(dialogParent(),
+                                                            QString::fromStdString(options.title),
+                                                            StartFolder(options.initialPath),
+                                                            QtFilter(options.filter));
     if (paths.isEmpty()) return std::nullopt;
+    RememberFolder(paths.front(), false);
     std::vector<std::string> result;
     for (const QString& p : paths) result.push_back(p.toStdString());
     return result;
@@ -101,19 +129,21 @@ std::optional<std::vector<std::string>> QtInteraction::openFiles(const FileDialo
 std::optional<std::string> QtInteraction::saveFile(const FileDialogOptions& options) {
     QFileDialog dialog(dialogParent(),
                        QString::fromStdString(options.title),
-                       QString::fromStdString(options.initialPath),
+                       StartFolder(options.initialPath),
                        QtFilter(options.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromStdString(options.defaultExtension));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.askBeforeOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    RememberFolder(dialog.selectedFiles().front(), false);
     return dialog.selectedFiles().front().toStdString();
 }
 
 std::optional<std::string> QtInteraction::chooseFolder(const std::string& start) {
     const QString folder =
-        QFileDialog::getExistingDirectory(dialogParent(), QString(), QString::fromStdString(start));
+        QFileDialog::getExistingDirectory(dialogParent(), QString(), StartFolder(start));
     if (folder.isEmpty()) return std::nullopt;
+    RememberFolder(folder, true);
     return folder.toStdString();
 }
 
@@ -149,7 +179,10 @@ void QtInteraction::setProgressRange(int minimum, int maximum) {
 
 void QtInteraction::setProgress(int position) {
     if (!window_) return;
-    if (auto* bar = window_->findChild<QProgressBar*>("ProgressBar")) bar->setValue(position);
+    // Qt ignores a value outside the range, which would leave a full bar standing after a run
+    // that ends by setting 0 on a range starting at 1.
+    if (auto* bar = window_->findChild<QProgressBar*>("ProgressBar"))
+        bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
 }
 
 void QtInteraction::pump() {

@@ -31,6 +31,14 @@ public:
     // Turns "desc|*.a;*.b|all|*.*" into Qt's "desc (*.a *.b);;all (*.*)".
     static QString QtFilter(const std::string& filter);
 
+    // Where a file or folder dialog starts: the path the tool names, otherwise the folder last
+    // used by any dialog of the program during this run, otherwise the user's home folder (never
+    // the program's working folder, which means nothing to a user who started it from a menu).
+    static QString StartFolder(const std::string& named);
+    // Notes the folder of a path a dialog returned (a folder dialog's answer is itself one).
+    static void RememberFolder(const QString& path, bool isFolder);
+    static void ForgetFolder();  // as at start-up
+
 private:
     QWidget* dialogParent() const;
     QPointer<QWidget> window_;

@@ -8,7 +8,7 @@
 #include <vector>
 
 enum class MessageKind { Plain, Information, Warning, Error };
-enum class MessageButtons { Ok, OkCancel, YesNo, AbortRetryIgnore, Abort };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, Abort };
 enum class Answer { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 
 struct FileDialogOptions {

@@ -2,7 +2,9 @@
 # Sets up a Debian 12 machine for Trevmar, builds it, and then either starts the program or
 # runs every test headless.
 #
-#   scripts/setup.sh run     install what is missing, build, start Trevmar
+#   scripts/setup.sh run [FILE.sgy]
+#                            install what is missing, build the program alone, start Trevmar
+#                            (with a file: in its header viewer)
 #   scripts/setup.sh test    install what is missing, build, run all tests offscreen
 #   scripts/setup.sh check   the same tests in a second build with AddressSanitizer,
 #                            UndefinedBehaviorSanitizer and leak detection (build-check/)
@@ -23,6 +25,7 @@ packages=(
   googletest libgtest-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
+  openbox imagemagick
   python3 python3-segyio python3-scipy python3-pyproj python3-numpy
 )
 
@@ -46,11 +49,18 @@ if [ "$mode" = check ]; then
 else
   cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" -j2
+
+# "run" builds the program alone: the tests take longer to build than the program and are not
+# run there.
+if [ "$mode" = run ]; then
+  cmake --build "$build" -j2 --target trevmar
+else
+  cmake --build "$build" -j2
+fi
 
 case "$mode" in
   run)
-    exec "$build/trevmar"
+    exec "$build/trevmar" "${@:2}"
     ;;
   test)
     cd "$build"

@@ -1,6 +1,7 @@
-// The status bar of a tool window with a long run: a text panel three quarters wide and a
-// progress bar in the last quarter. QtInteraction finds the two parts by their object names
-// ("StatusText", "ProgressBar"), so a tool only calls ui().setStatus / setProgress.
+// The status bar of a tool window with a long run: the status text, a panel of its own for the
+// hint of the control under the pointer, and a progress bar in the last quarter. QtInteraction
+// finds the parts by their object names ("StatusText", "ProgressBar"), so a tool only calls
+// ui().setStatus / setProgress.
 #pragma once
 
 #include <QStatusBar>
@@ -14,7 +15,12 @@ public:
     explicit TStatusProgressBar(QWidget* parent);
 
     QLabel* StatusText;
+    QLabel* HintText;
     QProgressBar* ProgressBar;
 
-    void clearProgress();  // empty text, bar back to zero
+    // Shows the hint of the control under the pointer without hiding the status text: a hint in
+    // QStatusBar's own message area would hide "Processing done" whenever the pointer rests on
+    // the button that started the run.
+    void showHint(const QString& hint);
+    void clearProgress();  // empty text and hint, bar back to zero
 };

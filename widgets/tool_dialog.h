@@ -1,5 +1,13 @@
 // Base of every tool window: a dialog that keeps its fields between showings, shows the hints
 // of its controls in its status bar (if it has one) and reaches the user through its Interaction.
+//
+// What every window does when it is shown, so that no window has to remember it:
+// - no push button is an auto-default: Enter in a field presses only a button the window made
+//   its default with setDefault(true), and does nothing in a window without one;
+// - the status text, hint and progress bar of a TStatusProgressBar start empty;
+// - the focus goes to the first editable field (or to the control the window named with
+//   setInitialFocus);
+// - Shift+F10 and the Menu key open the context menu of every list and table that has one.
 #pragma once
 
 #include <QDialog>
@@ -21,6 +29,10 @@ public:
     Interaction& ui();
     // The status bar that shows hints; set by windows that have one.
     void setHintBar(QStatusBar* bar) { hintBar_ = bar; }
+    // The control that has the focus when the window opens, instead of its first editable field.
+    void setInitialFocus(QWidget* widget) { initialFocus_ = widget; }
+    // The first visible, enabled field of the window that takes typing, in tab order.
+    QWidget* firstEditableField() const;
     // A "Help" button that shows this window's help topic.
     QPushButton* makeHelpButton(const std::string& topic);
 
@@ -56,7 +68,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void prepareToShow();
+    void focusInitialField();
+
     QStatusBar* hintBar_ = nullptr;
+    QWidget* initialFocus_ = nullptr;
     bool running_ = false;
     bool stopRequested_ = false;
 };

@@ -107,12 +107,15 @@ TEST_F(CheckFormTest, RepairsAskFirstAndActOnUncheckedFiles) {
     ui.answer(Answer::Cancel);
     CheckForm->FixVariableTraceLengthItem->trigger();
     EXPECT_EQ(ReadBytes(bad).size(), 3600u + 3 * 280 + 40) << "cancel changes nothing";
+    ui.answer(Answer::Ok);
+    CheckForm->FixVariableTraceLengthItem->trigger();
+    EXPECT_EQ(ui.statusTexts.back(), "Processing done: 1 file repaired");
 
     ui.answer(Answer::Ok);
     CheckForm->SetFormatCodeItem->trigger();  // the field still says 0 after Validate all
     EXPECT_EQ(ui.messages.back().buttons, MessageButtons::OkCancel);
     EXPECT_EQ(ReadInt16BE(ReadBytes(good).data(), 3224), 1) << "checked files are left alone";
-    EXPECT_EQ(ui.statusTexts.back(), "Processing done ");
+    EXPECT_EQ(ui.statusTexts.back(), "Processing done: 1 file changed");
     EXPECT_EQ(ReadBytes(good), goodBefore);
 }
 

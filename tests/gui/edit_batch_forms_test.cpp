@@ -109,7 +109,7 @@ TEST_F(EditBatchFormsTest, ConcatenateKeepsTheOrderOfAdding) {
     ui.answerPath(dir.file("out.sgy"));
     f->ConcatenateBitBtn->click();
     EXPECT_EQ(ReadBytes(dir.file("out.sgy")).size(), 3600u + 5 * 256);
-    EXPECT_EQ(ui.statusTexts.back(), "Number of files concatenated = 2");
+    EXPECT_EQ(ui.statusTexts.back(), "Number of files concatenated = 2, 5 traces written");
     ui.answerCancel();
     f->ConcatenateBitBtn->click();
     EXPECT_TRUE(ui.messages.empty());

@@ -2,11 +2,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -20,6 +20,7 @@
 #include "tools/headers/edit_header_form.h"
 #include "tools/headers/headers_form.h"
 #include "widgets/forms.h"
+#include "widgets/status_progress.h"
 
 namespace {
 
@@ -331,6 +332,7 @@ TEST_F(HeadersFormTest, OpenMenuAndDroppedFileSwitchFiles) {
     WithViewer(path, [&](THeadersForm* f) {
         f->TextHeaderMemo->setPlainText("edited");
         ui.answerPath(other);
+        ui.answer(Answer::No);  // the typed text is dropped
         f->OpenMenuItem->trigger();
         EXPECT_EQ(f->windowTitle(), QString::fromStdString(other));
         EXPECT_EQ(f->file()->traceCount, 2);
@@ -346,7 +348,7 @@ TEST_F(HeadersFormTest, HintsShowInTheStatusBar) {
     WithViewer(path, [&](THeadersForm* f) {
         QStatusTipEvent tip(f->UpdateButton->statusTip());
         QApplication::sendEvent(f->UpdateButton, &tip);
-        EXPECT_EQ(f->StatusBar->currentMessage(), "Write edited ebcidic header to segy file");
+        EXPECT_EQ(f->StatusBar->HintText->text(), "Write edited ebcidic header to segy file");
     });
 }
 

@@ -43,7 +43,6 @@ TBlankForm::TBlankForm() {
                                "BlankButton",
                                "Null",
                                "Set the chosen samples of the chosen traces to zero, in the file");
-    BlankButton->setDefault(true);
     HelpButton = makeHelpButton("nulltraces");
     CloseButton = HintedButton(this, "CloseButton", "Close");
     connect(BlankButton, &QPushButton::clicked, this, &TBlankForm::BlankButtonClick);

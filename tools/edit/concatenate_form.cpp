@@ -73,7 +73,6 @@ TConcatenateForm::TConcatenateForm() {
                                      "ConcatenateButton",
                                      "Concatenate",
                                      "Choose the output file and write head and tail into it");
-    ConcatenateButton->setDefault(true);
     HelpButton = makeHelpButton("concatenate");
     CloseButton = HintedButton(this, "CloseButton", "Close");
     connect(

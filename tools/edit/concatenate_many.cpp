@@ -9,6 +9,7 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "tools/edit/edit_files.h"
 
 ConcatenateManyResult ConcatenateMany(const SegyFileList& list, const std::string& outputPath,
                                       Interaction& ui) {
@@ -29,17 +30,19 @@ ConcatenateManyResult ConcatenateMany(const SegyFileList& list, const std::strin
     }
     std::unique_ptr<SegyFile> output;
     {
-        auto first = SegyFile::Open(list.item(0).path, ui);  // shows why it cannot be read
+        HeldMessages held(ui);
+        auto first = SegyFile::Open(list.item(0).path, held);
         if (!first) {
-            ui.message(MessageKind::Error, cannotCreate);
+            ui.message(MessageKind::Error, WithReason(cannotCreate, held.text()));
             return result;
         }
-        output = SegyFile::Create(
-            outputPath, first->samplesPerTrace, first->formatCode, first->sampleInterval, ui);
-        if (!output) {
-            ui.message(MessageKind::Error, cannotCreate);
-            return result;
-        }
+        output = CreateOutputFile(outputPath,
+                                  first->samplesPerTrace,
+                                  first->formatCode,
+                                  first->sampleInterval,
+                                  cannotCreate,
+                                  ui);
+        if (!output) return result;
         try {
             output->SetTextHeader(first->textHeader.data());
             output->WriteTextHeader();
@@ -99,9 +102,12 @@ ConcatenateManyResult ConcatenateMany(const SegyFileList& list, const std::strin
                    e.what() + std::string("\nThe output file ") + outputPath + " is incomplete.");
         return result;
     }
+    result.tracesWritten = output->traceCount;
     output.reset();
     result.written = true;
-    ui.setStatus("Number of files concatenated = " + std::to_string(result.filesConcatenated));
+    ui.setProgress(0);
+    ui.setStatus("Number of files concatenated = " + std::to_string(result.filesConcatenated) +
+                 ", " + std::to_string(result.tracesWritten) + " traces written");
     ui.pump();
     if (!otherFormats.empty()) {
         std::string text =

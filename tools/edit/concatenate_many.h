@@ -2,6 +2,7 @@
 // zero-filled to the trace length of the first listed file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ class Interaction;
 struct ConcatenateManyResult {
     bool written = false;
     int filesConcatenated = 0;
+    int64_t tracesWritten = 0;
 };
 
 // `list` gives the order, the first entry (checked or not) defines the output's headers and

@@ -20,13 +20,11 @@ const char* const kSaveFilter = "*.sgy, *.segy|*.sgy;*.segy|all|*.*";
 
 std::string Number(int64_t value) { return std::to_string(value); }
 
-// Opens one of the two inputs as the tool does: the check's own message, or the open failure
-// followed by the tool's. The window is not reset, so the user can correct that one file.
+// Opens one of the two inputs as the tool does: the check's own message, or one box with the tool's
+// text and the open failure. The window is not reset, so the user can correct that one file.
 std::unique_ptr<SegyFile> OpenInput(const std::string& path, Interaction& ui) {
     if (!CheckSegyFile(path, ui)) return nullptr;
-    auto file = SegyFile::Open(path, ui);
-    if (!file) ui.error(CannotOpenText(path));
-    return file;
+    return OpenInputFile(path, CannotOpenText(path), ui);
 }
 
 int SampleMeaning(int formatCode) { return formatCode == 6 ? 5 : formatCode; }
@@ -129,12 +127,13 @@ ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interactio
         return result;
     }
     if (!CheckOutputWritable(outputPath, ui)) return result;
-    auto output = SegyFile::Create(
-        outputPath, head->samplesPerTrace, head->formatCode, head->sampleInterval, ui);
-    if (!output) {
-        ui.error(CannotOpenText(outputPath));
-        return result;
-    }
+    auto output = CreateOutputFile(outputPath,
+                                   head->samplesPerTrace,
+                                   head->formatCode,
+                                   head->sampleInterval,
+                                   CannotOpenText(outputPath),
+                                   ui);
+    if (!output) return result;
     result.outputPath = outputPath;
 
     bool finished = false;

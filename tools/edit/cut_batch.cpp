@@ -1,5 +1,8 @@
 #include "tools/edit/cut_batch.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 #include <unistd.h>
@@ -31,7 +34,34 @@ bool CheckCoordinateWord(int byte, HeaderValueFormat format, Interaction& ui) {
     return false;
 }
 
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+std::string Plural(int64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 }  // namespace
+
+std::string CutBatchDoneText(const CutBatchResult& result) {
+    return "Processing done: " + Plural(int64_t(result.written.size()), "file", "files") + ", " +
+           Plural(result.tracesWritten, "trace", "traces") + " written";
+}
+
+std::string NothingInsideText(const std::string& path, const CutBatchSettings& settings,
+                              double firstX, double firstY) {
+    auto word = [](int byte, HeaderValueFormat format) {
+        return "byte " + std::to_string(byte) + " (" +
+               kHeaderValueFormatTexts[static_cast<int>(format)] + ")";
+    };
+    return "No trace of " + path + " lies inside the polygon.\nX is read from " +
+           word(settings.xByte, settings.xFormat) + ", Y from " +
+           word(settings.yByte, settings.yFormat) + "; the first trace has X = " + Number(firstX) +
+           ", Y = " + Number(firstY) + ".";
+}
 
 CutBatchResult CutBatch(const std::vector<std::string>& checkedPaths,
                         const std::vector<std::string>& listedPaths,
@@ -131,6 +161,7 @@ CutBatchResult CutBatch(const std::vector<std::string>& checkedPaths,
             ::unlink(output.c_str());  // a half-written cut is no use to anyone
             continue;
         }
+        const int64_t tracesOut = out->traceCount;
         out.reset();
         ui.setStatus("");
         ui.pump();
@@ -138,11 +169,24 @@ CutBatchResult CutBatch(const std::vector<std::string>& checkedPaths,
             ::unlink(output.c_str());  // a stopped cut is incomplete
             break;
         }
-        if (settings.mode == CutMode::ByXY && !anyInside)
+        if (useXY && !anyInside) {
+            uint8_t first[kTraceHeaderBytes];
+            input->ReadTraceHeader(1, first);  // a checked file has at least one trace
+            ui.message(
+                MessageKind::Information,
+                NothingInsideText(
+                    path,
+                    settings,
+                    ReadHeaderValue(first, std::size_t(settings.xByte - 1), settings.xFormat),
+                    ReadHeaderValue(first, std::size_t(settings.yByte - 1), settings.yFormat)));
+        }
+        if (settings.mode == CutMode::ByXY && !anyInside) {
             ::unlink(output.c_str());
-        else
+        } else {
             result.written.push_back(output);
+            result.tracesWritten += tracesOut;
+        }
     }
-    ui.setStatus("Processing done");
+    ui.setStatus(CutBatchDoneText(result));
     return result;
 }

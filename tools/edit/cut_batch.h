@@ -2,6 +2,7 @@
 // XY polygon tested against header coordinates, or by both.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,16 @@ std::string CutOutputPath(const std::string& input, const std::string& outputFol
 struct CutBatchResult {
     bool started = false;              // false: refused before any file (message shown)
     std::vector<std::string> written;  // output files left on disk
+    int64_t tracesWritten = 0;         // in all of them
 };
+
+// What the final status text says: "Processing done: 3 files, 697 traces written".
+std::string CutBatchDoneText(const CutBatchResult& result);
+// The message for a file none of whose traces lies inside the polygon: the coordinate words
+// read and where the first trace is, so that a polygon in other units than the headers (metres
+// against centimetres) shows at once.
+std::string NothingInsideText(const std::string& path, const CutBatchSettings& settings,
+                              double firstX, double firstY);
 
 // Cuts every path of `checkedPaths` (the batch walk: missing files skipped, CheckSegyFile
 // failures skipped). `listedPaths` are all files of the list: an output that would be one of

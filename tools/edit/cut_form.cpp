@@ -49,7 +49,6 @@ TCutForm::TCutForm() {
     static_cast<TraceSampleFields&>(*this) = *RangeGroup;
 
     CutButton = HintedButton(this, "CutButton", "Cut", "Write the output file");
-    CutButton->setDefault(true);
     HelpButton = makeHelpButton("cut2d");
     CloseButton = HintedButton(this, "CloseButton", "Close");
     connect(CutButton, &QPushButton::clicked, this, &TCutForm::CutButtonClick);

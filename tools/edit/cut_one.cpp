@@ -89,10 +89,7 @@ bool AcceptCutOutput(const std::string& inputPath, const std::string& chosenPath
             return false;
         }
         if (!CheckSegyFile(inputPath, ui)) return false;
-        if (!SegyFile::Open(inputPath, ui)) {
-            ui.error(CannotOpenText(inputPath));
-            return false;
-        }
+        if (!OpenInputFile(inputPath, CannotOpenText(inputPath), ui)) return false;
     }
     // Only a check: the file is created, or emptied, when "Cut" runs.
     return CheckOutputWritable(chosenPath, ui);
@@ -109,9 +106,8 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
         ui.message(MessageKind::Plain, kOutputNameClash);
         return result;
     }
-    auto input = SegyFile::Open(settings.inputPath, ui);
+    auto input = OpenInputFile(settings.inputPath, CannotOpenText(settings.inputPath), ui);
     if (!input) {
-        ui.error(CannotOpenText(settings.inputPath));
         result.resetWindow = true;
         return result;
     }
@@ -125,10 +121,13 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
         result.resetWindow = true;
         return result;
     }
-    auto output = SegyFile::Create(
-        settings.outputPath, input->samplesPerTrace, input->formatCode, input->sampleInterval, ui);
+    auto output = CreateOutputFile(settings.outputPath,
+                                   input->samplesPerTrace,
+                                   input->formatCode,
+                                   input->sampleInterval,
+                                   CannotOpenText(settings.outputPath),
+                                   ui);
     if (!output) {
-        ui.error(CannotOpenText(settings.outputPath));
         result.resetWindow = true;
         return result;
     }

@@ -63,9 +63,47 @@ std::string OutputWriteProblem(const std::string& path) {
 bool CheckOutputWritable(const std::string& path, Interaction& ui) {
     const std::string problem = OutputWriteProblem(path);
     if (problem.empty()) return true;
-    ui.error(problem);
-    ui.error(CannotOpenText(path));
+    ui.error(WithReason(CannotOpenText(path), problem));
     return false;
+}
+
+std::string WithReason(const std::string& ownText, const std::string& reason) {
+    return reason.empty() ? ownText : ownText + "\n" + reason;
+}
+
+Answer HeldMessages::message(MessageKind, const std::string& text, const std::string&,
+                             MessageButtons buttons) {
+    texts_.push_back(text);
+    switch (buttons) {  // as if the user had turned the step down
+        case MessageButtons::Ok: return Answer::Ok;
+        case MessageButtons::YesNo: return Answer::No;
+        case MessageButtons::AbortRetryIgnore:
+        case MessageButtons::Abort: return Answer::Abort;
+        default: return Answer::Cancel;
+    }
+}
+
+std::string HeldMessages::text() const {
+    std::string joined;
+    for (const std::string& t : texts_) joined += (joined.empty() ? "" : "\n") + t;
+    return joined;
+}
+
+std::unique_ptr<SegyFile> OpenInputFile(const std::string& path, const std::string& ownText,
+                                        Interaction& ui) {
+    HeldMessages held(ui);
+    auto input = SegyFile::Open(path, held);
+    if (!input) ui.error(WithReason(ownText, held.text()));
+    return input;
+}
+
+std::unique_ptr<SegyFile> CreateOutputFile(const std::string& path, int samplesPerTrace,
+                                           int formatCode, int sampleInterval,
+                                           const std::string& ownText, Interaction& ui) {
+    HeldMessages held(ui);
+    auto output = SegyFile::Create(path, samplesPerTrace, formatCode, sampleInterval, held);
+    if (!output) ui.error(WithReason(ownText, held.text()));
+    return output;
 }
 
 void ReportIncompleteOutput(SegyFile& output, const std::string& path, const IoError& failure,

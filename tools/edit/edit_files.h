@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/file_checks.h"
+#include "core/interaction.h"
 
-class Interaction;
 class IoError;
 class SegyFile;
 
@@ -35,9 +37,59 @@ std::optional<SegyShape> InspectSegyFile(const std::string& path, Interaction& u
 // created exclusively and removed again. A file without any write permission counts as read-only
 // even for root, as everywhere in the program.
 std::string OutputWriteProblem(const std::string& path);
-// The same check as the tools report it: the reason, then the "can not be opened" line. True
-// when `path` can be written.
+// The same check as the tools report it, in one error box: the "can not be opened" line, then
+// the reason. True when `path` can be written.
 bool CheckOutputWritable(const std::string& path, Interaction& ui);
+
+// A failure reported once: the tool's own text first, the reason on the next line (when there
+// is one).
+std::string WithReason(const std::string& ownText, const std::string& reason);
+
+// Passes everything on to `ui` except message boxes, whose texts it keeps: for a step whose
+// failure the tool reports in one box of its own together with the step's reason.
+class HeldMessages : public Interaction {
+public:
+    explicit HeldMessages(Interaction& ui) : ui_(ui) {}
+    std::string text() const;  // the kept texts, one per line
+
+    Answer message(MessageKind kind, const std::string& text, const std::string& title,
+                   MessageButtons buttons) override;
+    std::optional<std::string> openFile(const FileDialogOptions& o) override {
+        return ui_.openFile(o);
+    }
+    std::optional<std::vector<std::string>> openFiles(const FileDialogOptions& o) override {
+        return ui_.openFiles(o);
+    }
+    std::optional<std::string> saveFile(const FileDialogOptions& o) override {
+        return ui_.saveFile(o);
+    }
+    std::optional<std::string> chooseFolder(const std::string& start) override {
+        return ui_.chooseFolder(start);
+    }
+    std::optional<std::string> inputText(const std::string& title, const std::string& prompt,
+                                         const std::string& initial) override {
+        return ui_.inputText(title, prompt, initial);
+    }
+    void setStatus(const std::string& text) override { ui_.setStatus(text); }
+    void setProgressRange(int minimum, int maximum) override {
+        ui_.setProgressRange(minimum, maximum);
+    }
+    void setProgress(int position) override { ui_.setProgress(position); }
+    void pump() override { ui_.pump(); }
+    bool stopRequested() override { return ui_.stopRequested(); }
+
+private:
+    Interaction& ui_;
+    std::vector<std::string> texts_;
+};
+
+// Opens an input of a tool; when that fails, shows one box: `ownText`, then the reason.
+std::unique_ptr<SegyFile> OpenInputFile(const std::string& path, const std::string& ownText,
+                                        Interaction& ui);
+// Creates the output of a tool; when that fails, shows one box: `ownText`, then the reason.
+std::unique_ptr<SegyFile> CreateOutputFile(const std::string& path, int samplesPerTrace,
+                                           int formatCode, int sampleInterval,
+                                           const std::string& ownText, Interaction& ui);
 // After a write to `output` failed: flushes what it can, empties the status text and says that
 // the file at `path` is incomplete, with the failure's own text.
 void ReportIncompleteOutput(SegyFile& output, const std::string& path, const IoError& failure,

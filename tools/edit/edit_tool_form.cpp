@@ -49,7 +49,6 @@ void TEditToolForm::showEvent(QShowEvent* event) {
     if (focusWhenShown_ && !event->spontaneous()) {
         Reset();
         StatusBar->clearProgress();
-        focusWhenShown_->setFocus();
     }
 }
 

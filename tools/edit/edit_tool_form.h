@@ -30,7 +30,10 @@ protected:
     void LayOut(QLayout* files, QWidget* range, std::initializer_list<QWidget*> commands);
     // A window that is given a control here also empties itself each time it opens, with that
     // control focused; one that is not keeps what it showed.
-    void ResetWhenShown(QWidget* focus) { focusWhenShown_ = focus; }
+    void ResetWhenShown(QWidget* focus) {
+        focusWhenShown_ = focus;
+        setInitialFocus(focus);
+    }
     // Asks for a SEG-Y file, checks it and shows its path in `field`. Empty when the user
     // cancelled or the check refused the file (it has said why); the field keeps its old text.
     std::optional<SegyShape> BrowseInput(QLineEdit* field, const char* title, const char* filter);

@@ -101,7 +101,7 @@ int RunReport(const std::vector<std::string>& checkedPaths, const std::string& r
         return -1;
     }
     ui.message(MessageKind::Plain, std::to_string(processed) + " files processed", "Report done");
-    ui.setProgress(0);
+    ui.setProgress(1);  // back to the start: every range of these reports begins at 1
     return processed;
 }
 

@@ -101,7 +101,7 @@ void TReportDupSP::columns(ReportColumn (&out)[4]) const {
 
 void TReportDupSP::RunReport(
     bool usesColumns,
-    const std::function<void(const ReportColumn (&)[4], const std::string&)>& write) {
+    const std::function<int(const ReportColumn (&)[4], const std::string&)>& write) {
     ReportColumn defined[4];
     columns(defined);
     // Refuse a column that would read past the trace header before anything is created.
@@ -121,23 +121,26 @@ void TReportDupSP::RunReport(
                   ReportNoZeroButton,
                   ReportBinaryButton,
                   ReportEbcidicButton});
-    write(defined, *path);
+    const int reported = write(defined, *path);
+    if (reported >= 0)
+        ui().setStatus("Processing done: " + std::to_string(reported) +
+                       (reported == 1 ? " file reported" : " files reported"));
 }
 
 void TReportDupSP::TraceReportClick(TraceReportFilter filter) {
     RunReport(true, [&](const ReportColumn(&defined)[4], const std::string& path) {
-        WriteTraceHeaderReport(FileList->list().CheckedPaths(), defined, filter, path, ui());
+        return WriteTraceHeaderReport(FileList->list().CheckedPaths(), defined, filter, path, ui());
     });
 }
 
 void TReportDupSP::ReportBinaryButtonClick() {
     RunReport(true, [&](const ReportColumn(&defined)[4], const std::string& path) {
-        WriteBinaryHeaderReport(FileList->list().CheckedPaths(), defined, path, ui());
+        return WriteBinaryHeaderReport(FileList->list().CheckedPaths(), defined, path, ui());
     });
 }
 
 void TReportDupSP::ReportEbcidicButtonClick() {
     RunReport(false, [&](const ReportColumn(&)[4], const std::string& path) {
-        WriteTextHeaderReport(FileList->list().CheckedPaths(), path, ui());
+        return WriteTextHeaderReport(FileList->list().CheckedPaths(), path, ui());
     });
 }

@@ -48,7 +48,7 @@ private:
     // Checks the columns (when the report uses them), asks for the report file and runs `write`
     // with the window's commands disabled.
     void RunReport(bool usesColumns,
-                   const std::function<void(const ReportColumn (&)[4], const std::string&)>& write);
+                   const std::function<int(const ReportColumn (&)[4], const std::string&)>& write);
     QSpinBox* byteEdits_[4];
     QComboBox* headerCombos_[4];
 };

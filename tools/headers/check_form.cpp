@@ -38,6 +38,9 @@ QSpinBox* Field(QWidget* parent, const char* name, int minimum, int maximum, con
     return field;
 }
 
+std::string FilesText(int count) {
+    return std::to_string(count) + (count == 1 ? " file" : " files");
+}
 }  // namespace
 
 TCheckForm::TCheckForm() {
@@ -203,8 +206,8 @@ void TCheckForm::SetFormatCodeClick() {
                      MessageButtons::OkCancel);
     if (answer != Answer::Ok) return;
     RunScope run(*this, {FileList, CheckButton, SaveButton, ReverseChecksButton, CopyFilesButton});
-    SetFormatCode(FileList->list().UncheckedPaths(), SampCode->value(), ui());
-    ui().setStatus("Processing done ");
+    const int changed = SetFormatCode(FileList->list().UncheckedPaths(), SampCode->value(), ui());
+    ui().setStatus("Processing done: " + FilesText(changed) + " changed");
 }
 
 void TCheckForm::FixVariableTraceLengthClick() {
@@ -217,7 +220,10 @@ void TCheckForm::FixVariableTraceLengthClick() {
                      MessageButtons::OkCancel);
     if (answer != Answer::Ok) return;
     RunScope run(*this, {FileList, CheckButton, SaveButton, ReverseChecksButton, CopyFilesButton});
-    FixVariableTraceLength(FileList->list().UncheckedPaths(), ui());
+    const RepairOutcome outcome = FixVariableTraceLength(FileList->list().UncheckedPaths(), ui());
+    std::string done = "Processing done: " + FilesText(int(outcome.repaired.size())) + " repaired";
+    if (!outcome.failed.empty()) done += ", " + std::to_string(outcome.failed.size()) + " failed";
+    ui().setStatus(done);
 }
 
 void TCheckForm::CopyFilesButtonClick() {

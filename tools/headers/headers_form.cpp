@@ -16,7 +16,6 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -26,6 +25,7 @@
 #include <limits>
 
 #include "core/file_checks.h"
+#include "core/header_fields.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
 #include "tools/headers/binary_header_dialog.h"
@@ -36,10 +36,12 @@
 #include "widgets/entry_fields.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"
+#include "widgets/keyboard_menu.h"
+#include "widgets/status_progress.h"
+
+const char* const kHeaderViewerFilter = "*.sgy ; *.segy|*.sgy;*.segy|all|*.*";
 
 namespace {
-
-const char* const kSegyFilter = "*.sgy|*sgy|all|*.*";
 
 QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint,
                         QStyle::StandardPixmap picture, const QString& text = QString()) {
@@ -55,6 +57,17 @@ QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint,
     return button;
 }
 
+const char* const kFieldColumnTitle = "Standard field";
+
+// The standard name of the word at a byte position, with its size where the list shows that
+// position as a word of another size (a 16-bit field in the 4-byte list).
+QString FieldName(const HeaderField* field, int listWordSize) {
+    if (!field) return QString();
+    QString name = field->name;
+    if (field->size != listWordSize) name += QString(" (%1 bit)").arg(8 * field->size);
+    return name;
+}
+
 QTreeWidget* TraceList(QWidget* parent, const char* name, const QStringList& titles, int rows) {
     auto* list = new QTreeWidget(parent);
     list->setObjectName(name);
@@ -66,7 +79,8 @@ QTreeWidget* TraceList(QWidget* parent, const char* name, const QStringList& tit
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int i = 0; i < rows; ++i) {
         auto* item = new QTreeWidgetItem(list);
-        for (int column = 1; column < titles.size(); ++column)
+        // Numbers to the right; the last column, the field's name, reads from the left.
+        for (int column = 1; column + 1 < titles.size(); ++column)
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
     return list;
@@ -100,9 +114,7 @@ THeadersForm::THeadersForm() {
     PageControl->addTab(makeTracePage(), "TRACE");
     PageControl->setCurrentIndex(2);
 
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName("StatusBar");
-    StatusBar->setSizeGripEnabled(false);
+    StatusBar = new TStatusProgressBar(this);
     setHintBar(StatusBar);
 
     auto* layout = new QVBoxLayout(this);
@@ -110,47 +122,17 @@ THeadersForm::THeadersForm() {
     layout->addWidget(PageControl);
     layout->addWidget(StatusBar);
     layout->setContentsMargins(4, 0, 4, 0);
-    resize(820, 640);
+    resize(1280, 760);
 }
 
 THeadersForm::~THeadersForm() = default;
 
-QWidget* THeadersForm::makeTextPage() {
-    auto* page = new QWidget;
-    TextHeaderMemo = new QPlainTextEdit(page);
-    TextHeaderMemo->setObjectName("TextHeaderMemo");
-    TextHeaderMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    TextHeaderMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    connect(TextHeaderMemo, &QPlainTextEdit::textChanged, this, &THeadersForm::TextChanged);
-
-    GetEbcidicButton = HintedButton(
-        page, "GetEbcidicButton", "&Get Ebcidic", "Get Ebcidic header from other segy file");
-    UpdateButton =
-        HintedButton(page, "UpdateButton", "Update", "Write edited ebcidic header to segy file");
-    ResetButton = HintedButton(page, "ResetButton", "Reset", "Reload original segy ebcidic header");
-    CloseButton = HintedButton(page, "CloseButton", "&Close", "Close header editor");
-    connect(GetEbcidicButton, &QPushButton::clicked, this, &THeadersForm::GetEbcidicClick);
-    connect(UpdateButton, &QPushButton::clicked, this, &THeadersForm::UpdateClick);
-    connect(ResetButton, &QPushButton::clicked, this, &THeadersForm::ResetClick);
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
-    UpdateButton->setEnabled(false);
-    ResetButton->setEnabled(false);
-
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {GetEbcidicButton, UpdateButton, ResetButton}) buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(CloseButton);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(TextHeaderMemo);
-    layout->addLayout(buttons);
-    return page;
-}
-
 QWidget* THeadersForm::makeBinaryPage() {
     auto* page = new QWidget;
-    BinaryHeaderGrid = new QTableWidget(kBinaryHeaderRows, 3, page);
+    BinaryHeaderGrid = new QTableWidget(kBinaryHeaderRows, 4, page);
     BinaryHeaderGrid->setObjectName("BinaryHeaderGrid");
-    BinaryHeaderGrid->setHorizontalHeaderLabels({"Parameter name", "Value", QString()});
+    BinaryHeaderGrid->setHorizontalHeaderLabels(
+        {"Parameter name", "Value", QString(), kFieldColumnTitle});
     BinaryHeaderGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     BinaryHeaderGrid->verticalHeader()->setVisible(false);
     BinaryHeaderGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -160,6 +142,11 @@ QWidget* THeadersForm::makeBinaryPage() {
         auto* value = new QTableWidgetItem;
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         BinaryHeaderGrid->setItem(row - 1, 1, value);
+        BinaryHeaderGrid->setItem(
+            row - 1,
+            3,
+            new QTableWidgetItem(
+                FieldName(BinaryHeaderField(BinaryHeaderRowFirstByte(row)), row <= 3 ? 4 : 2)));
         if (!BinaryHeaderRowEditable(row)) continue;
         auto* edit = new QToolButton(BinaryHeaderGrid);
         edit->setObjectName(QString("EditRowButton%1").arg(row));
@@ -168,7 +155,10 @@ QWidget* THeadersForm::makeBinaryPage() {
         connect(edit, &QToolButton::clicked, this, [this, row] { EditBinaryRow(row); });
         BinaryHeaderGrid->setCellWidget(row - 1, 2, edit);
     }
-    BinaryHeaderGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    BinaryHeaderGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+    BinaryHeaderGrid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    BinaryHeaderGrid->setColumnWidth(
+        0, BinaryHeaderGrid->fontMetrics().horizontalAdvance(Q(BinaryHeaderRowName(10))) + 24);
     BinaryHeaderGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
     BinaryHeaderGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
     BinaryHeaderGrid->setColumnWidth(1, 120);
@@ -206,6 +196,10 @@ QWidget* THeadersForm::makeTracePage() {
     CurrentTraceField->setMaximumWidth(90);
     CurrentTraceField->setToolTip("Current trace number");
     CurrentTraceField->setStatusTip("Current trace number");
+    TracePositionLabel = new QLabel(page);
+    TracePositionLabel->setObjectName("TracePositionLabel");
+    TracePositionLabel->setMinimumWidth(
+        TracePositionLabel->fontMetrics().horizontalAdvance("Trace 2147483647 of 2147483647"));
     FirstTraceButton =
         ToolButton(page, "FirstTraceButton", "Go to first trace", QStyle::SP_MediaSkipBackward);
     PreviousTraceButton =
@@ -252,6 +246,7 @@ QWidget* THeadersForm::makeTracePage() {
     toolbar->addSpacing(8);
     toolbar->addWidget(new QLabel("Current", page));
     toolbar->addWidget(CurrentTraceField);
+    toolbar->addWidget(TracePositionLabel);
     for (QWidget* w : {static_cast<QWidget*>(FirstTraceButton),
                        static_cast<QWidget*>(PreviousTraceButton),
                        static_cast<QWidget*>(NextTraceButton),
@@ -265,18 +260,29 @@ QWidget* THeadersForm::makeTracePage() {
     toolbar->addStretch();
     toolbar->addWidget(TraceCloseButton);
 
-    TraceHeaderList4 = TraceList(page,
-                                 "TraceHeaderList4",
-                                 {"Byte", "32 bit ibm int", "32 bit ibm float", "ieee float"},
-                                 kFourByteRows);
-    TraceHeaderList2 =
-        TraceList(page, "TraceHeaderList2", {"Byte", "16 bit ibm int"}, kTwoByteRows);
+    TraceHeaderList4 =
+        TraceList(page,
+                  "TraceHeaderList4",
+                  {"Byte", "32 bit ibm int", "32 bit ibm float", "ieee float", kFieldColumnTitle},
+                  kFourByteRows);
+    TraceHeaderList2 = TraceList(
+        page, "TraceHeaderList2", {"Byte", "16 bit ibm int", kFieldColumnTitle}, kTwoByteRows);
     TraceHeaderList4->header()->setSectionsClickable(true);
     connect(TraceHeaderList4->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         TraceHeaderList4->resizeColumnToContents(column);
     });
-    for (int c = 0; c < 4; ++c) TraceHeaderList4->setColumnWidth(c, c == 0 ? 60 : 120);
-    TraceHeaderList2->setColumnWidth(0, 60);
+    // Every number column is as wide as the longest text it can show, so no value is ever cut;
+    // the two float columns share one width.
+    const QFontMetrics metrics = TraceHeaderList4->fontMetrics();
+    const int byteWidth = metrics.horizontalAdvance("0000") + 24;
+    const int intWidth = metrics.horizontalAdvance("-2147483648") + 24;
+    const int floatWidth = metrics.horizontalAdvance("-8.88888888888888e-308") + 24;
+    TraceHeaderList4->setColumnWidth(0, byteWidth);
+    TraceHeaderList4->setColumnWidth(1, intWidth);
+    TraceHeaderList4->setColumnWidth(2, floatWidth);
+    TraceHeaderList4->setColumnWidth(3, floatWidth);
+    TraceHeaderList2->setColumnWidth(0, byteWidth);
+    TraceHeaderList2->setColumnWidth(1, metrics.horizontalAdvance("16 bit ibm int") + 24);
 
     TraceHeaderMenu = new QMenu(this);
     TraceHeaderMenu->setObjectName("TraceHeaderMenu");
@@ -299,16 +305,17 @@ QWidget* THeadersForm::makeTracePage() {
     splitter->setObjectName("TraceSplitter");
     splitter->addWidget(TraceHeaderList4);
     splitter->addWidget(TraceHeaderList2);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(0, 5);
+    splitter->setStretchFactor(1, 3);
 
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(toolbar);
     layout->addWidget(splitter);
-    for (int i = 0; i < kFourByteRows; ++i)
-        TraceHeaderList4->topLevelItem(i)->setText(0, Q(ByteLabel(1 + 4 * i)));
-    for (int i = 0; i < kTwoByteRows; ++i)
-        TraceHeaderList2->topLevelItem(i)->setText(0, Q(ByteLabel(1 + 2 * i)));
+    DisplayTrace();  // the byte positions and field names before any file is open
+    for (QTreeWidget* list : {TraceHeaderList4, TraceHeaderList2}) {
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        EnableKeyboardContextMenu(list);
+    }
     return page;
 }
 
@@ -333,6 +340,7 @@ void THeadersForm::FormShow() {
 }
 
 void THeadersForm::done(int result) {
+    if (!KeepOrDropTextEdits()) return;  // the user stays in the window
     ReleaseFile();
     TToolDialog::done(result);
 }
@@ -351,6 +359,7 @@ void THeadersForm::ClearWindow() {
     lastGoodText_.clear();
     loadingText_ = false;
     CurrentTraceField->clear();
+    TracePositionLabel->clear();
     currentTrace_ = 1;
 }
 
@@ -368,6 +377,7 @@ bool THeadersForm::LoadFile(const std::string& path) {
 }
 
 void THeadersForm::OpenFile(const std::string& path) {
+    if (!KeepOrDropTextEdits()) return;
     ReleaseFile();
     ClearWindow();
     LoadFile(path);
@@ -376,7 +386,7 @@ void THeadersForm::OpenFile(const std::string& path) {
 
 void THeadersForm::OpenClick() {
     FileDialogOptions options;
-    options.filter = kSegyFilter;
+    options.filter = kHeaderViewerFilter;
     if (auto path = ui().openFile(options)) OpenFile(*path);
 }
 
@@ -409,6 +419,10 @@ void THeadersForm::DisplayTrace() {
         file_->ReadTraceHeader(currentTrace_, header);
         shown = header;
         CurrentTraceField->setText(QString::number(currentTrace_));
+        TracePositionLabel->setText(
+            QString("Trace %1 of %2").arg(currentTrace_).arg(file_->traceCount));
+    } else {
+        TracePositionLabel->clear();
     }
     const auto four = FourByteRows(shown, startByte());
     for (int i = 0; i < kFourByteRows; ++i) {
@@ -417,12 +431,14 @@ void THeadersForm::DisplayTrace() {
         item->setText(1, Q(four[i].int32));
         item->setText(2, Q(four[i].ibmFloat));
         item->setText(3, Q(four[i].ieeeFloat));
+        item->setText(4, FieldName(TraceHeaderField(four[i].byte), 4));
     }
     const auto two = TwoByteRows(shown, startByte());
     for (int i = 0; i < kTwoByteRows; ++i) {
         QTreeWidgetItem* item = TraceHeaderList2->topLevelItem(i);
         item->setText(0, Q(ByteLabel(two[i].byte)));
         item->setText(1, Q(two[i].int16));
+        item->setText(2, FieldName(TraceHeaderField(two[i].byte), 2));
     }
 }
 
@@ -464,16 +480,29 @@ void THeadersForm::EditHeaderClick(QTreeWidget* list) {
     EditHeaderForm->Prefill(byte, format, currentTrace_, file_->traceCount);
     if (EditHeaderForm->exec() != QDialog::Accepted) return;
     const HeaderWordRange range = EditHeaderForm->Settings();
-    RunScope run(*this, {PageControl, menuBar_});  // the file must stay open and shown
-    try {
+    RunOverTraces([&](RunScope& run) {
         const int written = SetHeaderWordOverTraces(*file_, range, ui());
         const int wanted =
             std::abs(file_->ClampTrace(range.lastTrace) - file_->ClampTrace(range.firstTrace)) + 1;
         run.setStopMessage("Edit header was stopped: " + std::to_string(written) + " of " +
                            std::to_string(wanted) + " traces were written.");
+        return written == wanted
+                   ? "Processing done: " + std::to_string(written) + " trace headers written"
+                   : std::string();
+    });
+}
+
+void THeadersForm::RunOverTraces(const std::function<std::string(RunScope&)>& command) {
+    RunScope run(*this, {PageControl, menuBar_});  // the file must stay open and shown
+    ui().setStatus("Processing file: " + fileName_);
+    std::string done;
+    try {
+        done = command(run);
     } catch (const IoError& e) {
+        ui().setStatus(std::string());
         ui().message(MessageKind::Error, e.what());
     }
+    ui().setStatus(done);
     DisplayTrace();
 }
 
@@ -492,16 +521,16 @@ void THeadersForm::InterpolateHeaderClick(QTreeWidget* list) {
 
 void THeadersForm::ReverseTracesClick() {
     if (!file_) return;
-    RunScope run(*this, {PageControl, menuBar_});
-    try {
+    RunOverTraces([&](RunScope& run) {
         const int swapped = ReverseTraces(*file_, ui());
+        const int pairs = file_->traceCount / 2;
         run.setStopMessage("Reverse traces was stopped after " + std::to_string(swapped) + " of " +
-                           std::to_string(file_->traceCount / 2) +
+                           std::to_string(pairs) +
                            " pairs of traces: the file is only partly reversed.");
-    } catch (const IoError& e) {
-        ui().message(MessageKind::Error, e.what());
-    }
-    DisplayTrace();
+        return swapped == pairs ? "Processing done: " + std::to_string(file_->traceCount) +
+                                      " traces in reverse order"
+                                : std::string();
+    });
 }
 
 // ---- binary header ---------------------------------------------------------------------------
@@ -529,78 +558,4 @@ void THeadersForm::EditBinaryRow(int row) {
         ui().message(MessageKind::Error, e.what());
     }
     DisplayBinaryHeader();
-}
-
-// ---- textual header --------------------------------------------------------------------------
-
-void THeadersForm::DisplayTextHeader(const uint8_t* ebcdicHeader) {
-    QStringList lines;
-    for (std::string line : TextHeaderLines(ebcdicHeader)) {
-        // A stored line feed or carriage return would split one header line in two here.
-        for (char& c : line)
-            if (c == '\n' || c == '\r') c = ' ';
-        lines << QString::fromLatin1(line.data(), int(line.size()));
-    }
-    loadingText_ = true;
-    TextHeaderMemo->setPlainText(lines.join('\n'));
-    lastGoodText_ = TextHeaderMemo->toPlainText();
-    loadingText_ = false;
-}
-
-void THeadersForm::SetTextEdited(bool edited) {
-    UpdateButton->setEnabled(edited);
-    ResetButton->setEnabled(edited);
-}
-
-void THeadersForm::TextChanged() {
-    if (loadingText_) return;
-    const QString text = TextHeaderMemo->toPlainText();
-    if (!TextFitsHeader(text.toLatin1().toStdString())) {
-        const int position = TextHeaderMemo->textCursor().position();
-        loadingText_ = true;
-        TextHeaderMemo->setPlainText(lastGoodText_);
-        QTextCursor cursor = TextHeaderMemo->textCursor();
-        cursor.setPosition(std::min(position, int(lastGoodText_.size())));
-        TextHeaderMemo->setTextCursor(cursor);
-        loadingText_ = false;
-        ui().message(MessageKind::Error, "Text too long");
-        return;
-    }
-    lastGoodText_ = text;
-    if (file_) SetTextEdited(true);
-}
-
-void THeadersForm::UpdateClick() {
-    if (!file_) return;
-    std::vector<std::string> lines;
-    for (const QString& line : TextHeaderMemo->toPlainText().split('\n'))
-        lines.push_back(line.toLatin1().toStdString());
-    const auto saved = file_->textHeader;
-    file_->SetTextHeader(TextHeaderFromLines(lines).data());
-    try {
-        file_->WriteTextHeader();
-    } catch (const IoError& e) {
-        file_->SetTextHeader(saved.data());
-        ui().message(MessageKind::Error, e.what());
-        return;  // keep the edit, so it is not lost
-    }
-    DisplayTextHeader(file_->textHeader.data());
-    SetTextEdited(false);
-}
-
-void THeadersForm::ResetClick() {
-    if (!file_) return;
-    DisplayTextHeader(file_->textHeader.data());
-    SetTextEdited(false);
-}
-
-void THeadersForm::GetEbcidicClick() {
-    FileDialogOptions options;
-    options.filter = kSegyFilter;
-    const auto path = ui().openFile(options);
-    if (!path || !CheckSegyFile(*path, ui())) return;
-    auto other = SegyFile::Open(*path, ui());
-    if (!other) return;
-    DisplayTextHeader(other->textHeader.data());
-    SetTextEdited(file_ != nullptr);
 }

@@ -1,6 +1,7 @@
 // The header viewer: one file's textual, binary and trace headers, shown and edited in place.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,17 +11,21 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
-class QStatusBar;
 class QTabWidget;
 class QTableWidget;
 class QToolButton;
 class QTreeWidget;
 class SegyFile;
+class TStatusProgressBar;
+
+// The filter of the viewer's open dialogs.
+extern const char* const kHeaderViewerFilter;  // "*.sgy ; *.segy|*.sgy;*.segy|all|*.*"
 
 class THeadersForm : public TToolDialog {
     Q_OBJECT
@@ -48,6 +53,7 @@ public:
     QSpinBox* TraceNumberField;
     QToolButton* GoToTraceButton;
     QLineEdit* CurrentTraceField;
+    QLabel* TracePositionLabel;  // "Trace N of M"
     QToolButton* FirstTraceButton;
     QToolButton* PreviousTraceButton;
     QToolButton* NextTraceButton;
@@ -67,7 +73,7 @@ public:
     QAction* ReverseTracesMenuItem;
     QAction* ExitMenuItem;
     QAction* HelpMenuItem;
-    QStatusBar* StatusBar;
+    TStatusProgressBar* StatusBar;
 
     void FormShow();
     void OpenFile(const std::string& path);  // "&Open..." and a dropped file
@@ -86,6 +92,10 @@ public:
     void GetEbcidicClick();
     void UpdateClick();
     void ResetClick();
+    // Typed changes to the textual header that "Update" has not written yet are about to be
+    // dropped: asks whether to save them. False when the user chose to stay (Cancel, or a save
+    // that failed).
+    bool KeepOrDropTextEdits();
     void EditBinaryRow(int row);
     void EditHeaderClick(QTreeWidget* list);
     void ShowGraphClick(QTreeWidget* list);
@@ -101,13 +111,15 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QWidget* makeTextPage();
+    QWidget* makeTextPage();  // headers_text_form.cpp
     QWidget* makeBinaryPage();
     QWidget* makeTracePage();
     void ReleaseFile();
     void ClearWindow();
     bool LoadFile(const std::string& path);
     void DisplayTrace();
+    // Status text and progress of a command over the traces of the open file.
+    void RunOverTraces(const std::function<std::string(RunScope&)>& command);
     void DisplayBinaryHeader();
     void DisplayTextHeader(const uint8_t* ebcdicHeader);
     void SetTextEdited(bool edited);

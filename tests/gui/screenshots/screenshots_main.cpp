@@ -7,11 +7,13 @@
 // The validation window is shown with FILE and the MORE files listed, the last one chosen.
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -22,6 +24,7 @@
 #include "app/main_form.h"
 #include "app/qt_interaction.h"
 #include "app/windows.h"
+#include "core/interaction.h"
 #include "tools/edit/blank_form.h"
 #include "tools/edit/concatenate_form.h"
 #include "tools/edit/concatenate_many_form.h"
@@ -36,6 +39,7 @@
 #include "tools/nav/ascii_xy_converter_form.h"
 #include "tools/nav/converter_form.h"
 #include "widgets/file_list_view.h"
+#include "widgets/form_interaction.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"
 #include "widgets/polygon_editor.h"
@@ -148,6 +152,12 @@ int main(int argc, char** argv) {
         CheckForm->CheckButtonClick();
         CheckForm->SegyCheckListBox->setCurrentRow(CheckForm->SegyCheckListBox->count() - 1);
         Shoot(folder + "/validate.png");
+        // The pointer resting on the button that ran: its hint beside the text a run ended with
+        // (set here as a repair sets it, without changing the listed files).
+        QCursor::setPos(
+            CheckForm->CheckButton->mapToGlobal(CheckForm->CheckButton->rect().center()));
+        FormInteraction(CheckForm).setStatus("Processing done ");
+        Shoot(folder + "/validate-hint.png");
         CheckForm->reject();
     });
     CheckForm->exec();

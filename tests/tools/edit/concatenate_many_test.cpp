@@ -31,7 +31,8 @@ TEST_F(ConcatenateManyTest, TracesCutOrFilledToTheFirstFile) {
     const auto result = ConcatenateMany(list, out, ui);
     ASSERT_TRUE(result.written);
     EXPECT_EQ(result.filesConcatenated, 4) << "a file listed twice is appended twice";
-    EXPECT_EQ(ui.statusTexts.back(), "Number of files concatenated = 4");
+    EXPECT_EQ(result.tracesWritten, 5);
+    EXPECT_EQ(ui.statusTexts.back(), "Number of files concatenated = 4, 5 traces written");
 
     const auto bytes = ReadBytes(out), firstBytes = ReadBytes(first),
                shortBytes = ReadBytes(shorter), longBytes = ReadBytes(longer);
@@ -69,8 +70,11 @@ TEST_F(ConcatenateManyTest, UnreadableFirstEntryOrEmptyListWritesNothing) {
     list.Add(Make("good.sgy", {10, 1, 2000, 2}), true);
     EXPECT_FALSE(ConcatenateMany(list, dir.file("out.sgy"), ui).written);
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.sgy")));
-    ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[1].text, "File " + dir.file("out.sgy") + " can not be created");
+    ASSERT_EQ(ui.messages.size(), 1u) << "one box: the tool's text, then why";
+    EXPECT_EQ(ui.messages[0].text.rfind("File " + dir.file("out.sgy") + " can not be created\n", 0),
+              0u);
+    EXPECT_GT(ui.messages[0].text.size(),
+              ("File " + dir.file("out.sgy") + " can not be created\n").size());
 
     SegyFileList empty;
     EXPECT_FALSE(ConcatenateMany(empty, dir.file("out.sgy"), ui).written);

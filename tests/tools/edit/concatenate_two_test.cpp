@@ -268,8 +268,11 @@ TEST_F(ConcatenateTest, OutputThatCannotBeCreated) {
     const ConcatenateResult result = ConcatenateTwo(Settings(1, 5, 1, 4), ui);
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
     EXPECT_TRUE(result.resetWindow);
-    ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[1].text, "File " + target + " can not be opened");
+    EXPECT_EQ(ui.messageTexts(),
+              std::vector<std::string>{
+                  "File " + target + " can not be opened\nCannot create file \"" + target +
+                  "\". The folder " + dir.file("missing") + " does not exist."})
+        << "one box: the tool's text, then why";
 }
 
 TEST_F(ConcatenateTest, FailedWriteIsReportedNotShownAsSuccess) {

@@ -85,7 +85,36 @@ TEST_F(CutBatchTest, ByTraceRangesInTheirOrder) {
         std::filesystem::remove(dir.file("line.sgy"));
     }
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(ui.statusTexts.back(), "Processing done");
+    EXPECT_EQ(ui.statusTexts.back(), "Processing done: 1 file, 4 traces written");
+}
+
+TEST_F(CutBatchTest, TheFinalStatusCountsFilesAndTraces) {
+    const std::string a = MakeLine("a.sgy"), b = MakeLine("b.sgy");
+    const CutBatchResult result = Cut(CutMode::ByTrace, "1-3,8", {a, b});
+    EXPECT_EQ(result.tracesWritten, 8);
+    EXPECT_EQ(ui.statusTexts.back(), "Processing done: 2 files, 8 traces written");
+    EXPECT_EQ(CutBatchDoneText(CutBatchResult{}), "Processing done: 0 files, 0 traces written");
+}
+
+TEST_F(CutBatchTest, NoTraceInsideThePolygonIsSaidWithTheFirstTracesCoordinates) {
+    // Coordinates stored in centimetres against a polygon in metres.
+    const std::string input = MakeLine("line.sgy");
+    auto bytes = ReadBytes(input);
+    for (int t = 1; t <= kSpec.traceCount; ++t) {
+        uint8_t* header = bytes.data() + 3600 + std::size_t(t - 1) * kSpec.traceSize();
+        WriteInt32BE(100000 * t, 72, header);
+        WriteInt32BE(50000, 76, header);
+    }
+    WriteBytes(input, bytes);
+    const CutBatchResult result = Cut(CutMode::ByXY, "", {input});
+    EXPECT_TRUE(result.written.empty());
+    EXPECT_EQ(ui.messageTexts(),
+              std::vector<std::string>{"No trace of " + input +
+                                       " lies inside the polygon.\nX is read from byte 73 (32 bit "
+                                       "ibm int), Y from byte 77 (32 bit ibm int); the first "
+                                       "trace has X = 100000, Y = 50000."});
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Information);
+    EXPECT_EQ(ui.statusTexts.back(), "Processing done: 0 files, 0 traces written");
 }
 
 TEST_F(CutBatchTest, RefusalsBeforeAnyFileIsTouched) {
@@ -114,12 +143,14 @@ TEST_F(CutBatchTest, ByPolygonAndBoth) {
 
     const CutBatchResult none = Cut(CutMode::ByXY, "", {input}, Box(90000, 95000), true);
     EXPECT_TRUE(none.written.empty());
+    EXPECT_EQ(ui.messages.size(), 1u) << "the file with no trace inside is named";
     EXPECT_FALSE(std::filesystem::exists(dir.file("line_cut.sgy"))) << "no trace inside: no output";
 
     Cut(CutMode::Both, "8-1", {input});
     EXPECT_EQ(TracesOf(dir.file("line_cut.sgy"), input), (std::vector<int>{5, 4, 3}));
     Cut(CutMode::Both, "1-2", {input});
     EXPECT_EQ(ReadBytes(dir.file("line_cut.sgy")).size(), 3600u) << "headers only";
+    EXPECT_EQ(ui.messages.size(), 2u) << "and said so";
 }
 
 TEST_F(CutBatchTest, CoordinatesAreComparedUnscaledAsFloats) {

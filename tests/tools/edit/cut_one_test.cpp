@@ -292,10 +292,13 @@ TEST_F(CutTest, OutputThatCannotBeCreatedResetsTheWindow) {
         const CutResult result = CutOneFile(s, ui);
         EXPECT_EQ(result.outcome, RunOutcome::Failed);
         EXPECT_TRUE(result.resetWindow);
-        ASSERT_EQ(ui.messages.size(), 2u);
-        EXPECT_EQ(ui.messages[0].text.rfind("Cannot create file \"" + target + "\". ", 0), 0u);
-        EXPECT_EQ(ui.messages[1].text, "File " + target + " can not be opened");
-        EXPECT_EQ(ui.messages[1].kind, MessageKind::Error);
+        ASSERT_EQ(ui.messages.size(), 1u) << "one box: the tool's text, then why";
+        EXPECT_EQ(
+            ui.messages[0].text.rfind(
+                "File " + target + " can not be opened\nCannot create file \"" + target + "\". ",
+                0),
+            0u);
+        EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
     }
     EXPECT_EQ(ReadBytes(readOnly), (std::vector<uint8_t>{'r', 'o'})) << "even root leaves it alone";
 }
@@ -375,13 +378,13 @@ TEST_F(CutTest, ChoosingABadOutputIsRefused) {
         {input, dir.file("link.sgy"), {kOutputNameClash}},
         {input,
          readOnly,
-         {"Cannot create file \"" + readOnly + "\". The file is read-only.",
-          "File " + readOnly + " can not be opened"}},
+         {"File " + readOnly + " can not be opened\nCannot create file \"" + readOnly +
+          "\". The file is read-only."}},
         {input,
          dir.file("no/such/folder.sgy"),
-         {"Cannot create file \"" + dir.file("no/such/folder.sgy") + "\". The folder " +
-              dir.file("no/such") + " does not exist.",
-          "File " + dir.file("no/such/folder.sgy") + " can not be opened"}},
+         {"File " + dir.file("no/such/folder.sgy") + " can not be opened\nCannot create file \"" +
+          dir.file("no/such/folder.sgy") + "\". The folder " + dir.file("no/such") +
+          " does not exist."}},
         {dir.file("missing.sgy"),
          output,
          {"Cannot open file \"" + dir.file("missing.sgy") + "\". No such file or directory"}},
