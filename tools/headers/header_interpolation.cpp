@@ -47,10 +47,13 @@ InterpolationEnds ReadInterpolationEnds(SegyFile& file, int byteLocation, int fi
 }
 
 namespace {
+bool FitsInt32(double value) { return value >= -2147483648.0 && value <= 2147483647.0; }
+
 // The two end values as the arithmetic takes them: 32-bit integers for the integer formats (the
 // 16-bit fields hold 16-bit values already), singles for the real formats.
 long double EndValue(const HeaderInterpolation& settings, double value) {
     if (IsRealFormat(settings.format)) return static_cast<float>(value);
+    if (!FitsInt32(value)) return value;  // refused by InterpolateHeaderWord before any use
     return static_cast<int32_t>(value);
 }
 }  // namespace
@@ -75,6 +78,13 @@ InterpolationResult InterpolateHeaderWord(SegyFile& file, const HeaderInterpolat
     }
     result.problem = CheckByteLocation(settings.byteLocation, settings.format, kTraceHeaderBytes);
     if (!result.problem.empty()) return result;
+    if (!IsRealFormat(settings.format) &&
+        !(FitsInt32(settings.firstValue) && FitsInt32(settings.lastValue))) {
+        result.problem =
+            "First trace value and last trace value must be whole numbers within the range of a "
+            "32-bit integer.";
+        return result;
+    }
     if (IsRealFormat(settings.format) && !(std::isfinite(static_cast<float>(settings.firstValue)) &&
                                            std::isfinite(static_cast<float>(settings.lastValue)))) {
         result.problem =
