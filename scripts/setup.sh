@@ -24,6 +24,7 @@ packages=(
   libfftw3-dev
   googletest libgtest-dev
   clang libclang-rt-14-dev
+  segyio-bin
   xvfb xauth fonts-dejavu-core
   openbox imagemagick
   python3 python3-segyio python3-scipy python3-pyproj python3-numpy

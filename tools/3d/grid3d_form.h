@@ -40,6 +40,7 @@ public:
         QString browseCaption = "Select 3D file...";
         QString headersCaption = "View and edit headers";
     };
+
 protected:
     explicit TGrid3DForm(const Captions& captions);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/number_formats.h"
 
@@ -37,6 +38,10 @@ TraceSearch FindFirstTrace(SegyFile& file, const HeaderWord& word, int lo, int h
 // In an ascending span the last trace whose value is at most `target`; in a descending span the
 // first such trace.
 TraceSearch FindLastTrace(SegyFile& file, const HeaderWord& word, int lo, int hi, double target);
+
+// The same searches over values already read: values[lo..hi] stand for the traces lo..hi.
+TraceSearch FindFirstValue(const std::vector<double>& values, int lo, int hi, double target);
+TraceSearch FindLastValue(const std::vector<double>& values, int lo, int hi, double target);
 
 // Empty when every word lies inside the 240-byte trace header; otherwise the message naming the
 // first that does not, with `what` ("inline number", ...) in front.

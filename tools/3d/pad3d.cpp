@@ -1,6 +1,7 @@
 #include "tools/3d/pad3d.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -58,13 +59,24 @@ void InlineSpan(SegyFile& file, const Grid3D& grid, int64_t first, int64_t last,
     a = to.trace;
 }
 
-// The trace of xline `xl` in the inline's traces s..e: its number and how it was found (1 found,
-// 2 outside the inline's xlines, 3 between two of them). A file whose xlines run downwards
-// within an inline is searched the same way; of two traces at one position the first in the
-// file is taken.
-TraceSearch FindXline(SegyFile& file, const Grid3D& grid, int s, int e, int64_t xl) {
-    TraceSearch found = FindFirstTrace(file, grid.xlineWord, s, e, double(xl));
-    if (found.descending()) found = FindLastTrace(file, grid.xlineWord, s, e, double(xl));
+// The xline numbers of the inline's traces s..e, read once (headers only): the output positions
+// of the inline are then found in memory, by the same halving as on the file.
+std::vector<double> XlinesOf(SegyFile& file, const Grid3D& grid, int s, int e) {
+    std::vector<double> values;
+    values.reserve(std::size_t(e - s + 1));
+    for (int t = s; t <= e; ++t) values.push_back(ReadWord(file, t, grid.xlineWord));
+    return values;
+}
+
+// The trace of xline `xl` among the inline's traces (xlines[0] is trace s): its number and how
+// it was found (1 found, 2 outside the inline's xlines, 3 between two of them). A file whose
+// xlines run downwards within an inline is searched the same way; of two traces at one position
+// the first in the file is taken.
+TraceSearch FindXline(const std::vector<double>& xlines, int s, int64_t xl) {
+    const int last = int(xlines.size()) - 1;
+    TraceSearch found = FindFirstValue(xlines, 0, last, double(xl));
+    if (found.descending()) found = FindLastValue(xlines, 0, last, double(xl));
+    found.trace += s;
     return found;
 }
 
@@ -196,13 +208,15 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
                 if (s.descending()) std::swap(s, e);  // the inline's traces, lowest first
             }
             const bool present = s.found();
+            const std::vector<double> xlines =
+                present ? XlinesOf(*input, grid, s.trace, e.trace) : std::vector<double>();
             if (action == PadAction::Rectangle) {
                 for (int64_t xl = grid.xlines.first; xl <= grid.xlines.last; xl += xlineStep) {
                     if (!present) {
                         pad(il, xl);
                         continue;
                     }
-                    const TraceSearch t = FindXline(*input, grid, s.trace, e.trace, xl);
+                    const TraceSearch t = FindXline(xlines, s.trace, xl);
                     if (t.found())
                         copyTrace(t.trace);
                     else
@@ -218,7 +232,7 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
                 }
                 for (int64_t xl = from; xl <= to; ++xl) {
                     if ((xl - grid.xlines.first) % xlineStep != 0) continue;
-                    const TraceSearch t = FindXline(*input, grid, s.trace, e.trace, xl);
+                    const TraceSearch t = FindXline(xlines, s.trace, xl);
                     if (t.found())
                         copyTrace(t.trace);
                     else if (std::abs(t.indicator) == 3)
