@@ -34,6 +34,8 @@ Widget* Named(Widget* widget, const char* name, const QString& hint = QString())
 QSpinBox* Int32Field(QWidget* parent, const char* name, const QString& hint) {
     auto* field = Named(new QSpinBox(parent), name, hint);
     field->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    field->setGroupSeparatorShown(false);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setValue(1);
     return field;
 }

@@ -7,6 +7,8 @@
 // The validation window is shown with FILE and the MORE files listed, the last one chosen.
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
 #include <QCursor>
 #include <QDialog>
 #include <QLineEdit>
@@ -25,6 +27,9 @@
 #include "app/qt_interaction.h"
 #include "app/windows.h"
 #include "core/interaction.h"
+#include "tools/3d/pad3d_form.h"
+#include "tools/3d/subset3d_form.h"
+#include "tools/3d/write_nav3d_form.h"
 #include "tools/edit/blank_form.h"
 #include "tools/edit/concatenate_form.h"
 #include "tools/edit/concatenate_many_form.h"
@@ -241,6 +246,36 @@ int main(int argc, char** argv) {
         AboutDatConvForm->reject();
     });
     AboutDatConvForm->exec();
+
+    // The 3D windows with a file chosen and wide numbers in their fields.
+    Subset3DForm->PolygonEditor->setTable(polygon);
+    QTimer::singleShot(0, [&] {
+        Subset3DForm->FileNameField->setText(segy);
+        Subset3DForm->SetInlineRadio->click();
+        Subset3DForm->FirstInlineField->setValue(-2147483647 - 1);
+        Subset3DForm->LastInlineField->setValue(2147483647);
+        Subset3DForm->SetXYradio->click();
+        Shoot(folder + "/cut3d.png");
+        Subset3DForm->reject();
+    });
+    Subset3DForm->exec();
+    QTimer::singleShot(0, [&] {
+        Pad3DForm->FileNameField->setText(segy);
+        Pad3DForm->LastXlineField->setValue(2147483647);
+        Pad3DForm->FlagValueField->setValue(-32768);
+        Shoot(folder + "/pad3d.png");
+        Pad3DForm->reject();
+    });
+    Pad3DForm->exec();
+    QTimer::singleShot(0, [&] {
+        WriteNav3DForm->FileNameField->setText(segy);
+        WriteNav3DForm->Iline1Field->setValue(-2147483647 - 1);
+        WriteNav3DForm->Easting1Field->setValue(-999999999.99);
+        WriteNav3DForm->Northing3Field->setValue(6702000.25);
+        Shoot(folder + "/writenav3d.png");
+        WriteNav3DForm->reject();
+    });
+    WriteNav3DForm->exec();
     DestroyAllWindows();
     return 0;
 }
