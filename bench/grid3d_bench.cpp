@@ -15,6 +15,7 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "core/trace_copy.h"
 #include "tools/3d/pad3d.h"
 #include "tools/3d/subset3d.h"
 #include "tools/3d/write_nav3d.h"
@@ -108,6 +109,9 @@ int Nav(const std::string& path) {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
+    // For comparing the two ways of copying traces: TREVMAR_BUFFERED_COPY=1 keeps the kernel out.
+    if (const char* buffered = std::getenv("TREVMAR_BUFFERED_COPY"); buffered && *buffered == '1')
+        AllowKernelCopy(false);
     try {
         if (command == "make-cube" && argc >= 6)
             return MakeCube(argv[2],

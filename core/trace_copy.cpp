@@ -65,8 +65,13 @@ int64_t CopyChunkBytes() { return copyChunkBytes; }
 
 int64_t CopyFileBytes(CopyEnd from, int64_t fromOffset, CopyEnd to, int64_t toOffset,
                       int64_t count) {
+    // The kernel copies whole pages quickly, but bytes that sit at another offset within the
+    // page on each side cost it more than a copy through a buffer does (measured: over twice
+    // the time, where a SEG-Y trace run rarely lines up).
+    static const int64_t page = std::max<long>(::sysconf(_SC_PAGESIZE), 1);
+    const bool samePageOffset = fromOffset % page == toOffset % page;
     int64_t done = 0;
-    while (kernelCopyAllowed && done < count) {
+    while (kernelCopyAllowed && samePageOffset && done < count) {
         loff_t in = fromOffset + done, out = toOffset + done;
         const ssize_t moved = ::copy_file_range(
             from.fd, &in, to.fd, &out, std::size_t(std::min(count - done, kCopyChunk)), 0);

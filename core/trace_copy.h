@@ -14,7 +14,8 @@ struct CopyEnd {
     const std::string& name;
 };
 
-// Copies `count` bytes from offset `fromOffset` of `from` to offset `toOffset` of `to`. Returns
+// Copies `count` bytes from offset `fromOffset` of `from` to offset `toOffset` of `to`, by the
+// kernel when both offsets lie at the same place within a page, through a buffer otherwise. Returns
 // the number of bytes copied, which is less than `count` only when the source ends first.
 // Throws IoError naming the file when a read or write fails (a full disk, a file-size limit).
 int64_t CopyFileBytes(CopyEnd from, int64_t fromOffset, CopyEnd to, int64_t toOffset,

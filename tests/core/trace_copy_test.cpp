@@ -142,6 +142,16 @@ TEST(CopyFileBytes, CopiesAnyRangeBetweenAnyOffsets) {
         expected.insert(expected.end(), source.begin() + 4097, source.begin() + 4097 + 50000);
         expected.insert(expected.end(), source.end() - 10, source.end());
         EXPECT_EQ(ReadBytes(dir.file("b")), expected) << (kernel ? "kernel" : "buffer");
+        // Offsets at the same place within a page: the kernel's own copy where allowed.
+        WriteBytes(dir.file("c"), std::vector<uint8_t>(5, 0xEE));
+        FileHandle aligned(dir.file("c"), O_RDWR);
+        EXPECT_EQ(
+            CopyFileBytes(
+                {from.fd(), dir.file("a")}, 8192 + 5, {aligned.fd(), dir.file("c")}, 5, 60000),
+            60000);
+        expected.assign(5, 0xEE);
+        expected.insert(expected.end(), source.begin() + 8197, source.begin() + 8197 + 60000);
+        EXPECT_EQ(ReadBytes(dir.file("c")), expected) << (kernel ? "kernel" : "buffer");
     }
     AllowKernelCopy(true);
 }
