@@ -22,22 +22,12 @@ runs="${RUNS:-5}"
 scratch="${BENCH_DIR:-$(mktemp -d /tmp/trevmar-bench-XXXXXX)}"
 mkdir -p "$scratch"
 bench="$build/bench/trevmar_bench"
+# shellcheck source=bench/common.sh
+source "$here/bench/common.sh"
 
 cmake --build "$build" -j2 --target trevmar_bench > /dev/null
 
-median_seconds() {  # median wall time of "$@" over $runs runs
-  local times=()
-  for ((i = 0; i < runs; i++)); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" > /dev/null
-    end=$(date +%s.%N)
-    times+=("$(echo "$end - $start" | bc -l)")
-  done
-  printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
-}
 
-median_of() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 report() {  # name ours baseline bytes [baseline-name]
   awk -v name="$1" -v ours="$2" -v base="$3" -v bytes="$4" -v what="${5:-baseline}" 'BEGIN {

@@ -19,20 +19,11 @@ runs="${RUNS:-5}"
 scratch="${BENCH_DIR:-$(mktemp -d /tmp/trevmar-3d-XXXXXX)}"
 mkdir -p "$scratch"
 bench="$build/bench/trevmar_3d_bench"
+# shellcheck source=bench/common.sh
+source "$here/bench/common.sh"
 cmake --build "$build" -j2 --target trevmar_3d_bench > /dev/null
 command -v segyio-crop > /dev/null || { echo "segyio-crop is missing (Debian segyio-bin)" >&2; exit 1; }
 
-median_seconds() {
-  local times=()
-  for ((i = 0; i < runs; i++)); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" > /dev/null
-    end=$(date +%s.%N)
-    times+=("$(echo "$end - $start" | bc -l)")
-  done
-  printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
-}
 report() {  # name ours baseline-name baseline
   awk -v name="$1" -v ours="$2" -v what="$3" -v base="$4" 'BEGIN {
     printf "%-34s %7.3f s | %-12s %7.3f s | ratio %.2f\n", name, ours, what, base, base / ours }'

@@ -123,3 +123,27 @@ TraceSpan3D FindInline(SegyFile& file, const Grid3D& grid, int w, int a, int64_t
     if (s.descending()) std::swap(s, e);
     return {std::min(s.trace, e.trace), std::max(s.trace, e.trace)};
 }
+
+FileDialogOptions Save3DOptions(const char* title) {
+    FileDialogOptions options;
+    options.title = title;
+    options.filter = "*.sgy, *.segy|*.sgy;*.segy|all|*.*";
+    options.defaultExtension = "sgy";
+    options.askBeforeOverwrite = true;
+    return options;
+}
+
+void TraceRunWriter::Keep(int trace) {
+    if (last_ >= first_ && trace == last_ + 1) {
+        last_ = trace;
+        return;
+    }
+    Flush();
+    first_ = last_ = trace;
+}
+
+void TraceRunWriter::Flush() {
+    if (last_ >= first_) written_ += output_.AppendTracesFrom(input_, first_, last_);
+    first_ = 1;
+    last_ = 0;
+}

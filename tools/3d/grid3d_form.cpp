@@ -95,6 +95,27 @@ void TGrid3DForm::HeadersButtonClick() {
     if (CheckSegyFile(path, ui())) HeadersForm->ShowFile(path);
 }
 
+TLineRangeForm::TLineRangeForm(const Captions& captions, const RangeHints& hints)
+    : TGrid3DForm(captions) {
+    Ranges = new TLineRangeGroups(this, hints);
+    InlineFormatCombo = Ranges->InlineFormatCombo;
+    InlineByteLocField = Ranges->InlineByteLocField;
+    SetInlineRadio = Ranges->SetInlineRadio;
+    AllInlinesRadio = Ranges->AllInlinesRadio;
+    FirstInlineField = Ranges->FirstInlineField;
+    LastInlineField = Ranges->LastInlineField;
+    NthInlineField = Ranges->NthInlineField;
+    GetInlineRangeButton = Ranges->GetInlineRangeButton;
+    XlineFormatCombo = Ranges->XlineFormatCombo;
+    XlineByteLocField = Ranges->XlineByteLocField;
+    SetXlineRadio = Ranges->SetXlineRadio;
+    AllXlinesRadio = Ranges->AllXlinesRadio;
+    FirstXlineField = Ranges->FirstXlineField;
+    LastXlineField = Ranges->LastXlineField;
+    NthXlineField = Ranges->NthXlineField;
+    GetXlineRangeButton = Ranges->GetXlineRangeButton;
+}
+
 TLineRangeGroups::TLineRangeGroups(QWidget* w, const Hints& hints) : QObject(w) {
     const QStringList integers = {"32 bit ibm int", "16 bit ibm int"};
     InlineFormatCombo = FormatCombo(w, "InlineFormatCombo", integers, hints.inlineFormat);

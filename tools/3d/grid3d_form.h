@@ -53,13 +53,44 @@ private:
     QWidget* fileRow_;
 };
 
+class TLineRangeGroups;
+
+// A 3D window with the inline and xline groups (subset and padding): their controls are the
+// window's own members under the names the windows use.
+class TLineRangeForm : public TGrid3DForm {
+    Q_OBJECT
+public:
+    TLineRangeGroups* Ranges;
+    QComboBox* InlineFormatCombo;
+    QSpinBox* InlineByteLocField;
+    QRadioButton* SetInlineRadio;
+    QRadioButton* AllInlinesRadio;
+    QSpinBox* FirstInlineField;
+    QSpinBox* LastInlineField;
+    QSpinBox* NthInlineField;
+    QPushButton* GetInlineRangeButton;
+    QComboBox* XlineFormatCombo;
+    QSpinBox* XlineByteLocField;
+    QRadioButton* SetXlineRadio;
+    QRadioButton* AllXlinesRadio;
+    QSpinBox* FirstXlineField;
+    QSpinBox* LastXlineField;
+    QSpinBox* NthXlineField;
+    QPushButton* GetXlineRangeButton;
+
+    struct RangeHints {
+        QString inlineFormat, xlineFormat, getInlineRange, getXlineRange;
+    };
+
+protected:
+    TLineRangeForm(const Captions& captions, const RangeHints& hints);
+};
+
 // The inline and xline groups of the subset and padding windows.
 class TLineRangeGroups : public QObject {
     Q_OBJECT
 public:
-    struct Hints {
-        QString inlineFormat, xlineFormat, getInlineRange, getXlineRange;
-    };
+    using Hints = TLineRangeForm::RangeHints;
     TLineRangeGroups(QWidget* window, const Hints& hints);
 
     QComboBox* InlineFormatCombo;

@@ -100,12 +100,7 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
     if (!CheckPadWords(settings, ui)) return result;
     if (action == PadAction::Rectangle && !CheckSegyFile(grid.path, ui)) return result;
 
-    FileDialogOptions options;
-    options.title = "Save padded 3D file";
-    options.filter = "*.sgy, *.segy|*.sgy;*.segy|all|*.*";
-    options.defaultExtension = "sgy";
-    options.askBeforeOverwrite = true;
-    const std::optional<std::string> chosen = ui.saveFile(options);
+    const std::optional<std::string> chosen = ui.saveFile(Save3DOptions("Save padded 3D file"));
     if (!chosen) {
         ui.pump();
         ui.information(kOperationCompleted);
@@ -166,24 +161,10 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
     const int64_t xlineStep = std::max<int32_t>(grid.xlines.nth, 1);
 
     std::vector<uint8_t> padded(std::size_t(output->traceSize), 0);
-    int runFirst = 1, runLast = 0;
-    const auto copyRun = [&] {
-        if (runLast >= runFirst)
-            result.tracesCopied += output->AppendTracesFrom(*input, runFirst, runLast);
-        runFirst = 1;
-        runLast = 0;
-    };
-    const auto copyTrace = [&](int t) {
-        if (runLast >= runFirst && t == runLast + 1) {
-            runLast = t;
-            return;
-        }
-        copyRun();
-        runFirst = runLast = t;
-    };
+    TraceRunWriter runs(*input, *output);
     const auto pad = [&](int64_t il, int64_t xl) {
-        copyRun();
-        if (result.tracesCopied + result.tracesPadded >= kMaxTraceCount)
+        runs.Flush();
+        if (runs.written() + result.tracesPadded >= kMaxTraceCount)
             throw IoError("File " + outputPath + " would hold more traces than a SEG-Y file can.");
         MakePaddedHeader(
             settings, il, xl, output->samplesPerTrace, output->sampleInterval, padded.data());
@@ -218,7 +199,7 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
                     }
                     const TraceSearch t = FindXline(xlines, s.trace, xl);
                     if (t.found())
-                        copyTrace(t.trace);
+                        runs.Keep(t.trace);
                     else
                         pad(il, xl);
                 }
@@ -234,17 +215,18 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
                     if ((xl - grid.xlines.first) % xlineStep != 0) continue;
                     const TraceSearch t = FindXline(xlines, s.trace, xl);
                     if (t.found())
-                        copyTrace(t.trace);
+                        runs.Keep(t.trace);
                     else if (std::abs(t.indicator) == 3)
                         pad(il, xl);
                 }
             }
-            copyRun();
+            runs.Flush();
             ui.pump();
             if (ui.stopRequested()) break;
         }
-        copyRun();
+        runs.Flush();
         output->Flush();
+        result.tracesCopied = runs.written();
     } catch (const IoError& e) {
         output.reset();
         ui.setStatus(std::string());
@@ -260,7 +242,7 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
     if (ui.stopRequested()) {
         ui.information("The command was stopped because the window was closed.\nFile " +
                        outputPath + " holds the traces written until then (" +
-                       Number(result.tracesCopied + result.tracesPadded) + ").");
+                       Number(runs.written() + result.tracesPadded) + ").");
         return result;
     }
     ui.information(kOperationCompleted);

@@ -16,32 +16,21 @@
 #include "widgets/entry_fields.h"
 #include "widgets/status_progress.h"
 
-TPad3DForm::TPad3DForm() : TGrid3DForm(TGrid3DForm::Captions()) {
-    setObjectName("Pad3DForm");
-    setWindowTitle("Pad 3D");
-
-    TLineRangeGroups::Hints hints;
+namespace {
+TLineRangeForm::RangeHints PadHints() {
+    TLineRangeForm::RangeHints hints;
     hints.inlineFormat = "Format used for reading and writing trace inline number";
     hints.xlineFormat = "Format used for reading and writing trace xline number";
     hints.getInlineRange = "Get inline min and inline max for the 3D segy file";
     hints.getXlineRange = "Get xline min and xline max for the 3D segy file";
-    Ranges = new TLineRangeGroups(this, hints);  // every field stays enabled
-    InlineFormatCombo = Ranges->InlineFormatCombo;
-    InlineByteLocField = Ranges->InlineByteLocField;
-    SetInlineRadio = Ranges->SetInlineRadio;
-    AllInlinesRadio = Ranges->AllInlinesRadio;
-    FirstInlineField = Ranges->FirstInlineField;
-    LastInlineField = Ranges->LastInlineField;
-    NthInlineField = Ranges->NthInlineField;
-    GetInlineRangeButton = Ranges->GetInlineRangeButton;
-    XlineFormatCombo = Ranges->XlineFormatCombo;
-    XlineByteLocField = Ranges->XlineByteLocField;
-    SetXlineRadio = Ranges->SetXlineRadio;
-    AllXlinesRadio = Ranges->AllXlinesRadio;
-    FirstXlineField = Ranges->FirstXlineField;
-    LastXlineField = Ranges->LastXlineField;
-    NthXlineField = Ranges->NthXlineField;
-    GetXlineRangeButton = Ranges->GetXlineRangeButton;
+    return hints;
+}
+}  // namespace
+
+// Every range field stays enabled here, whatever the radio choice.
+TPad3DForm::TPad3DForm() : TLineRangeForm(Captions(), PadHints()) {
+    setObjectName("Pad3DForm");
+    setWindowTitle("Pad 3D");
     connect(
         GetInlineRangeButton, &QPushButton::clicked, this, &TPad3DForm::GetInlineRangeButtonClick);
     connect(

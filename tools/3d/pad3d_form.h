@@ -11,28 +11,11 @@ class QRadioButton;
 class QSpinBox;
 class TLineRangeGroups;
 
-class TPad3DForm : public TGrid3DForm {
+class TPad3DForm : public TLineRangeForm {
     Q_OBJECT
 public:
     TPad3DForm();
 
-    TLineRangeGroups* Ranges;
-    QComboBox* InlineFormatCombo;
-    QSpinBox* InlineByteLocField;
-    QRadioButton* SetInlineRadio;
-    QRadioButton* AllInlinesRadio;
-    QSpinBox* FirstInlineField;
-    QSpinBox* LastInlineField;
-    QSpinBox* NthInlineField;
-    QPushButton* GetInlineRangeButton;
-    QComboBox* XlineFormatCombo;
-    QSpinBox* XlineByteLocField;
-    QRadioButton* SetXlineRadio;
-    QRadioButton* AllXlinesRadio;
-    QSpinBox* FirstXlineField;
-    QSpinBox* LastXlineField;
-    QSpinBox* NthXlineField;
-    QPushButton* GetXlineRangeButton;
     QSpinBox* FlagValueField;
     QComboBox* FlagFormatCombo;
     QSpinBox* FlagByteLocField;

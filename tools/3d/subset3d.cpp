@@ -94,13 +94,8 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
     const int64_t firstFileInline = InlineOf(*input, 1, grid);
     const int64_t lastFileInline = InlineOf(*input, count, grid);
 
-    FileDialogOptions options;
-    options.title =
-        action == SubsetAction::Extract ? "Save extracted 3D subset" : "Save blanked 3D file";
-    options.filter = "*.sgy, *.segy|*.sgy;*.segy|all|*.*";
-    options.defaultExtension = "sgy";
-    options.askBeforeOverwrite = true;
-    const std::optional<std::string> chosen = ui.saveFile(options);
+    const std::optional<std::string> chosen = ui.saveFile(Save3DOptions(
+        action == SubsetAction::Extract ? "Save extracted 3D subset" : "Save blanked 3D file"));
     if (!chosen) {
         input.reset();
         ui.pump();
@@ -147,22 +142,9 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
                             int32_t(std::clamp<int64_t>(last, INT32_MIN, INT32_MAX)));
         std::vector<uint8_t> trace(std::size_t(input->traceSize));
         uint8_t header[kTraceHeaderBytes];
-        // Kept traces that follow one another go as one run, copied whole by the kernel.
-        int runFirst = 1, runLast = 0;
-        const auto copyRun = [&] {
-            if (runLast >= runFirst)
-                result.tracesWritten += output->AppendTracesFrom(*input, runFirst, runLast);
-            runFirst = 1;
-            runLast = 0;
-        };
-        const auto keepWhole = [&](int t) {
-            if (runLast >= runFirst && t == runLast + 1) {
-                runLast = t;
-            } else {
-                copyRun();
-                runFirst = runLast = t;
-            }
-        };
+        // Kept traces that follow one another go as one run, copied whole.
+        TraceRunWriter runs(*input, *output);
+        int64_t blanked = 0;
         TraceSpan3D previous;
         for (int64_t il = first; w <= a && il <= last; il += nth) {  // 64-bit: no wrap at the top
             ui.setProgress(int32_t(il));
@@ -176,7 +158,7 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
             // one span after another in the file's direction. Anything else would be mis-cut.
             if (!previous.empty() &&
                 (fileAscending ? span.first <= previous.last : span.last >= previous.first)) {
-                copyRun();
+                runs.Flush();
                 output->Flush();
                 ui.error("The file " + grid.path +
                          " is not sorted by inline number: the traces of inline " + Number(il) +
@@ -213,7 +195,7 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
             for (int t = m; t <= n && m <= n; ++t) {
                 ++result.tracesVisited;
                 if (!readHeaders) {
-                    keepWhole(t);
+                    runs.Keep(t);
                     continue;
                 }
                 input->ReadTraceHeader(t, header);
@@ -238,24 +220,25 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
                         PointInPolygon(polygon.size(), polygon.x.data(), polygon.y.data(), x, y);
                 }
                 if (action == SubsetAction::Extract) {
-                    if (!extractByPolygon || inside) keepWhole(t);
+                    if (!extractByPolygon || inside) runs.Keep(t);
                 } else if (!inside) {
-                    keepWhole(t);
+                    runs.Keep(t);
                 } else {
-                    copyRun();
+                    runs.Flush();
                     input->ReadTrace(t, trace.data());
                     std::memset(
                         trace.data() + kTraceHeaderBytes, 0, trace.size() - kTraceHeaderBytes);
                     output->AppendTrace(trace.data());
-                    ++result.tracesWritten;
+                    ++blanked;
                 }
             }
-            copyRun();
+            runs.Flush();
             ui.pump();
             if (ui.stopRequested()) break;
         }
-        copyRun();
+        runs.Flush();
         output->Flush();
+        result.tracesWritten = runs.written() + blanked;
     } catch (const IoError& e) {
         output.reset();
         ui.setProgress(int32_t(std::clamp<int64_t>(first, INT32_MIN, INT32_MAX)));

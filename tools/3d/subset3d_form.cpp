@@ -32,34 +32,18 @@ PolygonEditorCaptions SubsetCaptions() {
     return captions;
 }
 
-TGrid3DForm::Captions FileCaptions() { return {}; }
-}  // namespace
-
-TSubset3DForm::TSubset3DForm() : TGrid3DForm(FileCaptions()) {
-    setObjectName("Subset3DForm");
-    setWindowTitle("Cut 3D");
-
-    TLineRangeGroups::Hints hints;
+TLineRangeForm::RangeHints SubsetHints() {
+    TLineRangeForm::RangeHints hints;
     hints.inlineFormat = "Format used for reading trace inline number";
     hints.xlineFormat = "Format used for reading trace xline number";
-    Ranges = new TLineRangeGroups(this, hints);
+    return hints;
+}
+}  // namespace
+
+TSubset3DForm::TSubset3DForm() : TLineRangeForm(Captions(), SubsetHints()) {
+    setObjectName("Subset3DForm");
+    setWindowTitle("Cut 3D");
     Ranges->setFollowRadios(true);
-    InlineFormatCombo = Ranges->InlineFormatCombo;
-    InlineByteLocField = Ranges->InlineByteLocField;
-    SetInlineRadio = Ranges->SetInlineRadio;
-    AllInlinesRadio = Ranges->AllInlinesRadio;
-    FirstInlineField = Ranges->FirstInlineField;
-    LastInlineField = Ranges->LastInlineField;
-    NthInlineField = Ranges->NthInlineField;
-    GetInlineRangeButton = Ranges->GetInlineRangeButton;
-    XlineFormatCombo = Ranges->XlineFormatCombo;
-    XlineByteLocField = Ranges->XlineByteLocField;
-    SetXlineRadio = Ranges->SetXlineRadio;
-    AllXlinesRadio = Ranges->AllXlinesRadio;
-    FirstXlineField = Ranges->FirstXlineField;
-    LastXlineField = Ranges->LastXlineField;
-    NthXlineField = Ranges->NthXlineField;
-    GetXlineRangeButton = Ranges->GetXlineRangeButton;
     connect(GetInlineRangeButton,
             &QPushButton::clicked,
             this,

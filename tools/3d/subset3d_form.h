@@ -14,28 +14,11 @@ class QTableWidget;
 class TLineRangeGroups;
 class TPolygonEditor;
 
-class TSubset3DForm : public TGrid3DForm {
+class TSubset3DForm : public TLineRangeForm {
     Q_OBJECT
 public:
     TSubset3DForm();
 
-    TLineRangeGroups* Ranges;
-    QComboBox* InlineFormatCombo;
-    QSpinBox* InlineByteLocField;
-    QRadioButton* SetInlineRadio;
-    QRadioButton* AllInlinesRadio;
-    QSpinBox* FirstInlineField;
-    QSpinBox* LastInlineField;
-    QSpinBox* NthInlineField;
-    QPushButton* GetInlineRangeButton;
-    QComboBox* XlineFormatCombo;
-    QSpinBox* XlineByteLocField;
-    QRadioButton* SetXlineRadio;
-    QRadioButton* AllXlinesRadio;
-    QSpinBox* FirstXlineField;
-    QSpinBox* LastXlineField;
-    QSpinBox* NthXlineField;
-    QPushButton* GetXlineRangeButton;
     QRadioButton* SetXYradio;
     QRadioButton* WholeXYRadio;
     QComboBox* XFormatCombo;
