@@ -178,22 +178,9 @@ private:
 enum class RepairResult { Repaired, Failed, StopRun };
 
 // Runs of traces copied whole are passed on at this size, so that copying keeps pace with the
-// reading of the trace headers.
-constexpr int64_t kRunBytes = int64_t(64) << 20;
+// reading of the trace headers; shorter runs are appended from the reader's block.
+constexpr int64_t kRunBytes = int64_t(1) << 20;
 
-// Reads up to `count` bytes at `offset`; fewer only at the end of the file. Throws IoError.
-std::size_t ReadAtMost(int fd, int64_t offset, uint8_t* destination, std::size_t count,
-                       const std::string& path) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(fd, destination + done, count - done, offset + int64_t(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw IoError("Cannot read file \"" + path + "\". " + std::strerror(errno));
-        if (got == 0) break;
-        done += std::size_t(got);
-    }
-    return done;
-}
 
 // Counts the extended textual headers of a file that says it has a variable number (0xFFFF):
 // blocks up to and including the one that begins "((SEG:EndText))", or to the end of the file.
@@ -298,15 +285,24 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
         // the end of the file) is built in a buffer and padded with zero bytes.
         const int64_t outputTraceSize = output->traceSize;
         int64_t runOffset = 0, runTraces = 0;
+        std::vector<uint8_t> trace(static_cast<std::size_t>(outputTraceSize));
         const auto copyRun = [&] {
             if (runTraces == 0) return;
-            output->AppendTraceBytes({input.fd(), path}, runOffset, runTraces, [&](int64_t done) {
-                showProgress(runOffset + done * outputTraceSize);
-                return !ui.stopRequested();
-            });
+            if (runTraces * outputTraceSize < kRunBytes) {
+                // A short run is already in the reader's block: no second read of it.
+                for (int64_t i = 0; i < runTraces; ++i) {
+                    reader.read(runOffset + i * outputTraceSize, trace.data(), trace.size(), path);
+                    output->AppendTrace(trace.data());
+                }
+            } else {
+                output->AppendTraceBytes(
+                    {input.fd(), path}, runOffset, runTraces, [&](int64_t done) {
+                        showProgress(runOffset + done * outputTraceSize);
+                        return !ui.stopRequested();
+                    });
+            }
             runTraces = 0;
         };
-        std::vector<uint8_t> trace(static_cast<std::size_t>(outputTraceSize));
         const int64_t outputSamplesBytes = int64_t(samplesPerTrace) * sampleSize;
         while (position < size) {
             showProgress(position);
@@ -314,7 +310,7 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
             if (tracesWritten == kMaxTraceCount)
                 return refuse("the file holds more traces than this program can address.");
             uint8_t header[kTraceHeaderBytes] = {};
-            ReadAtMost(input.fd(), position, header, kTraceHeaderBytes, path);
+            reader.read(position, header, kTraceHeaderBytes, path);
             const int traceSamples = ReadInt16BE(header, 114);
             if (traceSamples == 0)
                 return refuse("trace " + std::to_string(tracesWritten + 1) +
@@ -332,9 +328,7 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
             } else {
                 copyRun();
                 std::fill(trace.begin(), trace.end(), uint8_t(0));
-                ReadAtMost(
-                    input.fd(),
-                    position,
+                reader.read(position,
                     trace.data(),
                     std::size_t(std::min(kTraceHeaderBytes + traceSamplesBytes, outputTraceSize)),
                     path);
