@@ -25,6 +25,7 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "core/trace_copy.h"
 #include "tools/edit/concatenate_many.h"
 #include "tools/edit/concatenate_two.h"
 #include "tools/edit/cut_batch.h"
@@ -184,6 +185,11 @@ int CopyFiles(const std::string& folder, const std::vector<std::string>& inputs)
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
+    // For comparing the ways of copying traces: TREVMAR_KERNEL_COPY=always or never.
+    if (const char* use = std::getenv("TREVMAR_KERNEL_COPY")) {
+        if (std::string(use) == "always") SetKernelCopy(KernelCopy::Always);
+        if (std::string(use) == "never") SetKernelCopy(KernelCopy::Never);
+    }
     try {
         if (command == "make" && argc >= 4)
             return Make(argv[2], std::atol(argv[3]), argc > 4 ? std::atoi(argv[4]) : 1500);

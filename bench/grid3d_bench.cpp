@@ -109,9 +109,11 @@ int Nav(const std::string& path) {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    // For comparing the two ways of copying traces: TREVMAR_BUFFERED_COPY=1 keeps the kernel out.
-    if (const char* buffered = std::getenv("TREVMAR_BUFFERED_COPY"); buffered && *buffered == '1')
-        AllowKernelCopy(false);
+    // For comparing the ways of copying traces: TREVMAR_KERNEL_COPY=always or never.
+    if (const char* use = std::getenv("TREVMAR_KERNEL_COPY")) {
+        if (std::string(use) == "always") SetKernelCopy(KernelCopy::Always);
+        if (std::string(use) == "never") SetKernelCopy(KernelCopy::Never);
+    }
     try {
         if (command == "make-cube" && argc >= 6)
             return MakeCube(argv[2],

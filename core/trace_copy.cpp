@@ -5,13 +5,14 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "core/segy_file.h"
 
 namespace {
 
-bool kernelCopyAllowed = true;
+KernelCopy kernelCopy = KernelCopy::SharedBlocks;
 int64_t copyChunkBytes = int64_t(4) << 20;
 
 // Bytes per call: large enough that the calls cost nothing, small enough that a stop request or
@@ -25,6 +26,25 @@ constexpr std::size_t kBufferBytes = std::size_t(1) << 20;
 
 [[noreturn]] void ReadFailed(const std::string& name, int error) {
     throw IoError("Cannot read file \"" + name + "\". " + std::strerror(error));
+}
+
+// Whether the file system of `fd` can share blocks between files, so that the kernel's copy
+// costs next to nothing.
+bool SharesBlocks(int fd) {
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0) return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+        case 0x9123683EUL:  // btrfs
+        case 0x58465342UL:  // XFS
+        case 0x2FC12FC1UL:  // ZFS
+        case 0xCA451A4EUL:  // bcachefs
+        case 0x7461636FUL:  // OCFS2
+        case 0x6969UL:      // NFS: the server copies
+        case 0xFE534D42UL:  // SMB2
+        case 0xFF534D42UL:  // CIFS
+            return true;
+        default: return false;
+    }
 }
 
 // The errors with which the kernel declines to copy between these two files; anything else is
@@ -58,20 +78,23 @@ int64_t CopyThroughBuffer(CopyEnd from, int64_t fromOffset, CopyEnd to, int64_t 
 
 }  // namespace
 
-void AllowKernelCopy(bool allowed) { kernelCopyAllowed = allowed; }
-bool KernelCopyAllowed() { return kernelCopyAllowed; }
+void SetKernelCopy(KernelCopy use) { kernelCopy = use; }
+KernelCopy KernelCopyUse() { return kernelCopy; }
 void SetCopyChunkBytes(int64_t bytes) { copyChunkBytes = std::max<int64_t>(bytes, 1); }
 int64_t CopyChunkBytes() { return copyChunkBytes; }
 
 int64_t CopyFileBytes(CopyEnd from, int64_t fromOffset, CopyEnd to, int64_t toOffset,
                       int64_t count) {
-    // The kernel copies whole pages quickly, but bytes that sit at another offset within the
-    // page on each side cost it more than a copy through a buffer does (measured: over twice
-    // the time, where a SEG-Y trace run rarely lines up).
+    // Bytes that sit at another offset within the page on each side cost the kernel more than a
+    // copy through a buffer does (measured: over twice the time; a SEG-Y trace run rarely lines
+    // up).
     static const int64_t page = std::max<long>(::sysconf(_SC_PAGESIZE), 1);
+    const bool useKernel =
+        kernelCopy == KernelCopy::Always ||
+        (kernelCopy == KernelCopy::SharedBlocks && SharesBlocks(to.fd) && SharesBlocks(from.fd));
     const bool samePageOffset = fromOffset % page == toOffset % page;
     int64_t done = 0;
-    while (kernelCopyAllowed && samePageOffset && done < count) {
+    while (useKernel && samePageOffset && done < count) {
         loff_t in = fromOffset + done, out = toOffset + done;
         const ssize_t moved = ::copy_file_range(
             from.fd, &in, to.fd, &out, std::size_t(std::min(count - done, kCopyChunk)), 0);

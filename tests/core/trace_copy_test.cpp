@@ -22,7 +22,7 @@ const SegyLayout kLayout{10, 1, 2000, 40};
 class TraceCopyTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        AllowKernelCopy(GetParam());
+        SetKernelCopy(GetParam() ? KernelCopy::Always : KernelCopy::Never);
         input = SegyFile::Open(WriteSegy(dir.file("in.sgy"), kLayout), ui);
         ASSERT_TRUE(input);
         output = SegyFile::Create(dir.file("out.sgy"), 10, 1, 2000, ui);
@@ -33,7 +33,7 @@ protected:
         output->WriteBinaryHeader();
     }
     void TearDown() override {
-        AllowKernelCopy(true);
+        SetKernelCopy(KernelCopy::SharedBlocks);
         SetCopyChunkBytes(int64_t(4) << 20);
     }
     // The input's bytes of traces first..last.
@@ -128,7 +128,7 @@ TEST(CopyFileBytes, CopiesAnyRangeBetweenAnyOffsets) {
     for (std::size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 7 + i / 251);
     WriteBytes(dir.file("a"), source);
     for (bool kernel : {true, false}) {
-        AllowKernelCopy(kernel);
+        SetKernelCopy(kernel ? KernelCopy::Always : KernelCopy::Never);
         WriteBytes(dir.file("b"), std::vector<uint8_t>(13, 0xEE));
         FileHandle from(dir.file("a"), O_RDONLY), to(dir.file("b"), O_RDWR);
         EXPECT_EQ(
@@ -153,7 +153,7 @@ TEST(CopyFileBytes, CopiesAnyRangeBetweenAnyOffsets) {
         expected.insert(expected.end(), source.begin() + 8197, source.begin() + 8197 + 60000);
         EXPECT_EQ(ReadBytes(dir.file("c")), expected) << (kernel ? "kernel" : "buffer");
     }
-    AllowKernelCopy(true);
+    SetKernelCopy(KernelCopy::SharedBlocks);
 }
 
 }  // namespace

@@ -60,18 +60,18 @@ inline int RunAsOrdinaryUser(const std::function<int()>& work) {
 class TraceByTraceCopy {
 public:
     explicit TraceByTraceCopy(bool kernel = true)
-        : savedChunk_(CopyChunkBytes()), savedKernel_(KernelCopyAllowed()) {
+        : savedChunk_(CopyChunkBytes()), savedKernel_(KernelCopyUse()) {
         SetCopyChunkBytes(1);
-        AllowKernelCopy(kernel);
+        SetKernelCopy(kernel ? KernelCopy::Always : KernelCopy::Never);
     }
     ~TraceByTraceCopy() {
         SetCopyChunkBytes(savedChunk_);
-        AllowKernelCopy(savedKernel_);
+        SetKernelCopy(savedKernel_);
     }
     TraceByTraceCopy(const TraceByTraceCopy&) = delete;
     TraceByTraceCopy& operator=(const TraceByTraceCopy&) = delete;
 
 private:
     int64_t savedChunk_;
-    bool savedKernel_;
+    KernelCopy savedKernel_;
 };
