@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "tools/signal/sample_codec.h"
 
 namespace {
 
@@ -19,11 +21,7 @@ bool IsFloatFormat(int formatCode) { return formatCode == 1 || formatCode == 5 |
 
 // Samples of a raw trace decoded as ReadSamples decodes them.
 void DecodeTrace(const SegyFile& file, const uint8_t* trace, float* values) {
-    for (int k = 1; k <= file.samplesPerTrace; ++k) {
-        float value = static_cast<float>(file.GetSample(trace, k).value);
-        if (std::isinf(value)) value = value > 0 ? 3.4e38f : 1.4e-45f;
-        values[k - 1] = value;
-    }
+    DecodeSamples(file.formatCode, trace + kTraceHeaderBytes, file.samplesPerTrace, values);
 }
 
 }  // namespace
@@ -108,21 +106,53 @@ std::optional<FileStats> ComputeFileStats(SegyFile& file, const TraceProgress& p
 
 namespace {
 
-// Clips one raw trace; returns the number of samples found beyond the level.
-int64_t ClipTrace(const SegyFile& file, uint8_t* trace, double level, bool write) {
-    int64_t beyond = 0;
+// The bytes of the two clipped values, encoded once as SetSample stores them.
+struct ClipBytes {
+    uint8_t above[4] = {};
+    uint8_t below[4] = {};
+};
+
+ClipBytes EncodeLevel(const SegyFile& file, double level) {
     const double stored = IsFloatFormat(file.formatCode) ? FiniteFloatValue(level) : level;
-    for (int k = 1; k <= file.samplesPerTrace; ++k) {
-        const double value = file.GetSample(trace, k).value;
-        double clipped;
+    ClipBytes bytes;
+    uint8_t trace[kTraceHeaderBytes + 4] = {};
+    file.SetSample(trace, SampleValue{1, stored});
+    std::memcpy(bytes.above, trace + kTraceHeaderBytes, 4);
+    file.SetSample(trace, SampleValue{1, -stored});
+    std::memcpy(bytes.below, trace + kTraceHeaderBytes, 4);
+    return bytes;
+}
+
+// Clips one raw trace; returns the number of samples found beyond the level.
+int64_t ClipTrace(const SegyFile& file, uint8_t* trace, double level, const ClipBytes& bytes,
+                  bool write) {
+    int64_t beyond = 0;
+    uint8_t* samples = trace + kTraceHeaderBytes;
+    const std::size_t size = std::size_t(file.sampleSize);
+    // Every format but 32-bit integers holds its values exactly in a float.
+    static thread_local std::vector<float> values;
+    const bool floats = file.formatCode != 2;
+    if (floats) {
+        values.resize(std::size_t(file.samplesPerTrace));
+        DecodeSampleFloats(file.formatCode, samples, file.samplesPerTrace, values.data());
+        const float* v = values.data();
+        bool any = false;
+        for (int k = 0; k < file.samplesPerTrace; ++k)
+            any |= double(v[k]) > level || double(v[k]) < -level;
+        if (!any) return 0;
+    }
+    for (int k = 0; k < file.samplesPerTrace; ++k) {
+        const double value = floats ? double(values[std::size_t(k)])
+                                    : DecodeSampleValue(file.formatCode, samples, k);
+        const uint8_t* clipped;
         if (value > level)
-            clipped = stored;
+            clipped = bytes.above;
         else if (value < -level)
-            clipped = -stored;
+            clipped = bytes.below;
         else
             continue;
         ++beyond;
-        if (write) file.SetSample(trace, SampleValue{k, clipped});
+        if (write) std::memcpy(samples + std::size_t(k) * size, clipped, size);
     }
     return beyond;
 }
@@ -130,13 +160,14 @@ int64_t ClipTrace(const SegyFile& file, uint8_t* trace, double level, bool write
 ClipOutcome ClipTraces(SegyFile& file, bool checkOnly, double level,
                        const std::vector<int32_t>* only, const TraceProgress& progress) {
     ClipOutcome outcome;
+    const ClipBytes bytes = EncodeLevel(file, level);
     std::vector<uint8_t> trace(std::size_t(file.traceSize));
     const int64_t count = only ? int64_t(only->size()) : int64_t(file.traceCount);
     for (int64_t i = 0; i < count; ++i) {
         const int64_t t = only ? int64_t((*only)[std::size_t(i)]) : i + 1;
         outcome.lastTrace = t;
         file.ReadTrace(int(t), trace.data());
-        const int64_t beyond = ClipTrace(file, trace.data(), level, !checkOnly);
+        const int64_t beyond = ClipTrace(file, trace.data(), level, bytes, !checkOnly);
         outcome.samplesBeyond += beyond;
         if (beyond > 0 && !checkOnly) {
             file.WriteTrace(int(t), trace.data());
@@ -189,7 +220,8 @@ void AgcTrace(float* values, int64_t halfWindow, int n, float maxAbs, float rati
     if (n <= 0) return;
     const double gain = double(float(double(ratio) * double(maxAbs)));
     const int64_t L = std::clamp<int64_t>(halfWindow, 0, n);
-    std::vector<float> out(static_cast<std::size_t>(n));
+    static thread_local std::vector<float> out;
+    out.resize(static_cast<std::size_t>(n));
     double energy = 0;
     int64_t nonzero = 0;
     const auto add = [&](int64_t i) {

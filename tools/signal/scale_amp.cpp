@@ -14,6 +14,7 @@
 #include "core/number_formats.h"
 #include "core/segy_file.h"
 #include "tools/signal/amplitude_stats.h"
+#include "tools/signal/sample_codec.h"
 
 namespace {
 
@@ -123,22 +124,11 @@ void ScaleTraceToIbm(double scaler, const uint8_t* input, uint8_t* output, int f
                      int samples) {
     std::memcpy(output, input, kTraceHeaderBytes);
     if (scaler == 0 || !std::isfinite(scaler)) scaler = 1;
-    const int size = SampleSizeForFormat(formatCode);
-    for (int j = 0; j < samples; ++j) {
-        const std::size_t at = kTraceHeaderBytes + std::size_t(j) * std::size_t(size);
-        float value = 0;
-        switch (formatCode) {
-            case 1: value = IbmToFloat(input, at); break;
-            case 2: value = float(ReadInt32BE(input, at)); break;
-            case 3: value = float(int16_t(ReadInt16BE(input, at))); break;
-            case 5:
-            case 6: value = ReadIeeeBE(input, at); break;
-            case 8: value = float(int8_t(ReadInt8(input, at))); break;
-            default: break;
-        }
-        const float scaled = float(StoredIbmValue(double(value) / scaler));
-        FloatToIbm(scaled, kTraceHeaderBytes + std::size_t(j) * 4, output);
-    }
+    static thread_local std::vector<float> values;
+    values.resize(std::size_t(std::max(samples, 0)));
+    DecodeSampleFloats(formatCode, input + kTraceHeaderBytes, samples, values.data());
+    for (float& value : values) value = float(StoredIbmValue(double(value) / scaler));
+    EncodeSamples(1, values.data(), samples, output + kTraceHeaderBytes);
 }
 
 namespace {
@@ -302,8 +292,10 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
                 file->ReadTrace(int(t), trace.data());
                 StatsOfTrace(*file, trace.data(), values.data());
                 AgcTrace(values.data(), half, file->samplesPerTrace, stats->maxAbs, ratio);
-                for (int k = 1; k <= file->samplesPerTrace; ++k)
-                    file->SetSample(trace.data(), SampleValue{k, values[std::size_t(k - 1)]});
+                EncodeSamples(file->formatCode,
+                              values.data(),
+                              file->samplesPerTrace,
+                              trace.data() + kTraceHeaderBytes);
                 file->WriteTrace(int(t), trace.data());
                 ui.setProgress(int(t));
                 ui.pump();
