@@ -61,8 +61,25 @@ TEST_F(ScaleAmpTest, ClipRunMarksTheFilesItLookedAtAndCounts) {
     EXPECT_EQ(ReadTraces(loud)[1], (std::vector<double>{1, 6}));
     EXPECT_GT(ui.pumps, 3) << "the window repaints after every trace";
 
+    // Closing the window stops the clip after the trace in hand and says where.
+    const std::string many = WriteTraces(dir.file("many.sgy"), {{9, 1}, {9, 1}, {9, 1}, {9, 1}}, 3);
     ui.clear();
+    ui.pumps = 0;
+    ui.stopAfterPumps = 3;  // start, traces 1 and 2
     clip.use = ClipLevel::SetValue;
+    clip.setValue = 5;
+    r = ClipFiles({many, quiet}, clip, ui);
+    ui.stopAfterPumps = 0;
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.marks, (Marks{{many, true}})) << "the later file is not looked at";
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("in file " + many + " at trace 2;"), std::string::npos)
+        << ui.messages[0].text;
+    const auto clipped = ReadTraces(many);
+    EXPECT_EQ(clipped[1][0], 5);
+    EXPECT_EQ(clipped[2][0], 9);
+
+    ui.clear();
     clip.setValue = -1;
     r = ClipFiles({loud}, clip, ui);
     EXPECT_TRUE(r.marks.empty());
