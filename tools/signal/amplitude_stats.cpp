@@ -152,7 +152,13 @@ int64_t ClipTrace(const SegyFile& file, uint8_t* trace, double level, const Clip
         else
             continue;
         ++beyond;
-        if (write) std::memcpy(samples + std::size_t(k) * size, clipped, size);
+        if (!write) continue;
+        uint8_t* at = samples + std::size_t(k) * size;
+        switch (size) {  // sizes the compiler knows: a store, not a call
+            case 4: std::memcpy(at, clipped, 4); break;
+            case 2: std::memcpy(at, clipped, 2); break;
+            default: *at = *clipped; break;
+        }
     }
     return beyond;
 }
