@@ -6,12 +6,14 @@
 #include <QLineSeries>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <QValueAxis>
 #include <cmath>
 
@@ -238,6 +240,27 @@ TEST_F(ScaleAmpFormTest, HistogramFromTheButtonWithItsLinesAndClipping) {
     // Closing the scaling window closes the histogram.
     f->CancelButton->click();
     EXPECT_FALSE(h->isVisible());
+}
+
+TEST_F(ScaleAmpFormTest, AFileDroppedOnTheHistogramIsShown) {
+    TempDir dir;
+    const std::string path = WriteTraces(dir.file("d.sgy"), {{1, 2}, {3, 4}, {5, 6}});
+    THistogramForm* h = HistogramForm;
+    h->show();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path)),
+                  QUrl::fromLocalFile("/nowhere/else.sgy")});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h, &drop);
+    EXPECT_EQ(h->currentFile(), path);
+    EXPECT_EQ(h->windowTitle().toStdString(), path);
+    EXPECT_EQ(h->histogram().maxima, (std::vector<float>{2, 4, 6}));
+    EXPECT_EQ(h->MedianMaxField->text(), "2");
+    EXPECT_TRUE(ui.messages.empty());
+    h->hide();
 }
 
 TEST_F(ScaleAmpFormTest, HistogramOfAnAllZeroFileAndTheKeyboardMenu) {

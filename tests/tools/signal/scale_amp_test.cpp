@@ -218,6 +218,30 @@ TEST_F(ScaleAmpTest, NoTemporaryFileEndsTheWholeRun) {
     EXPECT_EQ(FormatCodeOf(b), 5) << "the file after it was not touched";
 }
 
+TEST_F(ScaleAmpTest, ReadOnlyFilesAreCheckedButNeverChanged) {
+    const std::string path = WriteTraces(dir.file("ro.sgy"), {{1, 9}, {1, 2}, {2, 1}}, 3);
+    ::chmod(path.c_str(), 0444);
+    const auto before = ReadBytes(path);
+    const std::string refusal = ReadOnlyWriteText(path);
+
+    ClipSettings check;
+    check.checkOnly = true;
+    EXPECT_EQ(ClipFiles({path}, check, ui).filesBeyond, 1) << "counting needs no writing";
+    ui.clear();
+    ClipSettings clip;
+    EXPECT_TRUE(ClipFiles({path}, clip, ui).marks.empty());
+    EXPECT_EQ(ui.messageTexts(),
+              (std::vector<std::string>{refusal, "number of files clipped = 0"}));
+    ui.clear();
+    EXPECT_TRUE(ScaleFiles({path}, {ScalerChoice::SetValue, 2}, ui).scaled.empty());
+    EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{refusal});
+    ui.clear();
+    EXPECT_TRUE(AgcFiles({path}, 0.5, ui).done.empty());
+    EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{refusal});
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"ro.sgy"});
+}
+
 TEST_F(ScaleAmpTest, AgcInPlaceAndItsRefusals) {
     // 4 ms; a window of 0.012 s is 3 samples, L = 1.
     const std::vector<std::vector<double>> input = {
