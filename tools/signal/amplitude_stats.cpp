@@ -206,7 +206,8 @@ ClipOutcome ClipAtMedianMaximum(SegyFile& file, bool checkOnly, double fraction,
     std::vector<float> maxima;
     maxima.reserve(traces.size());
     for (const TraceStats& t : traces) maxima.push_back(t.maxAbs);
-    const float level = float(double(MedianByRule(maxima)) * fraction);
+    // A level beyond the float range leaves every sample as it is, as the largest float does.
+    const float level = float(FiniteFloatValue(double(MedianByRule(maxima)) * fraction));
     if (levelUsed) *levelUsed = level;
     // Traces whose largest absolute value stays below the level hold nothing to clip; they are
     // neither read again nor written. The others are visited in trace order.
@@ -217,7 +218,8 @@ ClipOutcome ClipAtMedianMaximum(SegyFile& file, bool checkOnly, double fraction,
 }
 
 int64_t AgcWindowSamples(double seconds, int sampleInterval) {
-    const double samples = RoundHalfAway(double(float(seconds)) * 1000000.0 / sampleInterval);
+    const double samples =
+        RoundHalfAway(double(float(FiniteFloatValue(seconds))) * 1000000.0 / sampleInterval);
     if (!(samples > 0)) return 0;
     return samples >= 4e18 ? int64_t(4e18) : int64_t(samples);
 }

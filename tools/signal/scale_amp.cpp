@@ -103,8 +103,9 @@ ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const Clip
             ui.setStatus(std::string());
             ui.information(std::string(settings.checkOnly ? "The clip check" : "Clipping") +
                            " stopped because the window was closed, in file " + path +
-                           (outcome.lastTrace > 0 ? " at trace " + Number(outcome.lastTrace)
-                                                  : std::string(" while its statistics were computed")) +
+                           (outcome.lastTrace > 0
+                                ? " at trace " + Number(outcome.lastTrace)
+                                : std::string(" while its statistics were computed")) +
                            (settings.checkOnly || outcome.tracesWritten == 0
                                 ? "."
                                 : "; the traces before it that needed clipping were clipped."));

@@ -190,6 +190,7 @@ TEST(Agc, WindowInSamples) {
     EXPECT_EQ(AgcWindowSamples(0.006, 4000), 2);  // 1.5 rounds away from zero
     EXPECT_EQ(AgcHalfWindow(AgcWindowSamples(0.001, 4000)), 0);
     EXPECT_EQ(AgcWindowSamples(0, 4000), 0);
+    EXPECT_EQ(AgcWindowSamples(1e300, 1), int64_t(4e18)) << "no overflow";
 }
 
 }  // namespace
