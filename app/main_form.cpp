@@ -24,6 +24,7 @@
 #include "tools/headers/headers_form.h"
 #include "tools/nav/ascii_xy_converter_form.h"
 #include "tools/nav/converter_form.h"
+#include "tools/signal/scale_amp_form.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"
 

@@ -19,8 +19,6 @@ public:
 
 TREVMAR_PENDING_FORM(TFormatForm, "Write XY", "coordinatewriter")
 TREVMAR_PENDING_FORM(TNavDataForm, "Navigation Data", nullptr)
-TREVMAR_PENDING_FORM(TScaleAmpForm, "Clipping and scaling samples", "scaleclip")
-TREVMAR_PENDING_FORM(THistogramForm, "HistogramForm", nullptr)
 TREVMAR_PENDING_FORM(TFilterForm, "FilterForm", "filter")
 TREVMAR_PENDING_FORM(TModifyHeadersForm, "Reformat/Recalculate", "reformat")
 TREVMAR_PENDING_FORM(TSpectrumForm, "SpectrumForm", nullptr)

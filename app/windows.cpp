@@ -21,6 +21,8 @@
 #include "tools/nav/about_datconv_form.h"
 #include "tools/nav/ascii_xy_converter_form.h"
 #include "tools/nav/converter_form.h"
+#include "tools/signal/histogram_form.h"
+#include "tools/signal/scale_amp_form.h"
 #include "widgets/file_list_view.h"
 #include "widgets/forms.h"
 

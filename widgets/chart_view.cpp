@@ -5,9 +5,11 @@
 #include <QChart>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLineSeries>
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 
 #include "core/number_formats.h"
@@ -16,6 +18,8 @@ namespace {
 
 // Drags shorter than this are clicks, not zooms.
 constexpr int kMinimumDrag = 4;
+// How near (in pixels) a press must come to a draggable marker to take it.
+constexpr double kMarkerGrip = 5;
 
 // A range narrower than this, relative to its values, cannot be shown: a double has no room
 // left for its ticks.
@@ -59,6 +63,8 @@ TChartView::TChartView(QWidget* parent) : QChartView(new QChart, parent) {
     for (QValueAxis* axis : {AxisX, AxisY}) axis->setLabelFormat("%.10g");
     chart()->addAxis(AxisX, Qt::AlignBottom);
     chart()->addAxis(AxisY, Qt::AlignLeft);
+    for (QValueAxis* axis : {AxisX, AxisY})
+        connect(axis, &QValueAxis::rangeChanged, this, &TChartView::placeMarkers);
     band_ = new QRubberBand(QRubberBand::Rectangle, viewport());
     band_->hide();
     qApp->installEventFilter(this);  // Ctrl is pressed and released wherever the focus is
@@ -131,6 +137,7 @@ QPointF TChartView::valueAt(const QPointF& point) const {
 
 QString TChartView::readOut(const QPointF& point) const {
     const QPointF value = valueAt(point);
+    if (readOutText) return readOutText(value);
     return QString::fromStdString(FormatGeneral(value.x()) + " , " + FormatGeneral(value.y()));
 }
 
@@ -145,8 +152,68 @@ void TChartView::endReadOut() {
     chart()->setTitle(caption_);
 }
 
+int TChartView::addMarkerLine(Qt::Orientation orientation, const QColor& color, int width,
+                              bool draggable) {
+    auto* series = new QLineSeries(this);
+    QPen pen(color);
+    pen.setWidth(width);
+    series->setPen(pen);
+    addSeries(series);
+    markers_.push_back({series, orientation, 0.0, draggable});
+    placeMarkers();
+    return int(markers_.size()) - 1;
+}
+
+void TChartView::setMarkerPosition(int marker, double value) {
+    markers_[std::size_t(marker)].value = value;
+    placeMarkers();
+}
+
+double TChartView::markerPosition(int marker) const { return markers_[std::size_t(marker)].value; }
+
+QLineSeries* TChartView::markerSeries(int marker) const {
+    return markers_[std::size_t(marker)].series;
+}
+
+void TChartView::placeMarkers() {
+    const Range r = view();
+    for (const Marker& m : markers_) {
+        if (m.orientation == Qt::Vertical)
+            m.series->replace({QPointF(m.value, r.yMin), QPointF(m.value, r.yMax)});
+        else
+            m.series->replace({QPointF(r.xMin, m.value), QPointF(r.xMax, m.value)});
+    }
+}
+
+std::optional<int> TChartView::draggableMarkerAt(const QPointF& point) const {
+    const QRectF plot = plotRectInViewport();
+    const Range r = view();
+    if (plot.width() <= 0 || plot.height() <= 0) return std::nullopt;
+    for (std::size_t i = 0; i < markers_.size(); ++i) {
+        const Marker& m = markers_[i];
+        if (!m.draggable) continue;
+        const double at =
+            m.orientation == Qt::Vertical
+                ? plot.left() + (m.value - r.xMin) / (r.xMax - r.xMin) * plot.width()
+                : plot.bottom() - (m.value - r.yMin) / (r.yMax - r.yMin) * plot.height();
+        const double pointer = m.orientation == Qt::Vertical ? point.x() : point.y();
+        if (std::fabs(at - pointer) <= kMarkerGrip) return int(i);
+    }
+    return std::nullopt;
+}
+
 void TChartView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QChartView::mousePressEvent(event);
+    if (ctrlPicking_ && (event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        emit ctrlClicked(valueAt(event->position()));
+        return;
+    }
+    if (const auto marker = draggableMarkerAt(event->position())) {
+        draggedMarker_ = marker;
+        event->accept();
+        return;
+    }
     dragFrom_ = event->position();
     lastPan_ = *dragFrom_;
     event->accept();
@@ -154,10 +221,23 @@ void TChartView::mousePressEvent(QMouseEvent* event) {
 
 void TChartView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = event->position();
-    if (event->modifiers() & Qt::ControlModifier)
+    if (draggedMarker_) {
+        const Range r = view();
+        const QPointF value = valueAt(at);
+        Marker& m = markers_[std::size_t(*draggedMarker_)];
+        setMarkerPosition(*draggedMarker_,
+                          m.orientation == Qt::Vertical ? std::clamp(value.x(), r.xMin, r.xMax)
+                                                        : std::clamp(value.y(), r.yMin, r.yMax));
+        emit markerDragged(*draggedMarker_, m.value);
+        event->accept();
+        return;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
         showReadOut(at);
-    else
+        if (ctrlPicking_) emit ctrlMoved(valueAt(at));
+    } else {
         endReadOut();
+    }
     if (!dragFrom_ || !(event->buttons() & Qt::LeftButton))
         return QChartView::mouseMoveEvent(event);
 
@@ -187,6 +267,11 @@ void TChartView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TChartView::mouseReleaseEvent(QMouseEvent* event) {
+    if (draggedMarker_ && event->button() == Qt::LeftButton) {
+        draggedMarker_.reset();
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton || !dragFrom_)
         return QChartView::mouseReleaseEvent(event);
     const QPointF from = *dragFrom_, to = event->position();
@@ -207,6 +292,12 @@ void TChartView::mouseReleaseEvent(QMouseEvent* event) {
             zoomTo({left, right, r.yMin, r.yMax});
         }
     }
+}
+
+void TChartView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QChartView::mouseDoubleClickEvent(event);
+    event->accept();
+    unZoom();
 }
 
 void TChartView::leaveEvent(QEvent* event) {

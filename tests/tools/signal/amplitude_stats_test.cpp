@@ -1,0 +1,196 @@
+#include "tools/signal/amplitude_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/support/scripted_interaction.h"
+#include "tests/support/segy_fixture.h"
+#include "tests/tools/signal/signal_test_support.h"
+
+namespace {
+
+struct MedianCase {
+    const char* name;
+    std::vector<float> values;
+    float median;
+};
+
+TEST(MedianRule, TakesTheElementAtHalfOfCountPlusZeros) {
+    const MedianCase cases[] = {
+        {"two values: the lower", {3, 1}, 1},
+        {"three values: below the middle", {2, 3, 1}, 1},
+        {"a zero counts toward the position", {4, 0, 2}, 2},
+        {"four values", {4, 3, 2, 1}, 2},
+        {"five values", {5, 4, 3, 2, 1}, 2},
+        {"two zeros of three", {0, 7, 0}, 0},
+        {"only zeros", {0, 0, 0}, 0},
+        {"nothing", {}, 0},
+        {"a single nonzero value is its own median", {6.5f}, 6.5f},
+    };
+    for (const MedianCase& c : cases) {
+        std::vector<float> values = c.values;
+        EXPECT_EQ(MedianByRule(values), c.median) << c.name;
+    }
+}
+
+TEST(TraceStatistics, MaxAbsAndRmsOfTheNonzeroSamplesSampleOneIncluded) {
+    struct Case {
+        const char* name;
+        std::vector<float> samples;
+        float maxAbs, rms;
+    } cases[] = {
+        {"sample 1 is the largest and enters the RMS", {-4, 0, 3}, 4, std::sqrt(12.5f)},
+        {"zeros do not count", {0, 2, 0, 0, -2}, 2, 2},
+        {"all zero", {0, 0, 0}, 0, 0},
+        {"one sample", {-7}, 7, 7},
+    };
+    for (const Case& c : cases) {
+        const TraceStats s = StatsOfSamples(c.samples.data(), int(c.samples.size()));
+        EXPECT_FLOAT_EQ(s.maxAbs, c.maxAbs) << c.name;
+        EXPECT_FLOAT_EQ(s.rms, c.rms) << c.name;
+    }
+}
+
+TEST(FileStatistics, MediansOfTheTracesOfAFile) {
+    TempDir dir;
+    // Trace RMS 1, 2, 3 (constant traces), maxima 1, 2, 3 and one trace with a spike.
+    const std::string path = WriteTraces(
+        dir.file("a.sgy"), {{1, -1, 1, 1}, {2, 2, -2, 2}, {3, 3, 3, -3}, {0, 0, 0, 8}}, 2);
+    ScriptedInteraction ui;
+    auto file = SegyFile::Open(path, ui);
+    ASSERT_TRUE(file);
+    const auto stats = ComputeFileStats(*file);
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->maxAbs, 8);
+    // RMS 1, 2, 3, 8: position 2 -> 2. Maxima 1, 2, 3, 8: position 2 -> 2.
+    EXPECT_EQ(stats->medianRms, 2);
+    EXPECT_EQ(stats->medianMaxAbs, 2);
+    const TraceStats four = ComputeTraceStats(*file, 4);
+    EXPECT_EQ(four.traceNumber, 4);
+    EXPECT_EQ(four.rms, 8);
+
+    // A file of one trace: its own values.
+    const std::string single = WriteTraces(dir.file("one.sgy"), {{0, -5, 3}});
+    auto one = SegyFile::Open(single, ui);
+    const auto oneStats = ComputeFileStats(*one);
+    EXPECT_EQ(oneStats->medianMaxAbs, 5);
+    EXPECT_FLOAT_EQ(oneStats->medianRms, std::sqrt(17.0f));
+
+    // A pass that is asked to stop gives nothing.
+    EXPECT_FALSE(ComputeFileStats(*file, [](int64_t t) { return t < 2; }));
+}
+
+class ClipTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    ScriptedInteraction ui;
+};
+
+TEST_F(ClipTest, AtValueClipsBothSignsAndKeepsEveryOtherByte) {
+    struct Case {
+        int format;
+        double level;
+        std::vector<double> expectedTrace1;
+    } cases[] = {
+        {5, 2.5, {1, 2.5, -2.5, 2.5}},
+        {1, 2.5, {1, 2.5, -2.5, 2.5}},
+        {3, 2.5, {1, 2, -2, 2}},  // integer formats truncate the level toward zero
+        {8, 2.5, {1, 2, -2, 2}},
+        {2, 2.5, {1, 2, -2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string path =
+            WriteTraces(dir.file("c.sgy"), {{1, 3, -4, 2.75}, {1, 2, -2, 0}}, c.format);
+        const auto before = ReadBytes(path);
+        auto file = SegyFile::Open(path, ui);
+        const ClipOutcome check = ClipAtValue(*file, true, c.level);
+        EXPECT_EQ(check.samplesBeyond, c.format == 5 || c.format == 1 ? 3 : 2);
+        EXPECT_EQ(ReadBytes(path), before) << "a check writes nothing";
+        const ClipOutcome clip = ClipAtValue(*file, false, c.level);
+        EXPECT_EQ(clip.samplesBeyond, check.samplesBeyond);
+        EXPECT_EQ(clip.tracesWritten, 1) << "the second trace needs nothing";
+        file.reset();
+        const auto after = ReadBytes(path);
+        const auto traces = ReadTraces(path);
+        EXPECT_EQ(traces[0], c.expectedTrace1);
+        // Trace headers, the second trace and unclipped samples keep their bytes.
+        const int traceSize = 240 + 4 * SampleSizeForFormat(c.format);
+        EXPECT_TRUE(std::equal(before.begin(), before.begin() + 3600 + 240, after.begin()));
+        EXPECT_TRUE(std::equal(
+            before.begin() + 3600 + traceSize, before.end(), after.begin() + 3600 + traceSize));
+    }
+}
+
+TEST_F(ClipTest, AtMedianMaximumVisitsOnlyTracesThatReachTheLevel) {
+    // Maxima 1, 10, 0, 2: N = 4, Z = 1, median at position 2 of 0, 1, 2, 10 -> 1; 300 % gives
+    // level 3, which only trace 2 reaches.
+    const std::string path =
+        WriteTraces(dir.file("m.sgy"), {{1, -1}, {10, -2}, {0, 0}, {0.5, 2}}, 5);
+    auto file = SegyFile::Open(path, ui);
+    std::vector<int64_t> visited;
+    float level = 0;
+    const ClipOutcome outcome = ClipAtMedianMaximum(
+        *file,
+        false,
+        3.0,
+        {},
+        [&](int64_t t) {
+            visited.push_back(t);
+            return true;
+        },
+        &level);
+    EXPECT_EQ(level, 3.0f);
+    EXPECT_EQ(visited, std::vector<int64_t>{2});
+    EXPECT_EQ(outcome.samplesBeyond, 1);
+    file.reset();
+    EXPECT_EQ(ReadTraces(path)[1], (std::vector<double>{3, -2}));
+}
+
+TEST(Agc, RunningWindowAgainstADirectComputation) {
+    const std::vector<float> input = {0, 1, -2, 3, 0, 0, 5, -1, 0.5f, 0, 4};
+    for (int64_t half : {0, 1, 2, 3, 20}) {
+        SCOPED_TRACE(half);
+        std::vector<float> values = input;
+        AgcTrace(values.data(), half, int(values.size()), 5.0f, 0.5f);
+        const double gain = 2.5;
+        for (int k = 0; k < int(input.size()); ++k) {
+            double energy = 0;
+            int count = 0;
+            for (int i = std::max<int64_t>(0, k - half); i <= std::min<int64_t>(k + half, 10); ++i)
+                if (input[std::size_t(i)] != 0) {
+                    energy += double(input[std::size_t(i)]) * input[std::size_t(i)];
+                    ++count;
+                }
+            const float r = count ? float(std::sqrt(energy / count)) : 0.0f;
+            const float expected = r > 0 ? float(gain / r * input[std::size_t(k)]) : 0.0f;
+            EXPECT_FLOAT_EQ(values[std::size_t(k)], expected) << "sample " << k;
+        }
+        EXPECT_EQ(values[0], 0) << "zero samples stay zero";
+    }
+    // L = 0: every nonzero sample becomes +-G.
+    std::vector<float> values = input;
+    AgcTrace(values.data(), 0, int(values.size()), 5.0f, 0.5f);
+    for (std::size_t k = 0; k < input.size(); ++k)
+        EXPECT_EQ(values[k], input[k] == 0 ? 0.0f : std::copysign(2.5f, input[k]));
+    // A loud sample leaving a quiet window leaves no rounding behind.
+    std::vector<float> loud = {1e7f, 1e-3f, 1e-3f, 1e-3f, 1e-3f, 1e-3f};
+    AgcTrace(loud.data(), 1, 6, 1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(loud[4], 1.0f);
+    // An all-zero trace stays all zero.
+    std::vector<float> zeros(5, 0.0f);
+    AgcTrace(zeros.data(), 2, 5, 1.0f, 1.0f);
+    EXPECT_EQ(zeros, std::vector<float>(5, 0.0f));
+}
+
+TEST(Agc, WindowInSamples) {
+    EXPECT_EQ(AgcWindowSamples(0.5, 4000), 125);
+    EXPECT_EQ(AgcHalfWindow(125), 62);
+    EXPECT_EQ(AgcWindowSamples(0.006, 4000), 2);  // 1.5 rounds away from zero
+    EXPECT_EQ(AgcHalfWindow(AgcWindowSamples(0.001, 4000)), 0);
+    EXPECT_EQ(AgcWindowSamples(0, 4000), 0);
+    EXPECT_EQ(AgcWindowSamples(1e300, 1), int64_t(4e18)) << "no overflow";
+}
+
+}  // namespace

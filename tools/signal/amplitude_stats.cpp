@@ -1,0 +1,268 @@
+#include "tools/signal/amplitude_stats.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "core/number_formats.h"
+#include "core/segy_file.h"
+#include "tools/signal/sample_codec.h"
+
+namespace {
+
+// A value as a float sample may hold it: never an infinity.
+double FiniteFloatValue(double value) {
+    if (std::isnan(value)) return 0;
+    return std::clamp(value, double(-FLT_MAX), double(FLT_MAX));
+}
+
+bool IsFloatFormat(int formatCode) { return formatCode == 1 || formatCode == 5 || formatCode == 6; }
+
+// Samples of a raw trace decoded as ReadSamples decodes them.
+void DecodeTrace(const SegyFile& file, const uint8_t* trace, float* values) {
+    DecodeSamples(file.formatCode, trace + kTraceHeaderBytes, file.samplesPerTrace, values);
+}
+
+}  // namespace
+
+float MedianByRule(std::vector<float>& values) {
+    const std::size_t n = values.size();
+    const std::size_t zeros = std::size_t(std::count(values.begin(), values.end(), 0.0f));
+    if (n == 0 || zeros == n) return 0;
+    // A single nonzero value among none or one zero: the position would be 0; the value itself
+    // is the only sensible median there.
+    const std::size_t position = std::max<std::size_t>((n + zeros) / 2, 1);
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(position - 1), values.end());
+    return values[position - 1];
+}
+
+TraceStats StatsOfSamples(const float* values, int count) {
+    TraceStats stats;
+    double sum = 0;
+    int64_t nonzero = 0;
+    float largest = 0;
+    for (int k = 0; k < count; ++k) {
+        const float v = values[k];
+        largest = std::max(largest, std::fabs(v));
+        if (v != 0) {
+            sum += double(v) * double(v);
+            ++nonzero;
+        }
+    }
+    stats.maxAbs = largest;
+    stats.rms = float(std::sqrt(sum / double(nonzero == 0 ? 1 : nonzero)));
+    return stats;
+}
+
+TraceStats StatsOfTrace(const SegyFile& file, const uint8_t* trace, float* values) {
+    DecodeTrace(file, trace, values);
+    return StatsOfSamples(values, file.samplesPerTrace);
+}
+
+TraceStats ComputeTraceStats(SegyFile& file, int traceNumber) {
+    std::vector<float> values(std::size_t(std::max(file.samplesPerTrace, 1)));
+    file.ReadSamples(traceNumber, 1, file.samplesPerTrace, values.data());
+    TraceStats stats = StatsOfSamples(values.data(), file.samplesPerTrace);
+    stats.traceNumber = traceNumber;
+    return stats;
+}
+
+std::vector<TraceStats> ComputeAllTraceStats(SegyFile& file, const TraceProgress& progress) {
+    std::vector<TraceStats> all;
+    all.reserve(std::size_t(file.traceCount));
+    std::vector<uint8_t> trace(std::size_t(file.traceSize));
+    std::vector<float> values(std::size_t(std::max(file.samplesPerTrace, 1)));
+    for (int64_t t = 1; t <= file.traceCount; ++t) {
+        file.ReadTrace(int(t), trace.data());
+        TraceStats stats = StatsOfTrace(file, trace.data(), values.data());
+        stats.traceNumber = int32_t(t);
+        all.push_back(stats);
+        if (progress && !progress(t)) return {};
+    }
+    return all;
+}
+
+FileStats FileStatsOf(const std::vector<TraceStats>& traces) {
+    FileStats stats;
+    std::vector<float> rms, maxima;
+    rms.reserve(traces.size());
+    maxima.reserve(traces.size());
+    for (const TraceStats& t : traces) {
+        if (t.maxAbs > stats.maxAbs) stats.maxAbs = t.maxAbs;
+        rms.push_back(t.rms);
+        maxima.push_back(t.maxAbs);
+    }
+    stats.medianRms = MedianByRule(rms);
+    stats.medianMaxAbs = MedianByRule(maxima);
+    return stats;
+}
+
+std::optional<FileStats> ComputeFileStats(SegyFile& file, const TraceProgress& progress) {
+    const std::vector<TraceStats> traces = ComputeAllTraceStats(file, progress);
+    if (traces.empty()) return std::nullopt;
+    return FileStatsOf(traces);
+}
+
+namespace {
+
+// The bytes of the two clipped values, encoded once as SetSample stores them.
+struct ClipBytes {
+    uint8_t above[4] = {};
+    uint8_t below[4] = {};
+};
+
+ClipBytes EncodeLevel(const SegyFile& file, double level) {
+    const double stored = IsFloatFormat(file.formatCode) ? FiniteFloatValue(level) : level;
+    ClipBytes bytes;
+    uint8_t trace[kTraceHeaderBytes + 4] = {};
+    file.SetSample(trace, SampleValue{1, stored});
+    std::memcpy(bytes.above, trace + kTraceHeaderBytes, 4);
+    file.SetSample(trace, SampleValue{1, -stored});
+    std::memcpy(bytes.below, trace + kTraceHeaderBytes, 4);
+    return bytes;
+}
+
+// Clips one raw trace; returns the number of samples found beyond the level.
+int64_t ClipTrace(const SegyFile& file, uint8_t* trace, double level, const ClipBytes& bytes,
+                  bool write) {
+    int64_t beyond = 0;
+    uint8_t* samples = trace + kTraceHeaderBytes;
+    const std::size_t size = std::size_t(file.sampleSize);
+    // Every format but 32-bit integers holds its values exactly in a float.
+    static thread_local std::vector<float> values;
+    const bool floats = file.formatCode != 2;
+    if (floats) {
+        values.resize(std::size_t(file.samplesPerTrace));
+        DecodeSampleFloats(file.formatCode, samples, file.samplesPerTrace, values.data());
+        const float* v = values.data();
+        bool any = false;
+        for (int k = 0; k < file.samplesPerTrace; ++k)
+            any |= double(v[k]) > level || double(v[k]) < -level;
+        if (!any) return 0;
+    }
+    for (int k = 0; k < file.samplesPerTrace; ++k) {
+        const double value = floats ? double(values[std::size_t(k)])
+                                    : DecodeSampleValue(file.formatCode, samples, k);
+        const uint8_t* clipped;
+        if (value > level)
+            clipped = bytes.above;
+        else if (value < -level)
+            clipped = bytes.below;
+        else
+            continue;
+        ++beyond;
+        if (!write) continue;
+        uint8_t* at = samples + std::size_t(k) * size;
+        switch (size) {  // sizes the compiler knows: a store, not a call
+            case 4: std::memcpy(at, clipped, 4); break;
+            case 2: std::memcpy(at, clipped, 2); break;
+            default: *at = *clipped; break;
+        }
+    }
+    return beyond;
+}
+
+ClipOutcome ClipTraces(SegyFile& file, bool checkOnly, double level,
+                       const std::vector<int32_t>* only, const TraceProgress& progress) {
+    ClipOutcome outcome;
+    const ClipBytes bytes = EncodeLevel(file, level);
+    std::vector<uint8_t> trace(std::size_t(file.traceSize));
+    const int64_t count = only ? int64_t(only->size()) : int64_t(file.traceCount);
+    for (int64_t i = 0; i < count; ++i) {
+        const int64_t t = only ? int64_t((*only)[std::size_t(i)]) : i + 1;
+        outcome.lastTrace = t;
+        file.ReadTrace(int(t), trace.data());
+        const int64_t beyond = ClipTrace(file, trace.data(), level, bytes, !checkOnly);
+        outcome.samplesBeyond += beyond;
+        if (beyond > 0 && !checkOnly) {
+            file.WriteTrace(int(t), trace.data());
+            ++outcome.tracesWritten;
+        }
+        if (progress && !progress(t) && i + 1 < count) {
+            outcome.stopped = true;
+            break;
+        }
+    }
+    return outcome;
+}
+
+}  // namespace
+
+ClipOutcome ClipAtValue(SegyFile& file, bool checkOnly, double level,
+                        const TraceProgress& progress) {
+    return ClipTraces(file, checkOnly, level, nullptr, progress);
+}
+
+ClipOutcome ClipAtMedianMaximum(SegyFile& file, bool checkOnly, double fraction,
+                                const TraceProgress& statsProgress,
+                                const TraceProgress& clipProgress, float* levelUsed) {
+    const std::vector<TraceStats> traces = ComputeAllTraceStats(file, statsProgress);
+    if (traces.empty()) {
+        ClipOutcome stopped;
+        stopped.stopped = true;
+        return stopped;
+    }
+    std::vector<float> maxima;
+    maxima.reserve(traces.size());
+    for (const TraceStats& t : traces) maxima.push_back(t.maxAbs);
+    // A level beyond the float range leaves every sample as it is, as the largest float does.
+    const float level = float(FiniteFloatValue(double(MedianByRule(maxima)) * fraction));
+    if (levelUsed) *levelUsed = level;
+    // Traces whose largest absolute value stays below the level hold nothing to clip; they are
+    // neither read again nor written. The others are visited in trace order.
+    std::vector<int32_t> visit;
+    for (const TraceStats& t : traces)
+        if (!(t.maxAbs < level)) visit.push_back(t.traceNumber);
+    return ClipTraces(file, checkOnly, double(level), &visit, clipProgress);
+}
+
+int64_t AgcWindowSamples(double seconds, int sampleInterval) {
+    const double samples =
+        RoundHalfAway(double(float(FiniteFloatValue(seconds))) * 1000000.0 / sampleInterval);
+    if (!(samples > 0)) return 0;
+    return samples >= 4e18 ? int64_t(4e18) : int64_t(samples);
+}
+
+void AgcTrace(float* values, int64_t halfWindow, int n, float maxAbs, float ratio) {
+    if (n <= 0) return;
+    const double gain = double(float(double(ratio) * double(maxAbs)));
+    const int64_t L = std::clamp<int64_t>(halfWindow, 0, n);
+    static thread_local std::vector<float> out;
+    out.resize(static_cast<std::size_t>(n));
+    double energy = 0;
+    int64_t nonzero = 0;
+    const auto add = [&](int64_t i) {
+        const double v = values[i];
+        if (v != 0) {
+            energy += v * v;
+            ++nonzero;
+        }
+    };
+    for (int64_t i = 0; i <= std::min<int64_t>(L, n - 1); ++i) add(i);
+    for (int64_t k = 0; k < n; ++k) {
+        if (k > 0) {
+            if (k + L < n) add(k + L);
+            const int64_t leaving = k - L - 1;
+            if (leaving >= 0 && values[leaving] != 0) {
+                const double v = values[leaving];
+                energy -= v * v;
+                --nonzero;
+                // After a loud sample leaves a quiet window, the running difference keeps only
+                // the rounding left from the loud one: the sum is made again from the window.
+                if (energy < v * v * 1e-6) {
+                    energy = 0;
+                    for (int64_t i = std::max<int64_t>(k - L, 0);
+                         i <= std::min<int64_t>(k + L, n - 1);
+                         ++i)
+                        if (values[i] != 0) energy += double(values[i]) * double(values[i]);
+                }
+            }
+        }
+        float r = 0;
+        if (nonzero > 0 && energy >= 0) r = float(std::sqrt(energy / double(nonzero)));
+        out[std::size_t(k)] =
+            r > 0 ? float(FiniteFloatValue(gain / double(r) * double(values[k]))) : 0.0f;
+    }
+    std::copy(out.begin(), out.end(), values);
+}

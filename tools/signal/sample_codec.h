@@ -1,0 +1,58 @@
+// Whole traces of samples decoded and encoded in one loop per format, for the amplitude tools
+// that go through every sample of large files. The results are those of SegyFile::GetSample,
+// SetSample and ReadSamples, to the bit.
+#pragma once
+
+#include <cstdint>
+
+// Samples 1..count of a trace's sample bytes as ReadSamples gives them (floats; an infinity
+// becomes 3.4e38, a negative one 1.4e-45, as there). An unknown format gives zeros.
+void DecodeSamples(int formatCode, const uint8_t* samples, int count, float* values);
+// The same without the change of infinities: GetSample's values, rounded to float.
+void DecodeSampleFloats(int formatCode, const uint8_t* samples, int count, float* values);
+// Sample `index` (0-based) as GetSample gives its value.
+double DecodeSampleValue(int formatCode, const uint8_t* samples, int index);
+// Stores values as SetSample does (integer formats truncate toward zero and keep the low bits).
+void EncodeSamples(int formatCode, const float* values, int count, uint8_t* samples);
+// IBM single to IEEE single bits and back, as IbmBitsToIeeeBits and IeeeBitsToIbmBits, without
+// their normalising loops.
+// Inline: they run once per sample.
+inline uint32_t FastIbmBitsToIeeeBits(uint32_t w) {
+    const uint32_t sign = w >> 31;
+    uint32_t v = w << 8;
+    if (v == 0) return sign << 31;
+    int32_t e = 4 * int32_t((w >> 24) & 0x7F) - 130;
+    const int shift = __builtin_clz(v);
+    v <<= shift;
+    e -= shift;
+    if (e >= 255) return (sign << 31) | 0x7F800000u;
+    if (e <= 0) {
+        if (e < -24) return sign << 31;
+        v >>= -e;
+        e = 0;
+    } else {
+        v <<= 1;
+    }
+    return (sign << 31) | (uint32_t(e) << 23) | (v >> 9);
+}
+
+inline uint32_t FastIeeeBitsToIbmBits(uint32_t a) {
+    const uint32_t sign = a >> 31;
+    const uint32_t e = (a >> 23) & 0xFF;
+    uint32_t m = a << 9;
+    if (e == 255) return (sign << 31) | (0x7Fu << 24) | 0xFFFFFFu;
+    if (e > 0) {
+        m = (m >> 1) | 0x80000000u;
+    } else if (m == 0) {
+        return sign << 31;
+    }
+    const uint32_t t = e + 130;
+    m >>= (4 - t % 4) % 4;
+    uint32_t ibmExponent = (t + 3) / 4;
+    if (m < 0x10000000u) {
+        const uint32_t nibbles = uint32_t(__builtin_clz(m)) / 4;
+        m <<= 4 * nibbles;
+        ibmExponent -= nibbles;
+    }
+    return (sign << 31) | (ibmExponent << 24) | (m >> 8);
+}

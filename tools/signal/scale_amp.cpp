@@ -1,0 +1,326 @@
+#include "tools/signal/scale_amp.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include <fcntl.h>
+
+#include "core/file_checks.h"
+#include "core/file_replacement.h"
+#include "core/interaction.h"
+#include "core/number_formats.h"
+#include "core/segy_file.h"
+#include "tools/signal/amplitude_stats.h"
+#include "tools/signal/sample_codec.h"
+
+namespace {
+
+std::string FileNameOnly(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+std::string Number(int64_t value) { return std::to_string(value); }
+
+// Opens a checked file of the batch for a command that decodes samples, or says why not.
+std::unique_ptr<SegyFile> OpenForSamples(const std::string& path, bool mustWrite, Interaction& ui) {
+    if (!FileExists(path)) return nullptr;
+    if (!CheckSegyFile(path, ui)) return nullptr;
+    auto file = SegyFile::Open(path, ui);
+    if (!file || !CheckHasSamples(*file, ui)) return nullptr;
+    if (mustWrite && !file->IsWritable()) {
+        ui.error(ReadOnlyWriteText(path));
+        return nullptr;
+    }
+    return file;
+}
+
+// Progress of one pass over a file: the bar follows the traces, the window repaints, and a
+// closed window stops the pass.
+TraceProgress PassProgress(Interaction& ui) {
+    return [&ui](int64_t trace) {
+        ui.setProgress(int(trace));
+        ui.pump();
+        return !ui.stopRequested();
+    };
+}
+
+void StartFile(const SegyFile& file, Interaction& ui) {
+    ui.setProgressRange(1, std::max(file.traceCount, 1));
+    ui.setStatus("Processing file: " + FileNameOnly(file.fileName));
+    ui.pump();
+}
+
+void EndRun(Interaction& ui) {
+    ui.setStatus(std::string());
+    ui.setProgress(0);
+}
+
+double StoredIbmValue(double value) {
+    if (std::isnan(value)) return 0;
+    return std::clamp(value, double(-FLT_MAX), double(FLT_MAX));
+}
+
+}  // namespace
+
+ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const ClipSettings& settings,
+                        Interaction& ui) {
+    ClipRunResult result;
+    const bool median = settings.use == ClipLevel::MedianMaximum;
+    if ((median && settings.medianPercentage < 0) || (!median && !(settings.setValue >= 0))) {
+        // A negative level would set every sample to the level or its opposite.
+        ui.error("The clipping level must not be negative; no file was changed.");
+        return result;
+    }
+    for (const std::string& path : checkedPaths) {
+        auto file = OpenForSamples(path, !settings.checkOnly, ui);
+        if (!file) continue;
+        StartFile(*file, ui);
+        ClipOutcome outcome;
+        try {
+            if (median)
+                outcome = ClipAtMedianMaximum(*file,
+                                              settings.checkOnly,
+                                              settings.medianPercentage * 0.01,
+                                              PassProgress(ui),
+                                              PassProgress(ui));
+            else
+                outcome =
+                    ClipAtValue(*file, settings.checkOnly, settings.setValue, PassProgress(ui));
+        } catch (const IoError& e) {
+            ui.error(std::string(e.what()) +
+                     "\nThe run stopped; the files after this one were not " +
+                     (settings.checkOnly ? "checked." : "clipped."));
+            result.stopped = true;
+            break;
+        }
+        if (outcome.samplesBeyond > 0) ++result.filesBeyond;
+        if (outcome.stopped) {
+            if (outcome.samplesBeyond > 0) result.marks.emplace_back(path, true);
+            result.stopped = true;
+            ui.setStatus(std::string());
+            ui.information(std::string(settings.checkOnly ? "The clip check" : "Clipping") +
+                           " stopped because the window was closed, in file " + path +
+                           (outcome.lastTrace > 0
+                                ? " at trace " + Number(outcome.lastTrace)
+                                : std::string(" while its statistics were computed")) +
+                           (settings.checkOnly || outcome.tracesWritten == 0
+                                ? "."
+                                : "; the traces before it that needed clipping were clipped."));
+            return result;
+        }
+        result.marks.emplace_back(path, outcome.samplesBeyond > 0);
+    }
+    EndRun(ui);
+    if (!result.stopped)
+        ui.message(MessageKind::Plain,
+                   (settings.checkOnly ? "number of files required clipping = "
+                                       : "number of files clipped = ") +
+                       Number(result.filesBeyond));
+    return result;
+}
+
+void ScaleTraceToIbm(double scaler, const uint8_t* input, uint8_t* output, int formatCode,
+                     int samples) {
+    std::memcpy(output, input, kTraceHeaderBytes);
+    if (scaler == 0 || !std::isfinite(scaler)) scaler = 1;
+    static thread_local std::vector<float> values;
+    values.resize(std::size_t(std::max(samples, 0)));
+    DecodeSampleFloats(formatCode, input + kTraceHeaderBytes, samples, values.data());
+    for (float& value : values) value = float(StoredIbmValue(double(value) / scaler));
+    EncodeSamples(1, values.data(), samples, output + kTraceHeaderBytes);
+}
+
+namespace {
+
+enum class ScaleOne { Done, Skipped, EndRun };
+
+ScaleOne ScaleOneFile(const std::string& path, const ScaleSettings& settings, Interaction& ui,
+                      bool& stopped) {
+    if (!FileExists(path)) return ScaleOne::Skipped;
+    if (!CheckSegyFile(path, ui)) return ScaleOne::Skipped;
+    // What the replacement may take the place of: the file opened here, however the path
+    // changes during the run.
+    FileHandle identity(path, O_RDONLY);
+    auto input = SegyFile::Open(path, ui);
+    if (!input || !identity.isOpen() || !CheckHasSamples(*input, ui)) return ScaleOne::Skipped;
+    if (!input->IsWritable()) {
+        ui.error(ReadOnlyWriteText(path));
+        return ScaleOne::Skipped;
+    }
+    StartFile(*input, ui);
+    const auto failed = [&](const std::string& reason) {
+        ui.setStatus(std::string());
+        ui.error("Cannot scale file " + path + ":\n" + reason + "\nThe file was not changed.");
+        return ScaleOne::Skipped;
+    };
+
+    FileStats stats;
+    const bool needStats = settings.use != ScalerChoice::SetValue;
+    try {
+        if (needStats) {
+            const auto computed = ComputeFileStats(*input, PassProgress(ui));
+            if (!computed) {
+                stopped = true;
+                return failed("the run was stopped.");
+            }
+            stats = *computed;
+        }
+    } catch (const IoError& e) {
+        return failed(e.what());
+    }
+
+    FileReplacement replacement(path, identity.fd());
+    switch (replacement.start()) {
+        case FileReplacement::Start::Ready: break;
+        case FileReplacement::Start::ReadOnly:
+            ui.error(ReadOnlyWriteText(path));
+            return ScaleOne::Skipped;
+        case FileReplacement::Start::NoTemporary:
+            ui.error(TempFileErrorText(path));
+            return ScaleOne::EndRun;
+    }
+    const std::string& temporary = replacement.temporaryPath();
+    try {
+        // The output reports nothing itself: every failure is told once, below.
+        SilentInteraction quiet;
+        auto output =
+            SegyFile::Create(temporary, input->samplesPerTrace, 1, input->sampleInterval, quiet);
+        if (!output) return failed("the temporary file " + temporary + " could not be created.");
+        output->SetTextHeader(input->textHeader.data());
+        output->WriteTextHeader();
+        output->SetBinaryHeader(input->binaryHeader.data());
+        output->SetFormat(input->samplesPerTrace, 1, input->sampleInterval);
+        output->WriteBinaryHeader();
+
+        std::vector<uint8_t> in(std::size_t(input->traceSize)), out(std::size_t(output->traceSize));
+        std::vector<float> values(std::size_t(input->samplesPerTrace));
+        for (int64_t t = 1; t <= input->traceCount; ++t) {
+            input->ReadTrace(int(t), in.data());
+            double scaler = 1;
+            switch (settings.use) {
+                case ScalerChoice::MedianRms: scaler = stats.medianRms; break;
+                case ScalerChoice::AbsoluteMax: scaler = stats.maxAbs; break;
+                case ScalerChoice::SetValue: scaler = settings.scaler; break;
+                case ScalerChoice::TraceRms:
+                    // Every trace's RMS is brought to the file's median RMS; with no median
+                    // RMS (most traces dead) the trace is only converted.
+                    scaler = stats.medianRms == 0
+                                 ? 1.0
+                                 : double(StatsOfTrace(*input, in.data(), values.data()).rms) /
+                                       double(stats.medianRms);
+                    break;
+            }
+            ScaleTraceToIbm(
+                scaler, in.data(), out.data(), input->formatCode, input->samplesPerTrace);
+            output->AppendTrace(out.data());
+            ui.setProgress(int(t));
+            ui.pump();
+            if (ui.stopRequested()) {
+                stopped = true;
+                return failed("the run was stopped.");
+            }
+        }
+        output->Flush();
+    } catch (const IoError& e) {
+        return failed(e.what());
+    }
+    input.reset();
+    // The new file must pass the same check as any input before it takes the file's place.
+    if (!CheckSegyFile(temporary, ui))
+        return failed("the scaled file did not pass the file check.");
+    const std::string problem = replacement.commit();
+    if (!problem.empty()) return failed(problem);
+    return ScaleOne::Done;
+}
+
+}  // namespace
+
+ScaleRunResult ScaleFiles(const std::vector<std::string>& checkedPaths,
+                          const ScaleSettings& settings, Interaction& ui) {
+    ScaleRunResult result;
+    for (const std::string& path : checkedPaths) {
+        bool stopped = false;
+        const ScaleOne outcome = ScaleOneFile(path, settings, ui, stopped);
+        if (outcome == ScaleOne::EndRun) {
+            // The status keeps naming the file the run ended on.
+            result.stopped = true;
+            return result;
+        }
+        if (outcome == ScaleOne::Done) result.scaled.push_back(path);
+        if (stopped) {
+            result.stopped = true;
+            break;
+        }
+    }
+    EndRun(ui);
+    return result;
+}
+
+AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windowSeconds,
+                      Interaction& ui) {
+    AgcRunResult result;
+    for (const std::string& path : checkedPaths) {
+        if (!FileExists(path) || !CheckSegyFile(path, ui)) continue;
+        auto file = SegyFile::Open(path, ui);
+        if (!file || !CheckHasSamples(*file, ui)) continue;
+        if (file->sampleInterval <= 0) {
+            ui.error(path + "\nThe sample interval is " + Number(file->sampleInterval) +
+                     " microseconds; AGC needs a positive interval. The file was not changed.");
+            continue;
+        }
+        if (!file->IsWritable()) {
+            ui.error(ReadOnlyWriteText(path));
+            continue;
+        }
+        StartFile(*file, ui);
+        int64_t t = 0;
+        try {
+            const auto stats = ComputeFileStats(*file, PassProgress(ui));
+            if (!stats) {
+                result.stopped = true;
+                break;
+            }
+            // With a median trace maximum of 0 there is no level to bring the traces to.
+            if (stats->medianMaxAbs == 0) continue;
+            const float ratio = float(double(stats->medianRms) / double(stats->medianMaxAbs));
+            const int64_t half =
+                AgcHalfWindow(AgcWindowSamples(windowSeconds, file->sampleInterval));
+            std::vector<uint8_t> trace(std::size_t(file->traceSize));
+            std::vector<float> values(std::size_t(file->samplesPerTrace));
+            for (t = 1; t <= file->traceCount; ++t) {
+                file->ReadTrace(int(t), trace.data());
+                StatsOfTrace(*file, trace.data(), values.data());
+                AgcTrace(values.data(), half, file->samplesPerTrace, stats->maxAbs, ratio);
+                EncodeSamples(file->formatCode,
+                              values.data(),
+                              file->samplesPerTrace,
+                              trace.data() + kTraceHeaderBytes);
+                file->WriteTrace(int(t), trace.data());
+                ui.setProgress(int(t));
+                ui.pump();
+                if (ui.stopRequested() && t < file->traceCount) {
+                    ui.setStatus(std::string());
+                    ui.information("AGC stopped because the window was closed: traces 1 to " +
+                                   Number(t) + " of file " + path +
+                                   " have been changed, the others not.");
+                    result.stopped = true;
+                    return result;
+                }
+            }
+        } catch (const IoError& e) {
+            ui.setStatus(std::string());
+            ui.error(std::string(e.what()) + "\nAGC stopped in file " + path +
+                     (t > 1 ? " after trace " + Number(t - 1) +
+                                  "; the traces before it have been changed."
+                            : "; it was not changed."));
+            result.stopped = true;
+            return result;
+        }
+        result.done.push_back(path);
+    }
+    EndRun(ui);
+    return result;
+}

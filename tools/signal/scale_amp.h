@@ -1,0 +1,61 @@
+// The commands of the clipping and scaling tool over a batch of files: clipping (or only
+// counting what a clip would change), scaling into 4-byte IBM floats through a replacement file,
+// and automatic gain control in place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Interaction;
+
+enum class ClipLevel { MedianMaximum = 0, SetValue = 1 };
+
+struct ClipSettings {
+    ClipLevel use = ClipLevel::MedianMaximum;
+    int32_t medianPercentage = 300;  // of the median trace maximum
+    double setValue = 0;             // the level itself
+    bool checkOnly = false;
+};
+
+struct ClipRunResult {
+    // Every file the run looked at, and whether it held a sample beyond its level: the list
+    // marks these and clears the others' marks. Files skipped are not named.
+    std::vector<std::pair<std::string, bool>> marks;
+    int filesBeyond = 0;
+    bool stopped = false;
+};
+
+// "number of files clipped = " / "number of files required clipping = " + count, shown at the
+// end of a run.
+ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const ClipSettings& settings,
+                        Interaction& ui);
+
+enum class ScalerChoice { MedianRms = 0, AbsoluteMax = 1, SetValue = 2, TraceRms = 3 };
+
+struct ScaleSettings {
+    ScalerChoice use = ScalerChoice::MedianRms;
+    double scaler = 1.0;  // "Set value"
+};
+
+struct ScaleRunResult {
+    std::vector<std::string> scaled;
+    bool stopped = false;  // by the user, or by a temporary file that could not be created
+};
+
+// One output trace of 240 header bytes and `samples` IBM floats from one raw input trace:
+// each sample decoded by `formatCode`, divided by `scaler` (0 counts as 1) and stored as IBM
+// float. A result beyond the float range is stored as the largest float of its sign.
+void ScaleTraceToIbm(double scaler, const uint8_t* input, uint8_t* output, int formatCode,
+                     int samples);
+
+ScaleRunResult ScaleFiles(const std::vector<std::string>& checkedPaths,
+                          const ScaleSettings& settings, Interaction& ui);
+
+struct AgcRunResult {
+    std::vector<std::string> done;
+    bool stopped = false;
+};
+
+AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windowSeconds,
+                      Interaction& ui);

@@ -1,0 +1,71 @@
+// The window "Clipping and scaling samples": clipping, scaling and AGC of a batch of files, and
+// the amplitude histogram of one of them.
+#pragma once
+
+#include "widgets/tool_dialog.h"
+
+class QAction;
+class QButtonGroup;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QToolButton;
+class TSegyFileListView;
+class TStatusProgressBar;
+
+class TScaleAmpForm : public TToolDialog {
+    Q_OBJECT
+public:
+    TScaleAmpForm();
+
+    QGroupBox* RadioGroup1;  // "Use": "Median maximum", "Set value"
+    QButtonGroup* RadioGroup1Items;
+    QRadioButton* MedianMaximumItem;
+    QRadioButton* SetValueItem;
+    QSpinBox* MedianPercentageField;
+    QLabel* MedianPercentageLabel;
+    QToolButton* MedianClipAttachedButton;
+    QDoubleSpinBox* SetValueField;
+    QLabel* SetValueLabel;
+    QToolButton* SetClipAttachedButton;
+    QPushButton* ClipButton;
+
+    QGroupBox* RadioGroup2;  // "Use": "Median RMS", "Absolute max", "Set value", "Trace RMS"
+    QButtonGroup* RadioGroup2Items;
+    QDoubleSpinBox* ScalerField;
+    QLabel* ScalerLabel;
+    QPushButton* ScaleAmpButton;
+
+    QDoubleSpinBox* AgcWinSimpleField;
+    QPushButton* AgcButton;
+
+    TSegyFileListView* FileList;
+    QListWidget* SegyCheckListBox;
+    QPushButton* RemoveGlyphButton;  // "Clipped files only"
+    QPushButton* Histogram;
+    QMenu* ListMenu;
+    QAction* Showhistogram1;
+    QPushButton* Help4Button;
+    QPushButton* CancelButton;
+    TStatusProgressBar* StatusBar;
+
+    void ClipButtonClick();
+    void MedianClipAttachedButtonClick();  // both small buttons: a clip check
+    void ScaleAmpButtonClick();
+    void AgcButtonClick();
+    void Showhistogram1Click();
+    void RadioGroup1Click();
+    void RadioGroup2Click();
+    void RemoveGlyphButtonClick();
+
+protected:
+    void done(int result) override;
+
+private:
+    void Clip(bool checkOnly);
+};
