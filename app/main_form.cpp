@@ -21,6 +21,8 @@
 #include "tools/headers/headers_form.h"
 #include "tools/nav/ascii_xy_converter_form.h"
 #include "tools/nav/converter_form.h"
+#include "tools/signal/filter_form.h"
+#include "tools/signal/resample_form.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"
 

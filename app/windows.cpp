@@ -18,6 +18,9 @@
 #include "tools/nav/about_datconv_form.h"
 #include "tools/nav/ascii_xy_converter_form.h"
 #include "tools/nav/converter_form.h"
+#include "tools/signal/filter_form.h"
+#include "tools/signal/resample_form.h"
+#include "tools/signal/spectrum_form.h"
 #include "widgets/file_list_view.h"
 #include "widgets/forms.h"
 
