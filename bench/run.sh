@@ -9,7 +9,8 @@
 #
 #   bash bench/run.sh [MEGABYTES]     (default 1024; needs six times that in free space)
 #
-# The datum conversion of trace headers is timed beside cs2cs by bench/datum.sh, run at the end.
+# The datum conversion of trace headers is timed beside cs2cs by bench/datum.sh, and filtering and
+# resampling beside SciPy by bench/signal.sh; both run at the end.
 #
 # Set TREVMAR_BUILD_DIR to use another build, BENCH_DIR for the scratch folder, RUNS for the
 # number of timed runs of each side (the median is reported).
@@ -135,5 +136,8 @@ rm -f "$variable.work"
 
 # Datum conversion of trace-header coordinates beside cs2cs, on a file of its own.
 BENCH_DIR= bash "$here/bench/datum.sh"
+
+# Band-pass filtering and resampling beside SciPy, in samples per second.
+BENCH_DIR= bash "$here/bench/signal.sh" "$size_mb"
 
 [ -n "${BENCH_DIR:-}" ] || rm -rf "$scratch"
