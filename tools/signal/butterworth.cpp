@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -65,7 +66,84 @@ void Cascade(int poles, float f3db, int n, const float* input, float* output) {
     }
 }
 
+// The sections above over kBandPassLanes interleaved traces, in place; the same operations in the
+// same order for each trace, one vector operation for all of them.
+using Lanes = float __attribute__((vector_size(kBandPassLanes * sizeof(float))));
+
+template <bool LowPass>
+void FirstOrderLanes(float r, int n, float* v) {
+    const float scale = r + 2.0f;
+    const float b1 = (r - 2.0f) / scale;
+    const float a = LowPass ? r / scale : 2.0f / scale;
+    Lanes xPrevious = {}, yPrevious = {};
+    for (int j = 0; j < n; ++j) {
+        float* row = v + std::size_t(j) * kBandPassLanes;
+        Lanes x;
+        std::memcpy(&x, row, sizeof x);
+        const Lanes y =
+            LowPass ? a * (x + xPrevious) - b1 * yPrevious : a * (x - xPrevious) - b1 * yPrevious;
+        std::memcpy(row, &y, sizeof y);
+        xPrevious = x;
+        yPrevious = y;
+    }
+}
+
+template <bool LowPass>
+void SecondOrderLanes(float r, float theta, int n, float* v) {
+    const float rSin = 4.0f * r * std::sin(theta);
+    const float r2 = r * r;
+    const float scale = 4.0f + rSin + r2;
+    const float b1 = (2.0f * r2 - 8.0f) / scale;
+    const float b2 = (4.0f - rSin + r2) / scale;
+    const float a = LowPass ? r2 / scale : 4.0f / scale;
+    Lanes x1 = {}, x2 = {}, y1 = {}, y2 = {};
+    for (int j = 0; j < n; ++j) {
+        float* row = v + std::size_t(j) * kBandPassLanes;
+        Lanes x;
+        std::memcpy(&x, row, sizeof x);
+        const Lanes y = LowPass ? a * (x + 2.0f * x1 + x2) - b1 * y1 - b2 * y2
+                                : a * (x - 2.0f * x1 + x2) - b1 * y1 - b2 * y2;
+        std::memcpy(row, &y, sizeof y);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+    }
+}
+
+template <bool LowPass>
+void CascadeLanes(int poles, float f3db, int n, float* v) {
+    const float r = float(2.0 * std::tan(kPi * std::fabs(double(f3db))));
+    if (poles % 2 == 1) FirstOrderLanes<LowPass>(r, n, v);
+    for (int k = 0; k < poles / 2; ++k) {
+        const float theta = float(kPi * double(2 * k + 1) / double(2 * poles));
+        SecondOrderLanes<LowPass>(r, theta, n, v);
+    }
+}
+
+void ReverseLanes(int n, float* v) {
+    constexpr int L = kBandPassLanes;
+    for (int i = 0; i < n / 2; ++i)
+        std::swap_ranges(
+            v + std::size_t(i) * L, v + std::size_t(i + 1) * L, v + std::size_t(n - 1 - i) * L);
+}
+
 }  // namespace
+
+void ApplyBandPassInterleaved(const BandPassDesign& d, int n, float* v) {
+    CascadeLanes<false>(d.lowCut.poles, d.lowCut.f3db, n, v);
+    if (d.zeroPhase) {
+        ReverseLanes(n, v);
+        CascadeLanes<false>(d.lowCut.poles, d.lowCut.f3db, n, v);
+        ReverseLanes(n, v);
+    }
+    CascadeLanes<true>(d.highCut.poles, d.highCut.f3db, n, v);
+    if (d.zeroPhase) {
+        ReverseLanes(n, v);
+        CascadeLanes<true>(d.highCut.poles, d.highCut.f3db, n, v);
+        ReverseLanes(n, v);
+    }
+}
 
 ButterworthStage ButterworthDesign(float fpass, float apass, float fstop, float astop) {
     const float wpass = float(2.0 * std::tan(kPi * double(fpass)));

@@ -39,6 +39,13 @@ BandPassDesign DesignBandPass(float sampleInterval, const FilterParameters& para
 // Filters `samples` in place with a usable design.
 void ApplyBandPass(const BandPassDesign& design, int sampleCount, float* samples);
 
+// The same filter over kBandPassLanes traces at once, interleaved: values[j * kBandPassLanes + l]
+// is sample j of trace l. Each trace gets exactly the values ApplyBandPass gives it; running the
+// independent traces side by side keeps the processor busy while each recursion waits for its
+// previous output.
+constexpr int kBandPassLanes = 8;
+void ApplyBandPassInterleaved(const BandPassDesign& design, int sampleCount, float* values);
+
 // Checks, designs and filters in one: 0 on success; otherwise nonzero with `message` set and the
 // samples untouched.
 int BandPassFilter(std::string& message, float* samples, float sampleInterval, int sampleCount,

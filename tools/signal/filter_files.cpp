@@ -7,11 +7,36 @@
 #include "core/file_checks.h"
 #include "core/file_list.h"
 #include "core/interaction.h"
+#include "core/number_formats.h"
 #include "core/segy_file.h"
 
 std::string FileNameOnly(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+float DecodeSample(const SegyFile& file, const uint8_t* trace, int k) {
+    const std::size_t offset =
+        kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(file.sampleSize);
+    float value;
+    // The two float formats directly; the others through the file's own decoding.
+    switch (file.formatCode) {
+        case 1: value = IbmToFloat(trace, offset); break;
+        case 5: value = ReadIeeeBE(trace, offset); break;
+        default: value = float(file.GetSample(trace, k).value); break;
+    }
+    if (std::isinf(value)) value = value > 0 ? 3.4e38f : 1.4e-45f;  // as ReadSamples does
+    return value;
+}
+
+void EncodeSample(const SegyFile& file, uint8_t* trace, int k, float value) {
+    const std::size_t offset =
+        kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(file.sampleSize);
+    switch (file.formatCode) {
+        case 1: FloatToIbm(value, offset, trace); break;
+        case 5: WriteIeeeBE(value, offset, trace); break;
+        default: file.SetSample(trace, SampleValue{k, value}); break;
+    }
 }
 
 void ShowFilterParameterError(const std::string& message, Interaction& ui) {
@@ -34,25 +59,34 @@ TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameter
     sampleFirst = std::max(sampleFirst, 1);
     sampleLast = std::min(sampleLast, int(file.samplesPerTrace));
     const int n = file.samplesPerTrace;
-    std::vector<uint8_t> trace(std::size_t(file.traceSize));
-    std::vector<float> samples(std::size_t(n), 0.0f);
-    for (int64_t t = first; t <= last; ++t) {
-        ui.setProgress(int(t));
-        file.ReadTrace(int(t), trace.data());
-        for (int k = 1; k <= n; ++k) {
-            float value = float(file.GetSample(trace.data(), k).value);
-            if (std::isinf(value)) value = value > 0 ? 3.4e38f : 1.4e-45f;  // as ReadSamples
-            samples[std::size_t(k - 1)] = value;
+    constexpr int L = kBandPassLanes;
+    // Up to L traces are filtered side by side; each is read, then written, whole and in order.
+    std::vector<uint8_t> traces(std::size_t(file.traceSize) * L);
+    std::vector<float> values(std::size_t(n) * L, 0.0f);
+    for (int64_t blockFirst = first; blockFirst <= last; blockFirst += L) {
+        const int count = int(std::min<int64_t>(L, last - blockFirst + 1));
+        if (count < L) std::fill(values.begin(), values.end(), 0.0f);
+        for (int l = 0; l < count; ++l) {
+            uint8_t* trace = traces.data() + std::size_t(l) * std::size_t(file.traceSize);
+            file.ReadTrace(int(blockFirst + l), trace);
+            for (int k = 1; k <= n; ++k)
+                values[std::size_t(k - 1) * L + std::size_t(l)] = DecodeSample(file, trace, k);
         }
-        ApplyBandPass(design, n, samples.data());
-        for (int k = sampleFirst; k <= sampleLast; ++k)
-            file.SetSample(trace.data(), SampleValue{k, samples[std::size_t(k - 1)]});
-        file.WriteTrace(int(t), trace.data());
-        ++result.tracesWritten;
-        ui.pump();
-        if (t < last && stop && stop()) {
-            result.ended = true;
-            break;
+        ApplyBandPassInterleaved(design, n, values.data());
+        for (int l = 0; l < count; ++l) {
+            const int64_t t = blockFirst + l;
+            ui.setProgress(int(t));
+            uint8_t* trace = traces.data() + std::size_t(l) * std::size_t(file.traceSize);
+            for (int k = sampleFirst; k <= sampleLast; ++k)
+                EncodeSample(file, trace, k, values[std::size_t(k - 1) * L + std::size_t(l)]);
+            file.WriteTrace(int(t), trace);
+            ++result.tracesWritten;
+            ui.pump();
+            // The traces of the block after this one stay as they were.
+            if (t < last && stop && stop()) {
+                result.ended = true;
+                return result;
+            }
         }
     }
     return result;

@@ -37,6 +37,11 @@ TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameter
                                int64_t last, int sampleFirst, int sampleLast, Interaction& ui,
                                const std::function<bool()>& stop);
 
+// Sample k (1..samplesPerTrace) of a trace buffer as ReadSamples decodes it, and stored as
+// WriteSamples stores it, in the file's format.
+float DecodeSample(const SegyFile& file, const uint8_t* trace, int k);
+void EncodeSample(const SegyFile& file, uint8_t* trace, int k, float value);
+
 // The error box of a parameter error: the check's text and one "Abort" button.
 void ShowFilterParameterError(const std::string& message, Interaction& ui);
 
