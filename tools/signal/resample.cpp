@@ -184,11 +184,8 @@ private:
             WriteInt16BE(nNew, 114, outTrace.data());
             WriteInt16BE(int32_t(dtNew), 116, outTrace.data());
             const float tfsOld = float(static_cast<int16_t>(ReadInt16BE(inTrace.data(), 108)));
-            for (int k = 1; k <= nOld; ++k) {
-                float value = float(in_.GetSample(inTrace.data(), k).value);
-                if (std::isinf(value)) value = value > 0 ? 3.4e38f : 1.4e-45f;  // as ReadSamples
-                samples[std::size_t(k - 1)] = value;
-            }
+            for (int k = 1; k <= nOld; ++k)
+                samples[std::size_t(k - 1)] = DecodeSample(in_, inTrace.data(), k);
             AntiAliasFilter(float(ratio), nOld, samples.data(), filtered.data());
             ResampleTrace(filtered.data(),
                           resampled.data(),
@@ -201,7 +198,7 @@ private:
                           tfsNew);
             if (s_.setTfs) WriteInt16BE(s_.newTfs, 108, outTrace.data());
             for (int k = 1; k <= nNew; ++k)
-                out->SetSample(outTrace.data(), SampleValue{k, resampled[std::size_t(k - 1)]});
+                EncodeSample(*out, outTrace.data(), k, resampled[std::size_t(k - 1)]);
             out->AppendTrace(outTrace.data());
             ++tracesWritten;
             ui_.pump();
