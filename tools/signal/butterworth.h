@@ -43,7 +43,7 @@ void ApplyBandPass(const BandPassDesign& design, int sampleCount, float* samples
 // is sample j of trace l. Each trace gets exactly the values ApplyBandPass gives it; running the
 // independent traces side by side keeps the processor busy while each recursion waits for its
 // previous output.
-constexpr int kBandPassLanes = 8;
+constexpr int kBandPassLanes = 16;
 void ApplyBandPassInterleaved(const BandPassDesign& design, int sampleCount, float* values);
 
 // Checks, designs and filters in one: 0 on success; otherwise nonzero with `message` set and the
