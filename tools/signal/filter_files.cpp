@@ -15,13 +15,33 @@ std::string FileNameOnly(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+float IbmWordToFloat(uint32_t w) {
+    // As IbmBitsToIeeeBits, with the normalisation in one count of leading zeros instead of a
+    // loop: the same bits, quicker on long runs of samples.
+    const uint32_t sign = w & 0x80000000u;
+    uint32_t v = w << 8;
+    if (v == 0) return BitsToFloat(sign);
+    const int leadingZeros = __builtin_clz(v);
+    v <<= leadingZeros;
+    int32_t e = 4 * int32_t((w >> 24) & 0x7F) - 130 - leadingZeros;
+    uint32_t bits;
+    if (e >= 255) {
+        bits = sign | 0x7F800000u;
+    } else if (e <= 0) {
+        bits = e < -24 ? sign : sign | ((v >> -e) >> 9);
+    } else {
+        bits = sign | (uint32_t(e) << 23) | ((v << 1) >> 9);
+    }
+    return BitsToFloat(bits);
+}
+
 float DecodeSample(const SegyFile& file, const uint8_t* trace, int k) {
     const std::size_t offset =
         kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(file.sampleSize);
     float value;
     // The two float formats directly; the others through the file's own decoding.
     switch (file.formatCode) {
-        case 1: value = IbmToFloat(trace, offset); break;
+        case 1: value = IbmWordToFloat(uint32_t(ReadInt32BE(trace, offset))); break;
         case 5: value = ReadIeeeBE(trace, offset); break;
         default: value = float(file.GetSample(trace, k).value); break;
     }

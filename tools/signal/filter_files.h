@@ -37,6 +37,8 @@ TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameter
                                int64_t last, int sampleFirst, int sampleLast, Interaction& ui,
                                const std::function<bool()>& stop);
 
+// An IBM single-precision word (as read big-endian) as the program decodes it everywhere.
+float IbmWordToFloat(uint32_t word);
 // Sample k (1..samplesPerTrace) of a trace buffer as ReadSamples decodes it, and stored as
 // WriteSamples stores it, in the file's format.
 float DecodeSample(const SegyFile& file, const uint8_t* trace, int k);

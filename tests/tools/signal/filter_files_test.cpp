@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/file_checks.h"
+#include "core/number_formats.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
 #include "tests/tools/signal/signal_test_support.h"
@@ -112,6 +113,17 @@ TEST(FilterFiles, AClosedWindowStopsAfterTheCurrentTraceAndSaysHowFar) {
     EXPECT_NE(after[1], before[1]);
     EXPECT_EQ(after[2], before[2]);
     EXPECT_EQ(after[4], before[4]);
+}
+
+TEST(IbmWordToFloat, GivesTheBitsOfTheCommonDecoder) {
+    uint32_t state = 12345;
+    for (int i = 0; i < 2000000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        // Every exponent and sign, with mantissas of every count of leading zero digits.
+        const uint32_t word = i < 512 ? (uint32_t(i) << 23) | 0x10000u : state >> (i % 24);
+        const uint32_t w = i % 3 == 0 ? word : state;
+        EXPECT_EQ(FloatToBits(IbmWordToFloat(w)), IbmBitsToIeeeBits(w)) << std::hex << w;
+    }
 }
 
 TEST(FilterTraces, OnlyTheChosenSamplesAreStored) {
