@@ -25,6 +25,8 @@
 #include "tools/nav/ascii_xy_converter_form.h"
 #include "tools/nav/converter_form.h"
 #include "tools/signal/scale_amp_form.h"
+#include "tools/signal/filter_form.h"
+#include "tools/signal/resample_form.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"
 

@@ -19,10 +19,7 @@ public:
 
 TREVMAR_PENDING_FORM(TFormatForm, "Write XY", "coordinatewriter")
 TREVMAR_PENDING_FORM(TNavDataForm, "Navigation Data", nullptr)
-TREVMAR_PENDING_FORM(TFilterForm, "FilterForm", "filter")
 TREVMAR_PENDING_FORM(TModifyHeadersForm, "Reformat/Recalculate", "reformat")
-TREVMAR_PENDING_FORM(TSpectrumForm, "SpectrumForm", nullptr)
-TREVMAR_PENDING_FORM(TResampleForm, "Resample", "resample")
 TREVMAR_PENDING_FORM(TDuplicateForm, "Duplicate and zero header interpolation", "duplicates")
 TREVMAR_PENDING_FORM(TSegyToJpegForm, "SEGY to JPEG", "segy2jpeg")
 

@@ -23,6 +23,9 @@
 #include "tools/nav/converter_form.h"
 #include "tools/signal/histogram_form.h"
 #include "tools/signal/scale_amp_form.h"
+#include "tools/signal/filter_form.h"
+#include "tools/signal/resample_form.h"
+#include "tools/signal/spectrum_form.h"
 #include "widgets/file_list_view.h"
 #include "widgets/forms.h"
 

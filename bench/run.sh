@@ -9,8 +9,9 @@
 #
 #   bash bench/run.sh [MEGABYTES]     (default 1024; needs six times that in free space)
 #
-# The datum conversion of trace headers is timed beside cs2cs by bench/datum.sh, and clipping,
-# scaling and AGC beside cp by bench/amplitude.sh, both run at the end.
+# The datum conversion of trace headers is timed beside cs2cs by bench/datum.sh, clipping,
+# scaling and AGC beside cp by bench/amplitude.sh, and filtering and resampling beside SciPy by
+# bench/signal.sh; all three run at the end.
 #
 # Set TREVMAR_BUILD_DIR to use another build, BENCH_DIR for the scratch folder, RUNS for the
 # number of timed runs of each side (the median is reported).
@@ -129,5 +130,8 @@ BENCH_DIR= bash "$here/bench/datum.sh"
 
 # Clipping, scaling and AGC beside cp, on a file of their own.
 BENCH_DIR= bash "$here/bench/amplitude.sh" "$size_mb"
+
+# Band-pass filtering and resampling beside SciPy, in samples per second.
+BENCH_DIR= bash "$here/bench/signal.sh" "$size_mb"
 
 [ -n "${BENCH_DIR:-}" ] || rm -rf "$scratch"

@@ -21,7 +21,7 @@
 #include "core/segy_file.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/segy_fixture.h"
-#include "tests/tools/signal/signal_test_support.h"
+#include "tests/tools/signal/amplitude_test_support.h"
 #include "tools/signal/histogram_form.h"
 #include "tools/signal/scale_amp_form.h"
 #include "widgets/chart_view.h"

@@ -6,6 +6,7 @@
 //       [MORE.sgy ...]   (all on one line)
 // The validation window is shown with FILE and the MORE files listed, the last one chosen.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QRadioButton>
@@ -43,6 +44,9 @@
 #include "tools/nav/about_datconv_form.h"
 #include "tools/nav/ascii_xy_converter_form.h"
 #include "tools/nav/converter_form.h"
+#include "tools/signal/filter_form.h"
+#include "tools/signal/resample_form.h"
+#include "tools/signal/spectrum_form.h"
 #include "widgets/file_list_view.h"
 #include "widgets/form_interaction.h"
 #include "widgets/forms.h"
@@ -276,6 +280,20 @@ int main(int argc, char** argv) {
         WriteNav3DForm->reject();
     });
     WriteNav3DForm->exec();
+
+    shootTool(FilterForm, FilterForm->FileList, "filter.png");
+    FilterForm->FileList->SegyCheckListBox->setCurrentRow(0);
+    QTimer::singleShot(0, [&] {
+        FilterForm->ShowSpectrumButton->click();
+        FilterForm->move(0, 0);
+        SpectrumForm->move(300, 200);
+        Shoot(folder + "/filter-spectrum.png");
+        ShootWindow(SpectrumForm, folder + "/spectrum.png");
+        FilterForm->reject();
+    });
+    FilterForm->exec();
+    ResampleForm->SampIntCheckBox->setChecked(true);
+    shootTool(ResampleForm, ResampleForm->FileList, "resample.png");
     DestroyAllWindows();
     return 0;
 }

@@ -6,7 +6,7 @@
 
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
-#include "tests/tools/signal/signal_test_support.h"
+#include "tests/tools/signal/amplitude_test_support.h"
 
 namespace {
 

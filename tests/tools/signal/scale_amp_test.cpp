@@ -11,7 +11,7 @@
 #include "tests/support/faults.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
-#include "tests/tools/signal/signal_test_support.h"
+#include "tests/tools/signal/amplitude_test_support.h"
 #include "tools/signal/amplitude_stats.h"
 
 namespace {

@@ -1,0 +1,159 @@
+#include "tools/signal/filter_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/file_checks.h"
+#include "core/file_list.h"
+#include "core/interaction.h"
+#include "core/number_formats.h"
+#include "core/segy_file.h"
+
+std::string FileNameOnly(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+float IbmWordToFloat(uint32_t w) {
+    // As IbmBitsToIeeeBits, with the normalisation in one count of leading zeros instead of a
+    // loop: the same bits, quicker on long runs of samples.
+    const uint32_t sign = w & 0x80000000u;
+    uint32_t v = w << 8;
+    if (v == 0) return BitsToFloat(sign);
+    const int leadingZeros = __builtin_clz(v);
+    v <<= leadingZeros;
+    int32_t e = 4 * int32_t((w >> 24) & 0x7F) - 130 - leadingZeros;
+    uint32_t bits;
+    if (e >= 255) {
+        bits = sign | 0x7F800000u;
+    } else if (e <= 0) {
+        bits = e < -24 ? sign : sign | ((v >> -e) >> 9);
+    } else {
+        bits = sign | (uint32_t(e) << 23) | ((v << 1) >> 9);
+    }
+    return BitsToFloat(bits);
+}
+
+float DecodeSample(const SegyFile& file, const uint8_t* trace, int k) {
+    const std::size_t offset =
+        kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(file.sampleSize);
+    float value;
+    // The two float formats directly; the others through the file's own decoding.
+    switch (file.formatCode) {
+        case 1: value = IbmWordToFloat(uint32_t(ReadInt32BE(trace, offset))); break;
+        case 5: value = ReadIeeeBE(trace, offset); break;
+        default: value = float(file.GetSample(trace, k).value); break;
+    }
+    if (std::isinf(value)) value = value > 0 ? 3.4e38f : 1.4e-45f;  // as ReadSamples does
+    return value;
+}
+
+void EncodeSample(const SegyFile& file, uint8_t* trace, int k, float value) {
+    const std::size_t offset =
+        kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(file.sampleSize);
+    switch (file.formatCode) {
+        case 1: FloatToIbm(value, offset, trace); break;
+        case 5: WriteIeeeBE(value, offset, trace); break;
+        default: file.SetSample(trace, SampleValue{k, value}); break;
+    }
+}
+
+void ShowFilterParameterError(const std::string& message, Interaction& ui) {
+    ui.message(MessageKind::Error, message, "Error", MessageButtons::Abort);
+}
+
+TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameters, int64_t first,
+                               int64_t last, int sampleFirst, int sampleLast, Interaction& ui,
+                               const std::function<bool()>& stop) {
+    TraceFilterResult result;
+    // The design depends only on the sample interval, the same for every trace of the file.
+    const BandPassDesign design = DesignBandPass(float(file.sampleInterval), parameters);
+    if (!design.error.empty()) {
+        ShowFilterParameterError(design.error, ui);
+        result.parameterError = true;
+        return result;
+    }
+    first = std::max<int64_t>(first, 1);
+    last = std::min<int64_t>(last, file.traceCount);
+    sampleFirst = std::max(sampleFirst, 1);
+    sampleLast = std::min(sampleLast, int(file.samplesPerTrace));
+    const int n = file.samplesPerTrace;
+    constexpr int L = kBandPassLanes;
+    // Up to L traces are filtered side by side; each is read, then written, whole and in order.
+    std::vector<uint8_t> traces(std::size_t(file.traceSize) * L);
+    std::vector<float> values(std::size_t(n) * L, 0.0f);
+    for (int64_t blockFirst = first; blockFirst <= last; blockFirst += L) {
+        const int count = int(std::min<int64_t>(L, last - blockFirst + 1));
+        if (count < L) std::fill(values.begin(), values.end(), 0.0f);
+        for (int l = 0; l < count; ++l) {
+            uint8_t* trace = traces.data() + std::size_t(l) * std::size_t(file.traceSize);
+            file.ReadTrace(int(blockFirst + l), trace);
+            for (int k = 1; k <= n; ++k)
+                values[std::size_t(k - 1) * L + std::size_t(l)] = DecodeSample(file, trace, k);
+        }
+        ApplyBandPassInterleaved(design, n, values.data());
+        for (int l = 0; l < count; ++l) {
+            const int64_t t = blockFirst + l;
+            ui.setProgress(int(t));
+            uint8_t* trace = traces.data() + std::size_t(l) * std::size_t(file.traceSize);
+            for (int k = sampleFirst; k <= sampleLast; ++k)
+                EncodeSample(file, trace, k, values[std::size_t(k - 1) * L + std::size_t(l)]);
+            file.WriteTrace(int(t), trace);
+            ++result.tracesWritten;
+            ui.pump();
+            // The traces of the block after this one stay as they were.
+            if (t < last && stop && stop()) {
+                result.ended = true;
+                return result;
+            }
+        }
+    }
+    return result;
+}
+
+FilterRunResult FilterFiles(const std::vector<std::string>& checkedPaths,
+                            const FilterParameters& parameters, Interaction& ui) {
+    FilterRunResult result;
+    std::string stoppedAt;
+    ForEachCheckedSegyFile(checkedPaths, ui, [&](SegyFile& file) {
+        if (!CheckHasSamples(file, ui)) return true;
+        if (!file.IsWritable()) {
+            ui.error(ReadOnlyWriteText(file.fileName));
+            return true;
+        }
+        ++result.filesProcessed;
+        ui.setProgressRange(1, file.traceCount);
+        ui.setStatus("Processing file: " + FileNameOnly(file.fileName));
+        try {
+            const TraceFilterResult done = FilterTraces(
+                file, parameters, 1, file.traceCount, 1, file.samplesPerTrace, ui, [&ui] {
+                    return ui.stopRequested();
+                });
+            if (done.ended) {
+                result.stopped = true;
+                stoppedAt =
+                    "Filtering stopped in " + file.fileName + ": traces 1 to " +
+                    std::to_string(done.tracesWritten) + " of " + std::to_string(file.traceCount) +
+                    " are filtered, the others are as they were. " +
+                    std::to_string(result.filesProcessed - 1) + " files before it were filtered.";
+                return false;
+            }
+        } catch (const IoError& error) {
+            ui.error(error.what());
+        }
+        return !ui.stopRequested();
+    });
+    ui.pump();
+    if (result.stopped)
+        ui.message(MessageKind::Information, stoppedAt, "Filtering stopped", MessageButtons::Ok);
+    else
+        ui.message(MessageKind::Information,
+                   std::to_string(result.filesProcessed) + " files processed",
+                   "Filtering done",
+                   MessageButtons::Ok);
+    ui.setProgressRange(0, 1);  // the bar back to its start
+    ui.setProgress(0);
+    ui.setStatus(std::string());
+    return result;
+}

@@ -1,0 +1,51 @@
+// Band-pass filtering of SEG-Y files in place: traces are decoded, filtered and stored back in
+// the file's own sample format.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/signal/butterworth.h"
+
+class Interaction;
+class SegyFile;
+
+struct FilterRunResult {
+    int filesProcessed = 0;  // files opened and started, those stopped by a parameter error too
+    bool stopped = false;    // the window was closed during the run
+};
+
+// The "Apply filter" command over the checked files, in list order. A parameter error shows its
+// message in an error box with one "Abort" button and leaves that file untouched (it still
+// counts). Ends with "Filtering done": count + " files processed"; a stopped run says instead
+// which file it stopped in and how far it got.
+FilterRunResult FilterFiles(const std::vector<std::string>& checkedPaths,
+                            const FilterParameters& parameters, Interaction& ui);
+
+struct TraceFilterResult {
+    bool parameterError = false;  // shown; nothing was written
+    int64_t tracesWritten = 0;
+    bool ended = false;  // `stop` answered true before the last trace
+};
+
+// Filters traces first..last (within the file) of an open file and stores back samples
+// sampleFirst..sampleLast of each; the rest of each trace keeps its bytes. Progress goes to
+// trace numbers; `stop` is asked after each trace. Throws IoError when a write fails.
+TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameters, int64_t first,
+                               int64_t last, int sampleFirst, int sampleLast, Interaction& ui,
+                               const std::function<bool()>& stop);
+
+// An IBM single-precision word (as read big-endian) as the program decodes it everywhere.
+float IbmWordToFloat(uint32_t word);
+// Sample k (1..samplesPerTrace) of a trace buffer as ReadSamples decodes it, and stored as
+// WriteSamples stores it, in the file's format.
+float DecodeSample(const SegyFile& file, const uint8_t* trace, int k);
+void EncodeSample(const SegyFile& file, uint8_t* trace, int k, float value);
+
+// The error box of a parameter error: the check's text and one "Abort" button.
+void ShowFilterParameterError(const std::string& message, Interaction& ui);
+
+// The file name without its folder, as the status bar shows it.
+std::string FileNameOnly(const std::string& path);

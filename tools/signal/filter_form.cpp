@@ -1,0 +1,157 @@
+#include "tools/signal/filter_form.h"
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "core/file_checks.h"
+#include "core/interaction.h"
+#include "tools/signal/filter_files.h"
+#include "tools/signal/spectrum_form.h"
+#include "widgets/entry_fields.h"
+#include "widgets/file_list_view.h"
+#include "widgets/forms.h"
+#include "widgets/status_progress.h"
+
+namespace {
+
+QDoubleSpinBox* FrequencyField(QWidget* parent, const char* name, double value) {
+    auto* field = new QDoubleSpinBox(parent);
+    field->setObjectName(name);
+    field->setRange(0.0, 1000000.0);
+    field->setDecimals(3);
+    field->setValue(value);
+    field->setSuffix("");
+    return field;
+}
+
+}  // namespace
+
+TFilterForm::TFilterForm() {
+    setObjectName("FilterForm");
+    setWindowTitle("FilterForm");
+
+    ParametersGroup = new QGroupBox("Band pass filter parameters", this);
+    ParametersGroup->setObjectName("ParametersGroup");
+    auto* frequencies = new QGroupBox("Filter frequencies [Hz]", ParametersGroup);
+    FStopLowField = FrequencyField(frequencies, "FStopLowField", 5.0);
+    FPassLowField = FrequencyField(frequencies, "FPassLowField", 10.0);
+    FPassHighField = FrequencyField(frequencies, "FPassHighField", 60.0);
+    FStopHighField = FrequencyField(frequencies, "FStopHighField", 90.0);
+    auto* form = new QFormLayout(frequencies);
+    form->addRow(FieldLabel(frequencies, "F stop low", FStopLowField), FStopLowField);
+    form->addRow(FieldLabel(frequencies, "F pass low", FPassLowField), FPassLowField);
+    form->addRow(FieldLabel(frequencies, "F pass high", FPassHighField), FPassHighField);
+    form->addRow(FieldLabel(frequencies, "F stop high", FStopHighField), FStopHighField);
+
+    RadioGroup1 = new QGroupBox("Filter type", ParametersGroup);
+    RadioGroup1->setObjectName("RadioGroup1");
+    ZeroPhaseButton = new QRadioButton("zero phase", RadioGroup1);
+    ZeroPhaseButton->setObjectName("ZeroPhaseButton");
+    MinimumPhaseButton = new QRadioButton("minimum phase", RadioGroup1);
+    MinimumPhaseButton->setObjectName("MinimumPhaseButton");
+    ZeroPhaseButton->setChecked(true);
+    auto* types = new QVBoxLayout(RadioGroup1);
+    types->addWidget(ZeroPhaseButton);
+    types->addWidget(MinimumPhaseButton);
+    types->addStretch();
+    auto* parameters = new QHBoxLayout(ParametersGroup);
+    parameters->addWidget(frequencies);
+    parameters->addWidget(RadioGroup1);
+
+    FileListOptions options;
+    options.hint = "Select file and right mouse click to display power spectrum";
+    auto* filesGroup = new QGroupBox("Segy files", this);
+    FileList = new TSegyFileListView(options, filesGroup);
+    FileList->SegyDataButton->setToolTip("Select segy files");
+    FileList->SegyDataButton->setStatusTip("Select segy files");
+    SegyCheckListBox = FileList->SegyCheckListBox;
+    (new QVBoxLayout(filesGroup))->addWidget(FileList);
+    PowerSpectrum1 = new QAction("Power Spectrum", SegyCheckListBox);
+    PowerSpectrum1->setObjectName("PowerSpectrum1");
+    SegyCheckListBox->setContextMenuPolicy(Qt::ActionsContextMenu);
+    SegyCheckListBox->addAction(PowerSpectrum1);
+    connect(PowerSpectrum1, &QAction::triggered, this, [this] { PowerSpectrum1Click(false); });
+
+    FilterButton = HintedButton(
+        this, "FilterButton", "Apply filter", "Apply filter to all checked segy files");
+    ShowSpectrumButton =
+        HintedButton(this, "ShowSpectrumButton", "Show spectrum", "Show spectrum window");
+    Help4Button = makeHelpButton("filter");
+    Help4Button->setObjectName("Help4Button");
+    CancelButton = HintedButton(this, "CancelButton", "Close");
+    connect(FilterButton, &QPushButton::clicked, this, &TFilterForm::FilterButtonClick);
+    connect(ShowSpectrumButton, &QPushButton::clicked, this, [this] { PowerSpectrum1Click(true); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    StatusBar = new TStatusProgressBar(this);
+    setHintBar(StatusBar);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ParametersGroup);
+    layout->addWidget(filesGroup, 1);
+    layout->addLayout(CommandRow({FilterButton, ShowSpectrumButton, Help4Button, CancelButton}));
+    layout->addWidget(StatusBar);
+    // Enter presses no button: a run changes files, and a frequency field is no place for it.
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+    resize(640, 560);
+}
+
+FilterParameters TFilterForm::Parameters() const {
+    FilterParameters p;
+    p.fstoplo = float(FStopLowField->value());
+    p.fpasslo = float(FPassLowField->value());
+    p.fpasshi = float(FPassHighField->value());
+    p.fstophi = float(FStopHighField->value());
+    p.zeroPhase = !MinimumPhaseButton->isChecked();
+    return p;
+}
+
+void TFilterForm::FilterButtonClick() {
+    QWidget* spectrumSpec = SpectrumForm ? SpectrumForm->SpectrumButton : nullptr;
+    QWidget* spectrumFilter = SpectrumForm ? SpectrumForm->ApplyFilterButton : nullptr;
+    RunScope run(*this,
+                 {FileList,
+                  ParametersGroup,
+                  FilterButton,
+                  ShowSpectrumButton,
+                  spectrumSpec,
+                  spectrumFilter});
+    run.setStopMessage(std::string());  // the run says itself where it stopped
+    FilterFiles(FileList->list().CheckedPaths(), Parameters(), ui());
+    StatusBar->clearProgress();
+}
+
+void TFilterForm::PowerSpectrum1Click(bool resetRanges) {
+    if (!SpectrumForm || isRunning()) return;
+    // Shown from this modal window, the spectrum window must belong to it to take input.
+    if (SpectrumForm->parentWidget() != this)
+        SpectrumForm->setParent(this, SpectrumForm->windowFlags() | Qt::Window);
+    if (FileList->list().size() == 0) {
+        SpectrumForm->show();
+        SpectrumForm->raise();
+        return;
+    }
+    if (FileList->currentIndex() < 0) {
+        SegyCheckListBox->setCurrentRow(0);
+        SegyCheckListBox->item(0)->setSelected(true);
+    }
+    const std::string path = FileList->currentPath();
+    if (!CheckSegyFile(path, ui())) return;
+    SpectrumForm->SetFile(path);
+    SpectrumForm->show();
+    SpectrumForm->raise();
+    SpectrumForm->SpectrumButtonClick(resetRanges);
+    StatusBar->StatusText->clear();
+}
+
+void TFilterForm::done(int result) {
+    if (SpectrumForm && SpectrumForm->isVisible()) SpectrumForm->close();
+    TToolDialog::done(result);
+}

@@ -1,0 +1,49 @@
+// The band-pass filter window: four corner frequencies, zero or minimum phase, and the batch list
+// of files filtered in place. Opens the spectrum window on the selected file.
+#pragma once
+
+#include "tools/signal/butterworth.h"
+#include "widgets/tool_dialog.h"
+
+class QAction;
+class QDoubleSpinBox;
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class TSegyFileListView;
+class TStatusProgressBar;
+
+class TFilterForm : public TToolDialog {
+    Q_OBJECT
+public:
+    TFilterForm();
+
+    QGroupBox* ParametersGroup;
+    QDoubleSpinBox* FStopLowField;
+    QDoubleSpinBox* FPassLowField;
+    QDoubleSpinBox* FPassHighField;
+    QDoubleSpinBox* FStopHighField;
+    QGroupBox* RadioGroup1;
+    QRadioButton* ZeroPhaseButton;
+    QRadioButton* MinimumPhaseButton;
+    TSegyFileListView* FileList;
+    QListWidget* SegyCheckListBox;
+    QAction* PowerSpectrum1;
+    QPushButton* FilterButton;
+    QPushButton* ShowSpectrumButton;
+    QPushButton* Help4Button;
+    QPushButton* CancelButton;
+    TStatusProgressBar* StatusBar;
+
+    // The four frequencies, the fixed amplitudes and the filter type as the fields show them.
+    FilterParameters Parameters() const;
+
+    void FilterButtonClick();
+    // "Show spectrum" resets the spectrum's ranges to the whole file; the list's "Power
+    // Spectrum" keeps them.
+    void PowerSpectrum1Click(bool resetRanges);
+
+protected:
+    void done(int result) override;
+};
