@@ -4,6 +4,7 @@
 // trace to trace and are never zero.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,8 +51,9 @@ inline std::string MakeCube(const std::string& path, const std::vector<Position3
         WriteInt32BE(int(t + 1), 0, trace);
         WriteInt32BE(positions[t].first, 196, trace);
         WriteInt32BE(positions[t].second, 200, trace);
-        WriteInt32BE(1000 + 25 * positions[t].second, 72, trace);
-        WriteInt32BE(5000 + 25 * positions[t].first, 76, trace);
+        // Coordinates of line numbers near the 32-bit limit keep their low 32 bits.
+        WriteInt32BE(int32_t(uint32_t(1000 + 25 * int64_t(positions[t].second))), 72, trace);
+        WriteInt32BE(int32_t(uint32_t(5000 + 25 * int64_t(positions[t].first))), 76, trace);
         for (int k = 0; k < 4 * kCubeSamples; ++k) trace[240 + k] = uint8_t(1 + (t * 13 + k) % 250);
     }
     WriteBytes(path, bytes);
