@@ -31,13 +31,13 @@ def filter_file(path, poles_lo, f3db_lo, poles_hi, f3db_hi):
 
 def resample_file(path, output):
     with segyio.open(path, "r", ignore_geometry=True) as f:
-        spec = segyio.tools.metadata(f)
+        layout = segyio.tools.metadata(f)
         n = f.tracecount
         old = len(f.samples)
         new = (old + 1) // 2
         interval = int(f.bin[segyio.BinField.Interval]) * 2
-        spec.samples = np.arange(new) * interval / 1000.0
-        with segyio.create(output, spec) as out:
+        layout.samples = np.arange(new) * interval / 1000.0
+        with segyio.create(output, layout) as out:
             out.text[0] = f.text[0]
             out.bin = f.bin
             out.bin.update(hdt=interval, hns=new)

@@ -11,8 +11,10 @@ broken.sgy   line2d.sgy with its last trace cut short: "Validate" marks it inval
 """
 import os
 import sys
+import types
 
 import numpy as np
+
 import segyio
 
 
@@ -35,14 +37,21 @@ def wavelet_traces(count, samples, interval_ms, seed):
     return traces
 
 
+def file_layout(**fields):
+    """What segyio.create asks of a new file, with segyio's own defaults for what is not given."""
+    layout = types.SimpleNamespace(iline=189, ilines=None, xline=193, xlines=None, offsets=[1],
+                                   samples=None, ext_headers=0, format=None, sorting=None,
+                                   endian="big", tracecount=None)
+    for name, value in fields.items():
+        setattr(layout, name, value)
+    return layout
+
+
 def write_line(path):
     count, samples = 120, 500
-    spec = segyio.spec()
-    spec.format = 1
-    spec.samples = list(range(samples))
-    spec.tracecount = count
+    layout = file_layout(format=1, samples=list(range(samples)), tracecount=count)
     data = wavelet_traces(count, samples, 2, seed=1)
-    with segyio.create(path, spec) as f:
+    with segyio.create(path, layout) as f:
         f.text[0] = text_header(["Trevmar sample: a 2D line, 120 traces, 2 ms, IBM float",
                                  "CDP X/Y in bytes 181-188 in metres, coordinate scalar 1",
                                  "Shotpoints in bytes 17-20 and 197-200"])
@@ -68,14 +77,10 @@ def write_line(path):
 
 def write_cube(path):
     inlines, crosslines, samples = list(range(100, 120)), list(range(200, 230)), 250
-    spec = segyio.spec()
-    spec.format = 5
-    spec.samples = list(range(samples))
-    spec.ilines = inlines
-    spec.xlines = crosslines
-    spec.sorting = segyio.TraceSortingFormat.INLINE_SORTING
+    layout = file_layout(format=5, samples=list(range(samples)), ilines=inlines,
+                         xlines=crosslines, sorting=segyio.TraceSortingFormat.INLINE_SORTING)
     data = wavelet_traces(len(inlines) * len(crosslines), samples, 4, seed=2)
-    with segyio.create(path, spec) as f:
+    with segyio.create(path, layout) as f:
         f.text[0] = text_header(["Trevmar sample: a 3D cube, inlines 100-119, crosslines 200-229",
                                  "4 ms, IEEE float; inline bytes 189-192, crossline bytes 193-196",
                                  "CDP X/Y in bytes 181-188 on a 25 m grid, coordinate scalar 1"])

@@ -19,7 +19,7 @@
 #include "tests/tools/signal/signal_test_support.h"
 #include "tools/signal/filter_form.h"
 #include "tools/signal/resample_form.h"
-#include "tools/signal/spectrum_form.h"
+#include "tools/signal/frequency_power_form.h"
 #include "widgets/chart_view.h"
 #include "widgets/file_list_view.h"
 #include "widgets/forms.h"

@@ -14,7 +14,7 @@
 #include "core/file_checks.h"
 #include "core/interaction.h"
 #include "tools/signal/filter_files.h"
-#include "tools/signal/spectrum_form.h"
+#include "tools/signal/frequency_power_form.h"
 #include "widgets/entry_fields.h"
 #include "widgets/file_list_view.h"
 #include "widgets/forms.h"

@@ -46,7 +46,7 @@
 #include "tools/nav/converter_form.h"
 #include "tools/signal/filter_form.h"
 #include "tools/signal/resample_form.h"
-#include "tools/signal/spectrum_form.h"
+#include "tools/signal/frequency_power_form.h"
 #include "widgets/file_list_view.h"
 #include "widgets/form_interaction.h"
 #include "widgets/forms.h"

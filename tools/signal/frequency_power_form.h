@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/signal/power_spectrum.h"
+#include "tools/signal/frequency_power.h"
 #include "widgets/tool_dialog.h"
 
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "tools/signal/spectrum_form.h"
+#include "tools/signal/frequency_power_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "tools/signal/power_spectrum.h"
+#include "tools/signal/frequency_power.h"
 
 #include <fftw3.h>
 

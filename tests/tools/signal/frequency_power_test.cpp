@@ -1,6 +1,6 @@
 // The average power spectrum against NumPy's FFT with the same weights, the transform length,
 // and ranges that are reversed or reach beyond the file.
-#include "tools/signal/power_spectrum.h"
+#include "tools/signal/frequency_power.h"
 
 #include <gtest/gtest.h>
 
