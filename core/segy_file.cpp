@@ -276,6 +276,14 @@ void SegyFile::WriteTrace(int n, const uint8_t* buffer) {
     WriteAt(TraceOffset(n), buffer, std::size_t(traceSize));
 }
 
+void SegyFile::WriteTraces(int first, int count, const uint8_t* buffer) {
+    if (count <= 0) return;
+    if (first < 1 || int64_t(first) + count - 1 > traceCount)
+        throw IoError("Cannot write to file \"" + fileName + "\". Traces " + std::to_string(first) +
+                      " to " + std::to_string(int64_t(first) + count - 1) + " are not all in it.");
+    WriteAt(TraceOffset(first), buffer, std::size_t(count) * std::size_t(traceSize));
+}
+
 void SegyFile::AppendTrace(const uint8_t* buffer) {
     RequireWritable();
     if (appended_.empty()) appendOffset_ = endOffset_;

@@ -66,6 +66,9 @@ public:
     // Every failure throws IoError.
     void ReadTrace(int n, uint8_t* buffer);
     void WriteTrace(int n, const uint8_t* buffer);
+    // Writes `count` whole traces from trace `first` on (1 <= first, first + count - 1 <=
+    // traceCount) from one buffer in one call.
+    void WriteTraces(int first, int count, const uint8_t* buffer);
     void AppendTrace(const uint8_t* buffer);  // may be buffered; see Flush
     // Appends traces first..last of `from`, a file of the same trace size, whole and unchanged:
     // the kernel copies them where it can (see core/trace_copy). Runs in chunks of a few

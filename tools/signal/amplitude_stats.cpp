@@ -26,6 +26,26 @@ void DecodeTrace(const SegyFile& file, const uint8_t* trace, float* values) {
 
 }  // namespace
 
+InPlaceTraceWriter::InPlaceTraceWriter(SegyFile& file) : file_(file) {}
+
+void InPlaceTraceWriter::write(int traceNumber, const uint8_t* trace) {
+    constexpr std::size_t kRunBytes = 4 << 20;
+    const std::size_t size = std::size_t(file_.traceSize);
+    if (count_ > 0 && (traceNumber != first_ + count_ || pending_.size() + size > kRunBytes))
+        flush();
+    if (count_ == 0) first_ = traceNumber;
+    pending_.insert(pending_.end(), trace, trace + size);
+    ++count_;
+}
+
+void InPlaceTraceWriter::flush() {
+    if (count_ == 0) return;
+    const int first = first_, count = count_;
+    count_ = 0;  // a failed write is reported once
+    file_.WriteTraces(first, count, pending_.data());
+    pending_.clear();
+}
+
 float MedianByRule(std::vector<float>& values) {
     const std::size_t n = values.size();
     const std::size_t zeros = std::size_t(std::count(values.begin(), values.end(), 0.0f));
@@ -38,20 +58,35 @@ float MedianByRule(std::vector<float>& values) {
 }
 
 TraceStats StatsOfSamples(const float* values, int count) {
-    TraceStats stats;
-    double sum = 0;
-    int64_t nonzero = 0;
-    float largest = 0;
-    for (int k = 0; k < count; ++k) {
-        const float v = values[k];
-        largest = std::max(largest, std::fabs(v));
-        if (v != 0) {
-            sum += double(v) * double(v);
-            ++nonzero;
+    // Eight running sums side by side, so the loop runs on vector registers; the squares of
+    // floats are exact in doubles, and a zero sample adds nothing to them.
+    constexpr int kLanes = 8;
+    double sums[kLanes] = {};
+    int32_t nonzero[kLanes] = {};
+    float largest[kLanes] = {};
+    int k = 0;
+    for (; k + kLanes <= count; k += kLanes)
+        for (int j = 0; j < kLanes; ++j) {
+            const float v = values[k + j];
+            sums[j] += double(v) * double(v);
+            nonzero[j] += v != 0;
+            largest[j] = std::max(largest[j], std::fabs(v));
         }
+    for (; k < count; ++k) {
+        const float v = values[k];
+        sums[0] += double(v) * double(v);
+        nonzero[0] += v != 0;
+        largest[0] = std::max(largest[0], std::fabs(v));
     }
-    stats.maxAbs = largest;
-    stats.rms = float(std::sqrt(sum / double(nonzero == 0 ? 1 : nonzero)));
+    double sum = 0;
+    int64_t counted = 0;
+    TraceStats stats;
+    for (int j = 0; j < kLanes; ++j) {
+        sum += sums[j];
+        counted += nonzero[j];
+        stats.maxAbs = std::max(stats.maxAbs, largest[j]);
+    }
+    stats.rms = float(std::sqrt(sum / double(counted == 0 ? 1 : counted)));
     return stats;
 }
 
@@ -123,6 +158,27 @@ ClipBytes EncodeLevel(const SegyFile& file, double level) {
     return bytes;
 }
 
+// Counts the samples of a trace beyond the level and, when asked, puts the level's bytes in
+// their place. Four-byte words are compared and chosen without a branch per sample.
+TREVMAR_TRACE_LOOP int64_t ClipWords(const float* values, int count, double level, uint32_t above,
+                                     uint32_t below, uint8_t* samples, bool write) {
+    int64_t beyond = 0;
+    if (!write) {
+        for (int k = 0; k < count; ++k)
+            beyond += int64_t(double(values[k]) > level) | int64_t(double(values[k]) < -level);
+        return beyond;
+    }
+    for (int k = 0; k < count; ++k) {
+        const bool high = double(values[k]) > level, low = double(values[k]) < -level;
+        beyond += int64_t(high) | int64_t(low);
+        uint32_t word;
+        std::memcpy(&word, samples + 4 * k, 4);
+        word = high ? above : low ? below : word;
+        std::memcpy(samples + 4 * k, &word, 4);
+    }
+    return beyond;
+}
+
 // Clips one raw trace; returns the number of samples found beyond the level.
 int64_t ClipTrace(const SegyFile& file, uint8_t* trace, double level, const ClipBytes& bytes,
                   bool write) {
@@ -135,6 +191,13 @@ int64_t ClipTrace(const SegyFile& file, uint8_t* trace, double level, const Clip
     if (floats) {
         values.resize(std::size_t(file.samplesPerTrace));
         DecodeSampleFloats(file.formatCode, samples, file.samplesPerTrace, values.data());
+        if (size == 4) {
+            uint32_t above, below;
+            std::memcpy(&above, bytes.above, 4);
+            std::memcpy(&below, bytes.below, 4);
+            return ClipWords(
+                values.data(), file.samplesPerTrace, level, above, below, samples, write);
+        }
         const float* v = values.data();
         bool any = false;
         for (int k = 0; k < file.samplesPerTrace; ++k)
@@ -168,6 +231,7 @@ ClipOutcome ClipTraces(SegyFile& file, bool checkOnly, double level,
     ClipOutcome outcome;
     const ClipBytes bytes = EncodeLevel(file, level);
     std::vector<uint8_t> trace(std::size_t(file.traceSize));
+    InPlaceTraceWriter writer(file);
     const int64_t count = only ? int64_t(only->size()) : int64_t(file.traceCount);
     for (int64_t i = 0; i < count; ++i) {
         const int64_t t = only ? int64_t((*only)[std::size_t(i)]) : i + 1;
@@ -176,7 +240,7 @@ ClipOutcome ClipTraces(SegyFile& file, bool checkOnly, double level,
         const int64_t beyond = ClipTrace(file, trace.data(), level, bytes, !checkOnly);
         outcome.samplesBeyond += beyond;
         if (beyond > 0 && !checkOnly) {
-            file.WriteTrace(int(t), trace.data());
+            writer.write(int(t), trace.data());
             ++outcome.tracesWritten;
         }
         if (progress && !progress(t) && i + 1 < count) {
@@ -184,6 +248,7 @@ ClipOutcome ClipTraces(SegyFile& file, bool checkOnly, double level,
             break;
         }
     }
+    writer.flush();
     return outcome;
 }
 

@@ -41,11 +41,61 @@ inline float IeeeSample(const uint8_t* p) {
     return AsFloat(bits);
 }
 
+// IBM floats of a trace without a branch per sample: the 24-bit fraction and its power-of-16
+// scale are both exact in a double, so every result in the normal float range comes out as the
+// exact conversion does. Returns false when a sample may land outside that range (a result
+// below the smallest normal float, or an infinity); the trace is then decoded sample by sample.
+TREVMAR_TRACE_LOOP bool DecodeIbmTrace(const uint8_t* s, int count, float* values) {
+    uint32_t outside = 0;
+    for (int k = 0; k < count; ++k) {
+        const uint32_t w = Load32(s + 4 * k);
+        const uint32_t fraction = w & 0xFFFFFFu;
+        const uint32_t exponent = (w >> 24) & 0x7Fu;
+        // 16^(e-64) * fraction * 2^-24 is below 2^-126 for some fraction when e < 39, and
+        // reaches 2^128 for some fraction when e > 95.
+        outside |= uint32_t(exponent < 39 || exponent > 95) & uint32_t(fraction != 0);
+        const uint64_t scaleBits = uint64_t(4 * exponent + (1023 - 280)) << 52;
+        double scale;
+        std::memcpy(&scale, &scaleBits, 8);
+        const float magnitude = float(double(int32_t(fraction)) * scale);
+        values[k] = AsFloat(AsBits(magnitude) | (w & 0x80000000u));
+    }
+    return outside == 0;
+}
+
+// IEEE floats as IBM floats, for traces without subnormal or non-finite values (then the
+// mantissa with its hidden bit never needs more than a shift of up to three places). Returns
+// false when a value needs the careful path.
+TREVMAR_TRACE_LOOP bool EncodeIbmTrace(const float* values, int count, uint8_t* s) {
+    uint32_t outside = 0;
+    for (int k = 0; k < count; ++k) {
+        const uint32_t a = AsBits(values[k]);
+        const uint32_t e = (a >> 23) & 0xFFu;
+        const uint32_t m = (a << 8) | 0x80000000u;
+        outside |= uint32_t(e == 0xFFu) | (uint32_t(e == 0) & uint32_t((a << 1) != 0));
+        const uint32_t t = e + 130;
+        const uint32_t shifted = m >> ((4 - (t & 3)) & 3);
+        uint32_t ibm = (a & 0x80000000u) | (((t + 3) >> 2) << 24) | (shifted >> 8);
+        if ((a << 1) == 0) ibm = a & 0x80000000u;
+        Store32(ibm, s + 4 * k);
+    }
+    return outside == 0;
+}
+
+TREVMAR_TRACE_LOOP void DecodeIeeeTrace(const uint8_t* s, int count, float* values) {
+    for (int k = 0; k < count; ++k) values[k] = IeeeSample(s + 4 * k);
+}
+
+TREVMAR_TRACE_LOOP void ClampInfinities(float* values, int count) {
+    for (int k = 0; k < count; ++k) values[k] = ReadSamplesClamp(values[k]);
+}
+
 }  // namespace
 
 void DecodeSampleFloats(int formatCode, const uint8_t* s, int count, float* values) {
     switch (formatCode) {
         case 1:
+            if (DecodeIbmTrace(s, count, values)) return;
             for (int k = 0; k < count; ++k)
                 values[k] = AsFloat(FastIbmBitsToIeeeBits(Load32(s + 4 * k)));
             return;
@@ -57,9 +107,7 @@ void DecodeSampleFloats(int formatCode, const uint8_t* s, int count, float* valu
                 values[k] = float(int16_t(uint16_t((s[2 * k] << 8) | s[2 * k + 1])));
             return;
         case 5:
-        case 6:
-            for (int k = 0; k < count; ++k) values[k] = IeeeSample(s + 4 * k);
-            return;
+        case 6: DecodeIeeeTrace(s, count, values); return;
         case 8:
             for (int k = 0; k < count; ++k) values[k] = float(int8_t(s[k]));
             return;
@@ -70,8 +118,7 @@ void DecodeSampleFloats(int formatCode, const uint8_t* s, int count, float* valu
 
 void DecodeSamples(int formatCode, const uint8_t* s, int count, float* values) {
     DecodeSampleFloats(formatCode, s, count, values);
-    if (formatCode == 1 || formatCode == 5 || formatCode == 6)
-        for (int k = 0; k < count; ++k) values[k] = ReadSamplesClamp(values[k]);
+    if (formatCode == 1 || formatCode == 5 || formatCode == 6) ClampInfinities(values, count);
 }
 
 double DecodeSampleValue(int formatCode, const uint8_t* s, int k) {
@@ -89,6 +136,7 @@ double DecodeSampleValue(int formatCode, const uint8_t* s, int k) {
 void EncodeSamples(int formatCode, const float* values, int count, uint8_t* s) {
     switch (formatCode) {
         case 1:
+            if (EncodeIbmTrace(values, count, s)) return;
             for (int k = 0; k < count; ++k)
                 Store32(FastIeeeBitsToIbmBits(AsBits(values[k])), s + 4 * k);
             return;

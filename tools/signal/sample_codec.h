@@ -5,6 +5,14 @@
 
 #include <cstdint>
 
+// Whole-trace loops built twice, for the baseline processor and for one with AVX2, chosen when
+// the program starts; the results are the same bits either way.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TREVMAR_TRACE_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define TREVMAR_TRACE_LOOP
+#endif
+
 // Samples 1..count of a trace's sample bytes as ReadSamples gives them (floats; an infinity
 // becomes 3.4e38, a negative one 1.4e-45, as there). An unknown format gives zeros.
 void DecodeSamples(int formatCode, const uint8_t* samples, int count, float* values);

@@ -58,9 +58,15 @@ void EndRun(Interaction& ui) {
     ui.setProgress(0);
 }
 
-double StoredIbmValue(double value) {
-    if (std::isnan(value)) return 0;
-    return std::clamp(value, double(-FLT_MAX), double(FLT_MAX));
+// Every sample divided by the scaler, as a float an IBM float can take: never NaN or infinite.
+TREVMAR_TRACE_LOOP void DivideForIbm(float* values, int count, double scaler) {
+    for (int k = 0; k < count; ++k) {
+        double q = double(values[k]) / scaler;
+        q = q != q ? 0.0 : q;
+        q = q < double(-FLT_MAX) ? double(-FLT_MAX) : q;
+        q = q > double(FLT_MAX) ? double(FLT_MAX) : q;
+        values[k] = float(q);
+    }
 }
 
 }  // namespace
@@ -129,7 +135,7 @@ void ScaleTraceToIbm(double scaler, const uint8_t* input, uint8_t* output, int f
     static thread_local std::vector<float> values;
     values.resize(std::size_t(std::max(samples, 0)));
     DecodeSampleFloats(formatCode, input + kTraceHeaderBytes, samples, values.data());
-    for (float& value : values) value = float(StoredIbmValue(double(value) / scaler));
+    DivideForIbm(values.data(), samples, scaler);
     EncodeSamples(1, values.data(), samples, output + kTraceHeaderBytes);
 }
 
@@ -277,6 +283,7 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
         }
         StartFile(*file, ui);
         int64_t t = 0;
+        InPlaceTraceWriter writer(*file);
         try {
             const auto stats = ComputeFileStats(*file, PassProgress(ui));
             if (!stats) {
@@ -298,10 +305,11 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
                               values.data(),
                               file->samplesPerTrace,
                               trace.data() + kTraceHeaderBytes);
-                file->WriteTrace(int(t), trace.data());
+                writer.write(int(t), trace.data());
                 ui.setProgress(int(t));
                 ui.pump();
                 if (ui.stopRequested() && t < file->traceCount) {
+                    writer.flush();
                     ui.setStatus(std::string());
                     ui.information("AGC stopped because the window was closed: traces 1 to " +
                                    Number(t) + " of file " + path +
@@ -310,7 +318,13 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
                     return result;
                 }
             }
+            writer.flush();
         } catch (const IoError& e) {
+            // The traces done before the failure are written, as the message says.
+            try {
+                writer.flush();
+            } catch (const IoError&) {
+            }
             ui.setStatus(std::string());
             ui.error(std::string(e.what()) + "\nAGC stopped in file " + path +
                      (t > 1 ? " after trace " + Number(t - 1) +

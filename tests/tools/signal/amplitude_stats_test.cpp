@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/support/scripted_interaction.h"
@@ -44,6 +45,15 @@ TEST(TraceStatistics, MaxAbsAndRmsOfTheNonzeroSamplesSampleOneIncluded) {
         {"zeros do not count", {0, 2, 0, 0, -2}, 2, 2},
         {"all zero", {0, 0, 0}, 0, 0},
         {"one sample", {-7}, 7, 7},
+        // Longer than the eight running sums: every sum, and the samples after the last eight.
+        {"odd samples of 1..19",
+         {1, 0, 3, 0, 5, 0, 7, 0, 9, 0, 11, 0, 13, 0, 15, 0, 17, 0, -19},
+         19,
+         std::sqrt(133.0f)},
+        {"the loudest in the second eight",
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, -30, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         30,
+         std::sqrt(45.95f)},
     };
     for (const Case& c : cases) {
         const TraceStats s = StatsOfSamples(c.samples.data(), int(c.samples.size()));
@@ -86,6 +96,47 @@ protected:
     TempDir dir;
     ScriptedInteraction ui;
 };
+
+TEST_F(ClipTest, TracesWrittenInPlaceLandInRunsAndNothingWithoutFlush) {
+    const std::string path = WriteTraces(dir.file("w.sgy"), {{1}, {2}, {3}, {4}, {5}, {6}, {7}}, 5);
+    auto file = SegyFile::Open(path, ui);
+    std::vector<uint8_t> trace(std::size_t(file->traceSize));
+    const auto rewrite = [&](InPlaceTraceWriter& writer, int t, double value) {
+        file->ReadTrace(t, trace.data());
+        file->SetSample(trace.data(), {1, value});
+        writer.write(t, trace.data());
+    };
+    {
+        InPlaceTraceWriter writer(*file);
+        for (int t : {1, 2, 3, 5, 6}) rewrite(writer, t, -t);  // two runs and a gap
+        writer.flush();
+        rewrite(writer, 7, 70);  // dropped: never flushed
+    }
+    file.reset();
+    const auto traces = ReadTraces(path);
+    const std::vector<double> expected{-1, -2, -3, 4, -5, -6, 7};
+    for (std::size_t t = 0; t < expected.size(); ++t) EXPECT_EQ(traces[t][0], expected[t]) << t;
+}
+
+TEST_F(ClipTest, LongTracesOfFourByteFloatsClipEverySample) {
+    std::vector<double> trace, clipped;
+    int64_t beyond = 0;
+    for (int k = 0; k < 37; ++k) {  // longer than a vector, with a remainder
+        const double v = (k % 7 - 3) * 1.25;
+        trace.push_back(v);
+        clipped.push_back(std::clamp(v, -2.5, 2.5));
+        beyond += std::fabs(v) > 2.5;
+    }
+    for (int format : {1, 5}) {
+        SCOPED_TRACE(format);
+        const std::string path = WriteTraces(dir.file("long.sgy"), {trace, trace}, format);
+        auto file = SegyFile::Open(path, ui);
+        EXPECT_EQ(ClipAtValue(*file, true, 2.5).samplesBeyond, 2 * beyond);
+        EXPECT_EQ(ClipAtValue(*file, false, 2.5).samplesBeyond, 2 * beyond);
+        file.reset();
+        EXPECT_EQ(ReadTraces(path), (std::vector<std::vector<double>>{clipped, clipped}));
+    }
+}
 
 TEST_F(ClipTest, AtValueClipsBothSignsAndKeepsEveryOtherByte) {
     struct Case {

@@ -32,6 +32,46 @@ TEST(SampleCodec, IbmDecodingAgreesBitForBitWithTheCore) {
     }
 }
 
+// Whole traces take a vector path when every value lies in the normal float range and fall back
+// to the exact per-sample conversion otherwise; both must give the same bits as the per-sample
+// functions. Traces of ordinary values, with zeros of both signs, and with one value outside.
+TEST(SampleCodec, WholeTracesConvertAsEachSampleDoes) {
+    std::mt19937 random(99);
+    const int n = 77;  // not a multiple of any vector width
+    std::vector<uint8_t> bytes(4 * n), encoded(4 * n);
+    std::vector<float> values(n), floats(n);
+    for (int round = 0; round < 20000; ++round) {
+        for (int k = 0; k < n; ++k) {
+            uint32_t w = random();
+            const uint32_t exponent = 39 + random() % 57;  // 39..95: the normal float range
+            w = (w & 0x80FFFFFFu) | (exponent << 24);
+            if (k % 11 == 0) w &= 0x80000000u;  // zeros, both signs
+            WriteInt32BE(int32_t(w), std::size_t(4 * k), bytes.data());
+            uint32_t f = random();
+            if (((f >> 23) & 0xFF) == 0xFF || ((f >> 23) & 0xFF) == 0) f ^= 0x20000000u;
+            if (k % 13 == 0) f &= 0x80000000u;
+            floats[std::size_t(k)] = BitsToFloat(f);
+        }
+        if (round % 3 == 1) {  // one value beyond the fast range
+            const std::size_t at = random() % n;
+            const uint32_t outside[] = {0x00000001u, 0x26800000u, 0x7FFFFFFFu, 0xE1100000u};
+            WriteInt32BE(int32_t(outside[round % 4]), 4 * at, bytes.data());
+            const uint32_t special[] = {0x00000001u, 0x7F800000u, 0xFFC00000u, 0x80400000u};
+            floats[at] = BitsToFloat(special[round % 4]);
+        }
+        DecodeSampleFloats(1, bytes.data(), n, values.data());
+        EncodeSamples(1, floats.data(), n, encoded.data());
+        for (int k = 0; k < n; ++k) {
+            const uint32_t w = uint32_t(ReadInt32BE(bytes.data(), std::size_t(4 * k)));
+            ASSERT_EQ(FloatToBits(values[std::size_t(k)]), FastIbmBitsToIeeeBits(w))
+                << std::hex << w;
+            ASSERT_EQ(uint32_t(ReadInt32BE(encoded.data(), std::size_t(4 * k))),
+                      FastIeeeBitsToIbmBits(FloatToBits(floats[std::size_t(k)])))
+                << std::hex << FloatToBits(floats[std::size_t(k)]);
+        }
+    }
+}
+
 TEST(SampleCodec, TracesDecodeAndEncodeAsTheFileObjectDoes) {
     TempDir dir;
     std::mt19937 random(7);
