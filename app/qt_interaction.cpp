@@ -1,5 +1,7 @@
 #include "app/qt_interaction.h"
 
+#include "widgets/status_progress.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -164,7 +166,9 @@ std::optional<std::string> QtInteraction::inputText(const std::string& title,
 void QtInteraction::setStatus(const std::string& text) {
     if (!window_) return;
     // A window may name a label for its first status panel; otherwise its status bar shows it.
-    if (auto* label = window_->findChild<QLabel*>("StatusText")) {
+    if (auto* bar = window_->findChild<TStatusProgressBar*>()) {
+        bar->setStatusText(QString::fromStdString(text));
+    } else if (auto* label = window_->findChild<QLabel*>("StatusText")) {
         label->setText(QString::fromStdString(text));
     } else if (auto* bar = window_->findChild<QStatusBar*>()) {
         bar->showMessage(QString::fromStdString(text));

@@ -148,7 +148,7 @@ void TFilterForm::PowerSpectrum1Click(bool resetRanges) {
     SpectrumForm->show();
     SpectrumForm->raise();
     SpectrumForm->SpectrumButtonClick(resetRanges);
-    StatusBar->StatusText->clear();
+    StatusBar->setStatusText(QString());
 }
 
 void TFilterForm::done(int result) {

@@ -8,15 +8,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QRadioButton>
 #include <QCursor>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -45,8 +45,10 @@
 #include "tools/nav/ascii_xy_converter_form.h"
 #include "tools/nav/converter_form.h"
 #include "tools/signal/filter_form.h"
-#include "tools/signal/resample_form.h"
 #include "tools/signal/frequency_power_form.h"
+#include "tools/signal/histogram_form.h"
+#include "tools/signal/resample_form.h"
+#include "tools/signal/scale_amp_form.h"
 #include "widgets/file_list_view.h"
 #include "widgets/form_interaction.h"
 #include "widgets/forms.h"
@@ -226,25 +228,29 @@ int main(int argc, char** argv) {
 
     // Both converters with each projection's fields in turn: the input side on system k, the
     // output side on the next one.
-    const auto shootConverter = [&](TToolDialog* window, QComboBox* input, QComboBox* output,
-                                    const QString& name) {
-        QTimer::singleShot(0, [&, window, input, output, name] {
-            for (int k = 0; k < 7; ++k) {
-                input->setCurrentIndex(k);
-                output->setCurrentIndex((k + 1) % 7);
-                Shoot(folder + "/" + name + "-" + QString::number(k) + ".png");
-            }
-            input->setCurrentIndex(0);
-            output->setCurrentIndex(0);
-            window->reject();
-        });
-        window->exec();
-    };
+    const auto shootConverter =
+        [&](TToolDialog* window, QComboBox* input, QComboBox* output, const QString& name) {
+            QTimer::singleShot(0, [&, window, input, output, name] {
+                for (int k = 0; k < 7; ++k) {
+                    input->setCurrentIndex(k);
+                    output->setCurrentIndex((k + 1) % 7);
+                    Shoot(folder + "/" + name + "-" + QString::number(k) + ".png");
+                }
+                input->setCurrentIndex(0);
+                output->setCurrentIndex(0);
+                window->reject();
+            });
+            window->exec();
+        };
     ConverterForm2->FileList->AddFiles(listed);
-    shootConverter(ConverterForm2, ConverterForm2->InputProjectionCombo,
-                   ConverterForm2->OutputProjectionCombo, "datum-converter");
-    shootConverter(AsciiXYConverter, AsciiXYConverter->InputProjectionCombo,
-                   AsciiXYConverter->OutputProjectionCombo, "ascii-converter");
+    shootConverter(ConverterForm2,
+                   ConverterForm2->InputProjectionCombo,
+                   ConverterForm2->OutputProjectionCombo,
+                   "datum-converter");
+    shootConverter(AsciiXYConverter,
+                   AsciiXYConverter->InputProjectionCombo,
+                   AsciiXYConverter->OutputProjectionCombo,
+                   "ascii-converter");
     QTimer::singleShot(0, [&] {
         Shoot(folder + "/about-converter.png");
         AboutDatConvForm->reject();
@@ -294,6 +300,21 @@ int main(int argc, char** argv) {
     FilterForm->exec();
     ResampleForm->SampIntCheckBox->setChecked(true);
     shootTool(ResampleForm, ResampleForm->FileList, "resample.png");
+
+    // The scaling window and the amplitude histogram of the first file beside it.
+    ScaleAmpForm->FileList->AddFiles(listed);
+    ScaleAmpForm->SegyCheckListBox->setCurrentRow(0);
+    QTimer::singleShot(0, [&] {
+        ScaleAmpForm->move(0, 0);
+        ScaleAmpForm->Histogram->click();
+        HistogramForm->move(420, 120);
+        HistogramForm->ClipAmpValueField->setValue(1.2);
+        Shoot(folder + "/scaleclip-histogram.png");
+        ShootWindow(HistogramForm, folder + "/histogram.png");
+        ShootWindow(ScaleAmpForm, folder + "/scaleclip.png");
+        ScaleAmpForm->reject();
+    });
+    ScaleAmpForm->exec();
     DestroyAllWindows();
     return 0;
 }
