@@ -145,6 +145,13 @@ TEST_F(WindowBehaviourTest, StatusTextStaysInViewWhileAHintShows) {
         QApplication::processEvents();
         EXPECT_LE(bar->ProgressBar->width(), bar->width() / 4 + 8) << "the bar keeps its quarter";
         EXPECT_GE(bar->StatusText->width(), bar->width() / 3);
+        // With no status text the hint has the texts' whole room, so a long one stays readable.
+        real.setStatus(std::string());
+        QApplication::processEvents();
+        EXPECT_GE(bar->HintText->width(), bar->width() * 2 / 3);
+        real.setStatus("Processing done");
+        QApplication::processEvents();
+        EXPECT_GE(bar->StatusText->width(), bar->width() / 3) << "the text gets its room back";
         window->hide();
         // Shown again, the window starts with an empty status text.
         window->show();
