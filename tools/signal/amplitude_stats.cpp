@@ -289,14 +289,35 @@ int64_t AgcWindowSamples(double seconds, int sampleInterval) {
     return samples >= 4e18 ? int64_t(4e18) : int64_t(samples);
 }
 
+namespace {
+
+// The gain of every sample from the window's energy and count of nonzero samples, in a loop
+// without a dependency from one sample to the next.
+TREVMAR_TRACE_LOOP void ApplyAgcGain(float* values, const double* energy, const int32_t* nonzero,
+                                     int n, double gain) {
+    for (int k = 0; k < n; ++k) {
+        const double e = energy[k];
+        const float r = nonzero[k] > 0 && e >= 0 ? float(std::sqrt(e / double(nonzero[k]))) : 0.0f;
+        double out = gain / double(r) * double(values[k]);
+        out = out != out ? 0.0 : out;
+        out = out < double(-FLT_MAX) ? double(-FLT_MAX) : out;
+        out = out > double(FLT_MAX) ? double(FLT_MAX) : out;
+        values[k] = r > 0 ? float(out) : 0.0f;
+    }
+}
+
+}  // namespace
+
 void AgcTrace(float* values, int64_t halfWindow, int n, float maxAbs, float ratio) {
     if (n <= 0) return;
     const double gain = double(float(double(ratio) * double(maxAbs)));
     const int64_t L = std::clamp<int64_t>(halfWindow, 0, n);
-    static thread_local std::vector<float> out;
-    out.resize(static_cast<std::size_t>(n));
+    static thread_local std::vector<double> energies;
+    static thread_local std::vector<int32_t> counts;
+    energies.resize(static_cast<std::size_t>(n));
+    counts.resize(static_cast<std::size_t>(n));
     double energy = 0;
-    int64_t nonzero = 0;
+    int32_t nonzero = 0;
     const auto add = [&](int64_t i) {
         const double v = values[i];
         if (v != 0) {
@@ -324,10 +345,8 @@ void AgcTrace(float* values, int64_t halfWindow, int n, float maxAbs, float rati
                 }
             }
         }
-        float r = 0;
-        if (nonzero > 0 && energy >= 0) r = float(std::sqrt(energy / double(nonzero)));
-        out[std::size_t(k)] =
-            r > 0 ? float(FiniteFloatValue(gain / double(r) * double(values[k]))) : 0.0f;
+        energies[std::size_t(k)] = energy;
+        counts[std::size_t(k)] = nonzero;
     }
-    std::copy(out.begin(), out.end(), values);
+    ApplyAgcGain(values, energies.data(), counts.data(), n, gain);
 }
