@@ -1,0 +1,139 @@
+#include "tools/expr/header_recalc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/file_checks.h"
+#include "core/file_list.h"
+#include "core/interaction.h"
+#include "core/segy_file.h"
+#include "tools/expr/expression.h"
+
+namespace {
+
+std::string FileNameOnly(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void ShowExpressionError(const std::string& expression, const ExpressionError& error,
+                         Interaction& ui) {
+    ui.message(MessageKind::Error,
+               "unable to evaluate expression\r\n" + expression + "\r\n" + error.description,
+               "Error",
+               MessageButtons::Abort);
+}
+
+bool IsFloatFormat(HeaderValueFormat format) {
+    return format == HeaderValueFormat::IbmFloat || format == HeaderValueFormat::IeeeFloat;
+}
+
+}  // namespace
+
+std::string CheckRecalcSettings(const RecalcSettings& s) {
+    for (const auto& [byte, format] : {std::pair{s.h1Byte, s.h1Format},
+                                       std::pair{s.h2Byte, s.h2Format},
+                                       std::pair{s.h3Byte, s.h3Format}}) {
+        std::string problem = CheckByteLocation(byte, format, kTraceHeaderBytes);
+        if (!problem.empty()) return problem;
+    }
+    return {};
+}
+
+void StoreRecalculatedValue(double value, HeaderValueFormat format, int offset, uint8_t* header) {
+    WriteHeaderValue(value, format, Rounding::HalfAwayFromZero, std::size_t(offset), header);
+}
+
+RecalcResult RecalculateHeaders(const std::vector<std::string>& checkedPaths,
+                                const RecalcSettings& settings, Interaction& ui) {
+    RecalcResult result;
+    const std::string problem = CheckRecalcSettings(settings);
+    if (!problem.empty()) {
+        ui.error(problem);
+        return result;
+    }
+    const int h1Offset = settings.h1Byte - 1;
+    const int h2Offset = settings.h2Byte - 1;
+    const int h3Offset = settings.h3Byte - 1;
+    ExpressionVariables variables;
+    HeaderExpression expression;
+    expression.RegisterVariables(variables);
+    ExpressionError error;
+    bool failed = !expression.SetText(settings.expression, error);
+    uint8_t header[kTraceHeaderBytes];
+    std::string stoppedAt;
+
+    if (!failed) {
+        ForEachCheckedSegyFile(checkedPaths, ui, [&](SegyFile& file) {
+            if (!file.IsWritable()) {
+                ui.error(ReadOnlyWriteText(file.fileName));
+                return true;
+            }
+            variables.nsamp = file.samplesPerTrace;
+            variables.sampint = file.sampleInterval;
+            int64_t first = 1;
+            int64_t last = file.traceCount;
+            if (settings.traceRange) {
+                first = std::max<int64_t>(settings.firstTrace, 1);
+                last = std::min<int64_t>(settings.lastTrace, file.traceCount);
+            }
+            ui.setProgressRange(int(std::min(first, int64_t(kMaxTraceCount))),
+                                int(std::clamp<int64_t>(last, first, kMaxTraceCount)));
+            ui.setStatus("Processing file: " + FileNameOnly(file.fileName));
+            try {
+                for (int64_t t = first; t <= last; ++t) {
+                    ui.setProgress(int(t));
+                    std::fill(std::begin(header), std::end(header), uint8_t(0));
+                    file.ReadTraceHeader(int(t), header);
+                    variables.h1 =
+                        ReadHeaderValue(header, std::size_t(h1Offset), settings.h1Format);
+                    variables.h2 =
+                        ReadHeaderValue(header, std::size_t(h2Offset), settings.h2Format);
+                    variables.tn = double(t);
+                    double value = 0;
+                    if (!expression.Evaluate(value, error)) {
+                        failed = true;
+                        return false;
+                    }
+                    if (IsFloatFormat(settings.h3Format) &&
+                        std::fabs(value) > double(std::numeric_limits<float>::max())) {
+                        // A single-precision word would hold an infinity: not a value.
+                        error = ExpressionError{"the result " + FormatGeneral(value) +
+                                                    " is too large for a 32-bit float",
+                                                -1};
+                        failed = true;
+                        return false;
+                    }
+                    StoreRecalculatedValue(value, settings.h3Format, h3Offset, header);
+                    file.WriteTraceHeader(int(t), header);
+                    ++result.tracesConverted;
+                    ui.pump();
+                    if (t < last && ui.stopRequested()) {
+                        result.stopped = true;
+                        stoppedAt = "Conversion stopped in " + file.fileName + " after trace " +
+                                    std::to_string(t) + ".";
+                        return false;
+                    }
+                }
+            } catch (const IoError& e) {
+                ui.error(e.what());
+            }
+            return !ui.stopRequested();
+        });
+    }
+    expression.RemoveVariables();
+    if (failed) {
+        result.expressionError = true;
+        result.errorPosition = error.position;
+        ShowExpressionError(settings.expression, error, ui);
+    }
+    ui.setStatus(std::string());
+    ui.message(MessageKind::Plain,
+               result.stopped ? stoppedAt : "Conversion completed",
+               std::to_string(result.tracesConverted) + " traces converted",
+               MessageButtons::Ok);
+    ui.setProgressRange(0, 1);
+    ui.setProgress(0);
+    return result;
+}
