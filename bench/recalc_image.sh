@@ -3,7 +3,8 @@
 # a large file beside cat of the same bytes. Runs are paired (the baseline, then the tool, over
 # and over) and the median of the per-pair ratios is reported, as the machine's load changes
 # between runs. Goals: recalculation at least as fast as segyio reading the word (ratio <= 1);
-# the picture, which reads every trace once for its statistics, within 3 x cat.
+# the picture, which reads every trace once for its statistics, within 3 x cat. The time of the
+# statistics pass alone is shown too.
 #
 #   bash bench/recalc_image.sh [TRACES] [MEGABYTES]   (defaults 1000000 and 1024)
 #
@@ -47,11 +48,13 @@ big="$scratch/section.sgy"
 trace_bytes=$((240 + 1000 * 4))
 [ -f "$big" ] || "$bench" make "$big" $((size_mb * 1048576 / trace_bytes)) 1000
 cat "$big" > /dev/null
-ratios=() ours=() theirs=()
+ratios=() ours=() theirs=() stats=()
 for ((i = 0; i < runs; i++)); do
+  start=$(now); "$bench" stats "$big" > /dev/null
+  stats+=("$(elapsed "$start")")
   start=$(now); cat "$big" > /dev/null
   cat_s=$(elapsed "$start")
-  start=$(now); "$bench" image "$big" "$scratch" > /dev/null
+  start=$(now); "$bench" image "$big" "$scratch" > /dev/null 2>&1
   image_s=$(elapsed "$start")
   theirs+=("$cat_s"); ours+=("$image_s")
   ratios+=("$(echo "$image_s / $cat_s" | bc -l)")
@@ -59,5 +62,7 @@ done
 printf 'picture of %d MB: %.3f s | cat %.3f s | ratio %.2f (median of %d pairs)\n' \
   "$(($(stat -c %s "$big") / 1048576))" "$(median_of "${ours[@]}")" "$(median_of "${theirs[@]}")" \
   "$(median_of "${ratios[@]}")" "$runs"
+printf '  of which the amplitude statistics (every trace read and decoded once): %.3f s\n' \
+  "$(median_of "${stats[@]}")"
 
 [ -n "${BENCH_DIR:-}" ] || rm -rf "$scratch"

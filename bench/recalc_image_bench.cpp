@@ -4,6 +4,8 @@
 //   trevmar_recalc_image_bench make FILE TRACES SAMPLES   IBM-float traces with header words
 //   trevmar_recalc_image_bench recalc FILE                H3 (byte 21) = H1 (byte 1) * 2 + 1
 //   trevmar_recalc_image_bench image FILE FOLDER          the picture of FILE, saved in FOLDER
+//   trevmar_recalc_image_bench stats FILE                 the amplitude statistics alone, the
+//                                                         picture's first pass
 // Each command prints its own wall time in seconds.
 #include <QGuiApplication>
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "tools/expr/header_recalc.h"
 #include "tools/image/section_export.h"
 #include "tools/image/section_text.h"
+#include "tools/signal/amplitude_stats.h"
 
 namespace {
 
@@ -37,7 +40,8 @@ int Make(const std::string& path, long traces, int samples) {
         for (int k = 1; k <= samples; ++k) {
             // Reflections that dip across the line, with some noise.
             const double v = 1000 * std::sin(k * 0.35 + t * 0.01) * std::exp(-k / 900.0) +
-                             200 * std::sin(k * 0.05 - t * 0.003) + double((t * 7 + k * 13) % 41) - 20;
+                             200 * std::sin(k * 0.05 - t * 0.003) + double((t * 7 + k * 13) % 41) -
+                             20;
             FloatToIbm(float(v), 240 + std::size_t(k - 1) * 4, trace.data());
         }
         file->AppendTrace(trace.data());
@@ -85,6 +89,14 @@ int main(int argc, char** argv) {
         const ImageRunResult result = MakeImages({argv[2]}, s, &painter, ui);
         std::printf("%.4f %d\n", Seconds(start), result.imagesSaved);
         return result.imagesSaved == 1 ? 0 : 1;
+    }
+    if (mode == "stats" && argc == 3) {
+        auto file = SegyFile::Open(argv[2], ui);
+        if (!file) return 1;
+        const auto start = std::chrono::steady_clock::now();
+        const auto stats = ComputeFileStats(*file);
+        std::printf("%.4f %g\n", Seconds(start), stats ? double(stats->medianRms) : 0.0);
+        return 0;
     }
     std::fprintf(stderr, "usage: see the head of recalc_image_bench.cpp\n");
     return 2;

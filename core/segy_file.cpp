@@ -339,6 +339,15 @@ int64_t SegyFile::AppendTraceBytes(CopyEnd from, int64_t offset, int64_t traces,
     return appended;
 }
 
+void SegyFile::WriteTraces(int first, int count, const uint8_t* buffer) {
+    if (count < 1) return;
+    if (first < 1 || int64_t(first) + count - 1 > traceCount)
+        throw IoError("Cannot write traces " + std::to_string(first) + " to " +
+                      std::to_string(int64_t(first) + count - 1) + " of file \"" + fileName +
+                      "\": the file holds " + std::to_string(traceCount) + " traces.");
+    WriteAt(TraceOffset(first), buffer, std::size_t(count) * std::size_t(traceSize));
+}
+
 void SegyFile::ReadTraceHeader(int n, uint8_t* buffer) {
     ReadAt(TraceOffset(n), buffer, kTraceHeaderBytes, "a trace header");
 }

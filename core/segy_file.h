@@ -78,6 +78,9 @@ public:
     // byte `offset` of another open file, such as one this object does not read as SEG-Y.
     int64_t AppendTraceBytes(CopyEnd from, int64_t offset, int64_t traces,
                              const std::function<bool(int64_t)>& afterChunk = {});
+    // Traces first..first+count-1, which must lie in the file, written back in one call: for
+    // tools that change every trace of long runs in place.
+    void WriteTraces(int first, int count, const uint8_t* buffer);
     void ReadTraceHeader(int n, uint8_t* buffer);
     void WriteTraceHeader(int n, const uint8_t* buffer);
 

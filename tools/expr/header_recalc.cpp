@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/file_checks.h"
 #include "core/file_list.h"
@@ -27,6 +28,21 @@ void ShowExpressionError(const std::string& expression, const ExpressionError& e
 
 bool IsFloatFormat(HeaderValueFormat format) {
     return format == HeaderValueFormat::IbmFloat || format == HeaderValueFormat::IeeeFloat;
+}
+
+constexpr int64_t kRunBytes = 1 << 20;
+
+// The value for the output word, or false with the error: the expression's own, or a value too
+// large for a single-precision word (which would hold an infinity).
+bool Evaluate(HeaderExpression& expression, HeaderValueFormat out, double& value,
+              ExpressionError& error) {
+    if (!expression.Evaluate(value, error)) return false;
+    if (IsFloatFormat(out) && std::fabs(value) > double(std::numeric_limits<float>::max())) {
+        error = ExpressionError{
+            "the result " + FormatGeneral(value) + " is too large for a 32-bit float", -1};
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -61,7 +77,6 @@ RecalcResult RecalculateHeaders(const std::vector<std::string>& checkedPaths,
     expression.RegisterVariables(variables);
     ExpressionError error;
     bool failed = !expression.SetText(settings.expression, error);
-    uint8_t header[kTraceHeaderBytes];
     std::string stoppedAt;
 
     if (!failed) {
@@ -81,44 +96,50 @@ RecalcResult RecalculateHeaders(const std::vector<std::string>& checkedPaths,
             ui.setProgressRange(int(std::min(first, int64_t(kMaxTraceCount))),
                                 int(std::clamp<int64_t>(last, first, kMaxTraceCount)));
             ui.setStatus("Processing file: " + FileNameOnly(file.fileName));
+            // Whole traces in runs: read ahead, changed in memory and written back with one call
+            // per run. Two calls for every trace header took several times longer than the rest.
+            const int64_t runLength = std::max<int64_t>(1, kRunBytes / file.traceSize);
+            std::vector<uint8_t> run(
+                std::size_t(std::min(runLength, std::max<int64_t>(last - first + 1, 1))) *
+                std::size_t(file.traceSize));
+            bool ended = false;
             try {
-                for (int64_t t = first; t <= last; ++t) {
-                    ui.setProgress(int(t));
-                    std::fill(std::begin(header), std::end(header), uint8_t(0));
-                    file.ReadTraceHeader(int(t), header);
-                    variables.h1 =
-                        ReadHeaderValue(header, std::size_t(h1Offset), settings.h1Format);
-                    variables.h2 =
-                        ReadHeaderValue(header, std::size_t(h2Offset), settings.h2Format);
-                    variables.tn = double(t);
-                    double value = 0;
-                    if (!expression.Evaluate(value, error)) {
-                        failed = true;
-                        return false;
+                for (int64_t runFirst = first; runFirst <= last && !ended; runFirst += runLength) {
+                    const int64_t count = std::min(runLength, last - runFirst + 1);
+                    int64_t done = 0;  // traces of the run changed in memory
+                    for (int64_t t = runFirst; t < runFirst + count; ++t) {
+                        ui.setProgress(int(t));
+                        uint8_t* header =
+                            run.data() + std::size_t(t - runFirst) * std::size_t(file.traceSize);
+                        file.ReadTrace(int(t), header);
+                        variables.h1 =
+                            ReadHeaderValue(header, std::size_t(h1Offset), settings.h1Format);
+                        variables.h2 =
+                            ReadHeaderValue(header, std::size_t(h2Offset), settings.h2Format);
+                        variables.tn = double(t);
+                        double value = 0;
+                        if (!Evaluate(expression, settings.h3Format, value, error)) {
+                            failed = ended = true;
+                            break;
+                        }
+                        StoreRecalculatedValue(value, settings.h3Format, h3Offset, header);
+                        ++done;
+                        ui.pump();
+                        if (t < last && ui.stopRequested()) {
+                            result.stopped = ended = true;
+                            stoppedAt = "Conversion stopped in " + file.fileName + " after trace " +
+                                        std::to_string(t) + ".";
+                            break;
+                        }
                     }
-                    if (IsFloatFormat(settings.h3Format) &&
-                        std::fabs(value) > double(std::numeric_limits<float>::max())) {
-                        // A single-precision word would hold an infinity: not a value.
-                        error = ExpressionError{"the result " + FormatGeneral(value) +
-                                                    " is too large for a 32-bit float",
-                                                -1};
-                        failed = true;
-                        return false;
-                    }
-                    StoreRecalculatedValue(value, settings.h3Format, h3Offset, header);
-                    file.WriteTraceHeader(int(t), header);
-                    ++result.tracesConverted;
-                    ui.pump();
-                    if (t < last && ui.stopRequested()) {
-                        result.stopped = true;
-                        stoppedAt = "Conversion stopped in " + file.fileName + " after trace " +
-                                    std::to_string(t) + ".";
-                        return false;
-                    }
+                    // The traces before an error are written; the one it happened at is not.
+                    file.WriteTraces(int(runFirst), int(done), run.data());
+                    result.tracesConverted += done;
                 }
             } catch (const IoError& e) {
                 ui.error(e.what());
             }
+            if (ended) return false;
             return !ui.stopRequested();
         });
     }

@@ -78,6 +78,7 @@ TModifyHeadersForm::TModifyHeadersForm() {
     inputGrid->addWidget(Header2FormatIn, 1, 1);
     inputGrid->addWidget(FieldLabel(input, "H2 header byte pos", Header2ByteLocIn), 1, 2);
     inputGrid->addWidget(Header2ByteLocIn, 1, 3);
+    inputGrid->setColumnStretch(4, 1);
 
     auto* expression = new QGroupBox("Expression", HeadersGroup);
     ExprEdit = Hinted(new TExpressionEdit("H1", expression),

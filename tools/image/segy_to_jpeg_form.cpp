@@ -169,6 +169,7 @@ TSegyToJpegForm::TSegyToJpegForm() {
     Row(directionGrid, 1, "XY format", XYFormat);
     Row(directionGrid, 2, "X byte loc", XByteLoc);
     Row(directionGrid, 3, "Y byte loc", YByteLoc);
+    directionGrid->setRowStretch(4, 1);
     TFSCheckBox = Check(AnnotationGroup,
                         "TFSCheckBox",
                         "TFS  ( if recorded at byte 109)",

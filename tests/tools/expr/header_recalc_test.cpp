@@ -262,6 +262,36 @@ TEST(HeaderRecalc, AnErrorLaterEndsTheRunWhereItHappened) {
     EXPECT_EQ(ui.messages[1].title, "2 traces converted");
 }
 
+TEST(HeaderRecalc, LongTracesGoInSeveralRunsAndAnErrorStopsInTheMiddleOfOne) {
+    // Traces of 240 kB: four to a run of 1 MB.
+    TempDir dir;
+    const SegyLayout layout{60000, 1, 2000, 9};
+    const std::string a = WriteSegy(dir.file("a.sgy"), layout);
+    const std::vector<uint8_t> before = ReadBytes(a);
+    RecalcSettings s;
+    s.expression = "100/(TN-6)";
+    s.h3Byte = 9;
+    ScriptedInteraction ui;
+    ui.answer(Answer::Abort);
+    const RecalcResult result = RecalculateHeaders({a}, s, ui);
+    EXPECT_EQ(result.tracesConverted, 5);
+    const std::vector<uint8_t> after = ReadBytes(a);
+    ASSERT_EQ(after.size(), before.size());
+    for (int t = 1; t <= 9; ++t) {
+        const std::size_t header = 3600 + std::size_t(t - 1) * std::size_t(layout.traceSize());
+        const int32_t word = ReadInt32BE(after.data(), header + 8);
+        if (t <= 5)
+            EXPECT_EQ(word, int32_t(RoundHalfAway(100.0 / (t - 6)))) << t;
+        else
+            EXPECT_EQ(word, ReadInt32BE(before.data(), header + 8)) << t;
+        // Everything but the word is as it was, samples included.
+        for (std::size_t i = header; i < header + std::size_t(layout.traceSize()); ++i)
+            if (i < header + 8 || i >= header + 12) {
+                ASSERT_EQ(after[i], before[i]) << t << " " << i;
+            }
+    }
+}
+
 TEST(HeaderRecalc, TheErrorSaysWhereInTheExpression) {
     TempDir dir;
     const std::string a = WriteSegy(dir.file("a.sgy"), SegyLayout{kSamples, 1, 2000, 2});
