@@ -248,7 +248,7 @@ std::vector<SectionText> SectionTexts(const SectionSettings& s, const SectionGeo
         for (int64_t ms = first; ms <= info.tls; ms += s.labelIncrement) {
             const double y = yOf(ms);
             if (y > g.height) break;
-            const int row = int(std::trunc(y));
+            const int row = int(std::max(std::trunc(y), -1e9));  // far above: still off the picture
             texts.push_back({r - 3 * size, row, Formatted("%3.1f -", double(ms) / 1000.0), false});
             texts.push_back(
                 {int(w - r + size / 2), row, Formatted("- %3.1f", double(ms) / 1000.0), false});
