@@ -331,4 +331,39 @@ TEST_F(RecalcJpegFormsTest, ARefusedSizeAndTheOutputFolderButton) {
     f->hide();
 }
 
+TEST_F(RecalcJpegFormsTest, ClosingEitherWindowStopsItsRunAfterTheCurrentTrace) {
+    const std::string path = WriteSegy(dir.file("a.sgy"), SegyLayout{4, 1, 2000, 6});
+    ModifyHeadersForm->FileList->AddFiles({path});
+    ModifyHeadersForm->ExprEdit->setText("-5");
+    ModifyHeadersForm->show();
+    ui.onPump = [](int pumps) {
+        if (pumps == 2) ModifyHeadersForm->CloseButton->click();
+    };
+    ModifyHeadersForm->Convert->click();
+    ui.onPump = nullptr;
+    QApplication::processEvents();
+    EXPECT_FALSE(ModifyHeadersForm->isVisible()) << "the window closes once the run has ended";
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Conversion stopped in " + path + " after trace 2.");
+    EXPECT_EQ(ui.messages[0].title, "2 traces converted");
+    ModifyHeadersForm->ExprEdit->setText("H1");
+
+    ui.clear();
+    const std::string line = dir.file("line.sgy");
+    WriteSectionFile(line, 6, 10, 4000, [](int, int k) { return float(k); });
+    SegyToJpegForm->FileList->AddFiles({line});
+    SegyToJpegForm->show();
+    ui.onPump = [](int pumps) {
+        if (pumps == 8) SegyToJpegForm->BitBtn1->click();
+    };
+    SegyToJpegForm->Button1->click();
+    ui.onPump = nullptr;
+    QApplication::processEvents();
+    EXPECT_FALSE(SegyToJpegForm->isVisible());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "Making images stopped in " + line +
+                  "; no image was saved for it. 0 images were saved before it.");
+}
+
 }  // namespace
