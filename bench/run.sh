@@ -11,7 +11,8 @@
 #
 # The datum conversion of trace headers is timed beside cs2cs by bench/datum.sh, clipping,
 # scaling and AGC beside cp by bench/amplitude.sh, and filtering and resampling beside SciPy by
-# bench/signal.sh; all three run at the end.
+# bench/signal.sh, header recalculation and section pictures beside segyio and cat by
+# bench/recalc_image.sh; all four run at the end.
 #
 # Set TREVMAR_BUILD_DIR to use another build, BENCH_DIR for the scratch folder, RUNS for the
 # number of timed runs of each side (the median is reported).
@@ -133,5 +134,8 @@ BENCH_DIR= bash "$here/bench/amplitude.sh" "$size_mb"
 
 # Band-pass filtering and resampling beside SciPy, in samples per second.
 BENCH_DIR= bash "$here/bench/signal.sh" "$size_mb"
+
+# Header recalculation beside segyio reading the word, the section picture beside cat.
+BENCH_DIR= bash "$here/bench/recalc_image.sh" 1000000 "$size_mb"
 
 [ -n "${BENCH_DIR:-}" ] || rm -rf "$scratch"

@@ -276,14 +276,6 @@ void SegyFile::WriteTrace(int n, const uint8_t* buffer) {
     WriteAt(TraceOffset(n), buffer, std::size_t(traceSize));
 }
 
-void SegyFile::WriteTraces(int first, int count, const uint8_t* buffer) {
-    if (count <= 0) return;
-    if (first < 1 || int64_t(first) + count - 1 > traceCount)
-        throw IoError("Cannot write to file \"" + fileName + "\". Traces " + std::to_string(first) +
-                      " to " + std::to_string(int64_t(first) + count - 1) + " are not all in it.");
-    WriteAt(TraceOffset(first), buffer, std::size_t(count) * std::size_t(traceSize));
-}
-
 void SegyFile::AppendTrace(const uint8_t* buffer) {
     RequireWritable();
     if (appended_.empty()) appendOffset_ = endOffset_;
@@ -345,6 +337,15 @@ int64_t SegyFile::AppendTraceBytes(CopyEnd from, int64_t offset, int64_t traces,
         if (afterChunk && !afterChunk(appended)) break;
     }
     return appended;
+}
+
+void SegyFile::WriteTraces(int first, int count, const uint8_t* buffer) {
+    if (count < 1) return;
+    if (first < 1 || int64_t(first) + count - 1 > traceCount)
+        throw IoError("Cannot write traces " + std::to_string(first) + " to " +
+                      std::to_string(int64_t(first) + count - 1) + " of file \"" + fileName +
+                      "\": the file holds " + std::to_string(traceCount) + " traces.");
+    WriteAt(TraceOffset(first), buffer, std::size_t(count) * std::size_t(traceSize));
 }
 
 void SegyFile::ReadTraceHeader(int n, uint8_t* buffer) {

@@ -66,9 +66,6 @@ public:
     // Every failure throws IoError.
     void ReadTrace(int n, uint8_t* buffer);
     void WriteTrace(int n, const uint8_t* buffer);
-    // Writes `count` whole traces from trace `first` on (1 <= first, first + count - 1 <=
-    // traceCount) from one buffer in one call.
-    void WriteTraces(int first, int count, const uint8_t* buffer);
     void AppendTrace(const uint8_t* buffer);  // may be buffered; see Flush
     // Appends traces first..last of `from`, a file of the same trace size, whole and unchanged:
     // the kernel copies them where it can (see core/trace_copy). Runs in chunks of a few
@@ -81,6 +78,9 @@ public:
     // byte `offset` of another open file, such as one this object does not read as SEG-Y.
     int64_t AppendTraceBytes(CopyEnd from, int64_t offset, int64_t traces,
                              const std::function<bool(int64_t)>& afterChunk = {});
+    // Traces first..first+count-1, which must lie in the file, written back in one call: for
+    // tools that change every trace of long runs in place.
+    void WriteTraces(int first, int count, const uint8_t* buffer);
     void ReadTraceHeader(int n, uint8_t* buffer);
     void WriteTraceHeader(int n, const uint8_t* buffer);
 

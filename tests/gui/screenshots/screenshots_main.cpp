@@ -37,10 +37,12 @@
 #include "tools/edit/cut_batch_form.h"
 #include "tools/edit/cut_form.h"
 #include "tools/edit/report_form.h"
+#include "tools/expr/modify_headers_form.h"
 #include "tools/headers/check_form.h"
 #include "tools/headers/graph_form.h"
 #include "tools/headers/headers_form.h"
 #include "tools/headers/interpolate_header_form.h"
+#include "tools/image/segy_to_jpeg_form.h"
 #include "tools/nav/about_datconv_form.h"
 #include "tools/nav/ascii_xy_converter_form.h"
 #include "tools/nav/converter_form.h"
@@ -315,6 +317,11 @@ int main(int argc, char** argv) {
         ScaleAmpForm->reject();
     });
     ScaleAmpForm->exec();
+    ModifyHeadersForm->TraceRangeCheckBox->setChecked(true);
+    ModifyHeadersForm->ExprEdit->setText("(H1 + H2) / 100 + TN * SAMPINT");
+    shootTool(ModifyHeadersForm, ModifyHeadersForm->FileList, "recalculate.png");
+    SegyToJpegForm->DirField->setText(folder);
+    shootTool(SegyToJpegForm, SegyToJpegForm->FileList, "segy2jpeg.png");
     DestroyAllWindows();
     return 0;
 }

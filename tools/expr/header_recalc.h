@@ -1,0 +1,46 @@
+// Recalculating one trace-header word of every trace (or of a range of traces) of many files,
+// in place, from an expression of two other header words, the trace number and two values of
+// the binary header. With the expression "H1" it copies a word or changes its number format.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/number_formats.h"
+
+class Interaction;
+
+struct RecalcSettings {
+    HeaderValueFormat h1Format = HeaderValueFormat::Int32;
+    int h1Byte = 1;  // 1-based byte positions in the 240-byte trace header
+    HeaderValueFormat h2Format = HeaderValueFormat::Int32;
+    int h2Byte = 1;
+    std::string expression = "H1";
+    HeaderValueFormat h3Format = HeaderValueFormat::Int32;
+    int h3Byte = 1;
+    bool traceRange = false;  // false: every trace of each file
+    int64_t firstTrace = 1;
+    int64_t lastTrace = 2147483647;
+};
+
+struct RecalcResult {
+    int64_t tracesConverted = 0;
+    bool expressionError = false;
+    int errorPosition = -1;  // where in the expression text the error is; -1: nowhere in particular
+    bool stopped = false;    // the window was closed during the run
+};
+
+// The message of a byte position where the word does not fit in the header, or empty.
+std::string CheckRecalcSettings(const RecalcSettings& settings);
+
+// The "Convert" command over the checked files, in list order. The expression is parsed once.
+// An expression error shows "unable to evaluate expression" with the expression and the
+// evaluator's description (one "Abort" button) and ends the run: the trace it happened at is not
+// written. Every run ends with "Conversion completed", titled with the count of traces written.
+RecalcResult RecalculateHeaders(const std::vector<std::string>& checkedPaths,
+                                const RecalcSettings& settings, Interaction& ui);
+
+// The value stored for a result: integers rounded half away from zero and keeping their low 32 or
+// 16 bits, floats rounded to single precision.
+void StoreRecalculatedValue(double value, HeaderValueFormat format, int offset, uint8_t* header);
