@@ -138,4 +138,7 @@ BENCH_DIR= bash "$here/bench/signal.sh" "$size_mb"
 # Header recalculation beside segyio reading the word, the section picture beside cat.
 BENCH_DIR= bash "$here/bench/recalc_image.sh" 1000000 "$size_mb"
 
+# The command line front end beside cp, segyio and the same work in-process.
+BENCH_DIR= bash "$here/bench/cli.sh" "$size_mb"
+
 [ -n "${BENCH_DIR:-}" ] || rm -rf "$scratch"

@@ -1,0 +1,200 @@
+#include "cli/command_line.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+std::string DoubleText(double value) {
+    std::ostringstream out;
+    out.precision(15);
+    out << value;
+    return out.str();
+}
+
+}  // namespace
+
+std::string ParseInt32(const std::string& text, int32_t& value) {
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX)
+        return "\"" + text + "\" is not a whole number from -2147483648 to 2147483647";
+    value = int32_t(parsed);
+    return std::string();
+}
+
+std::string ParseReal(const std::string& text, double& value) {
+    char* end = nullptr;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(parsed))
+        return "\"" + text + "\" is not a number";
+    value = parsed;
+    return std::string();
+}
+
+const char* FormatName(HeaderValueFormat format) {
+    switch (format) {
+        case HeaderValueFormat::Int32: return "int32";
+        case HeaderValueFormat::IbmFloat: return "ibm";
+        case HeaderValueFormat::IeeeFloat: return "ieee";
+        case HeaderValueFormat::Int16: return "int16";
+    }
+    return "int32";
+}
+
+std::string ParseFormat(const std::string& text, HeaderValueFormat& format) {
+    const HeaderValueFormat all[] = {HeaderValueFormat::Int32,
+                                     HeaderValueFormat::IbmFloat,
+                                     HeaderValueFormat::IeeeFloat,
+                                     HeaderValueFormat::Int16};
+    for (int i = 0; i < 4; ++i)
+        if (text == FormatName(all[i]) || text == std::to_string(i) ||
+            text == kHeaderValueFormatTexts[i]) {
+            format = all[i];
+            return std::string();
+        }
+    return "\"" + text + "\" is not a word format (int32, ibm, ieee or int16)";
+}
+
+CliCommand::CliCommand(std::string name, std::string operands, std::string summary)
+    : name_(std::move(name)), operands_(std::move(operands)), summary_(std::move(summary)) {}
+
+void CliCommand::addOption(CliOption option) { options_.push_back(std::move(option)); }
+
+void CliCommand::addSwitch(const std::string& name, bool& target, const std::string& help) {
+    addOption({name, "", help, "", [&target](const std::string&) {
+                   target = true;
+                   return std::string();
+               }});
+}
+
+void CliCommand::addInt(const std::string& name, int32_t& target, const std::string& help) {
+    addOption({name, "N", help, std::to_string(target), [&target](const std::string& text) {
+                   return ParseInt32(text, target);
+               }});
+}
+
+void CliCommand::addDouble(const std::string& name, double& target, const std::string& help) {
+    addOption({name, "X", help, DoubleText(target), [&target](const std::string& text) {
+                   return ParseReal(text, target);
+               }});
+}
+
+void CliCommand::addFloat(const std::string& name, float& target, const std::string& help) {
+    addOption({name, "X", help, DoubleText(target), [&target](const std::string& text) {
+                   double value = 0;
+                   std::string problem = ParseReal(text, value);
+                   if (problem.empty()) target = float(value);
+                   return problem;
+               }});
+}
+
+void CliCommand::addText(const std::string& name, const std::string& argument, std::string& target,
+                         const std::string& help) {
+    addOption({name, argument, help, target, [&target](const std::string& text) {
+                   target = text;
+                   return std::string();
+               }});
+}
+
+void CliCommand::addFormat(const std::string& name, HeaderValueFormat& target,
+                           const std::string& help) {
+    addOption({name, "FORMAT", help, FormatName(target), [&target](const std::string& text) {
+                   return ParseFormat(text, target);
+               }});
+}
+
+void CliCommand::setOperandCount(int minimum, int maximum) {
+    minimum_ = minimum;
+    maximum_ = maximum;
+}
+
+void CliCommand::setRun(
+    std::function<int(const std::vector<std::string>&, ConsoleInteraction&)> run) {
+    run_ = std::move(run);
+}
+
+std::string CliCommand::help() const {
+    std::ostringstream out;
+    out << "usage: trevmar-cli " << name_ << " [OPTION...] " << operands_ << "\n"
+        << summary_ << "\n\noptions:\n";
+    for (const CliOption& option : options_) {
+        std::string left =
+            "  --" + option.name + (option.argument.empty() ? "" : " " + option.argument);
+        if (left.size() < 30)
+            left.append(30 - left.size(), ' ');
+        else
+            left += "\n" + std::string(30, ' ');
+        out << left << option.help;
+        if (!option.fallback.empty()) out << " (default " << option.fallback << ")";
+        out << "\n";
+    }
+    out << "  --yes, --no                 answer the tool's Yes/No and OK/Cancel questions\n"
+           "  --on-error abort|retry|ignore\n"
+           "                              answer the tool's Abort/Retry/Ignore questions\n"
+           "  --help                      this text\n";
+    return out.str();
+}
+
+bool CliCommand::parse(const std::vector<std::string>& arguments,
+                       std::vector<std::string>& operands, std::string& problem,
+                       bool& helpAsked) const {
+    helpAsked = false;
+    bool optionsEnd = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnd || argument.size() < 3 || argument.compare(0, 2, "--") != 0) {
+            if (argument == "--") {
+                optionsEnd = true;
+                continue;
+            }
+            operands.push_back(argument);
+            continue;
+        }
+        if (argument == "--help") {
+            helpAsked = true;
+            return true;
+        }
+        std::string name = argument.substr(2), value;
+        bool valueGiven = false;
+        const std::size_t equals = name.find('=');
+        if (equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.erase(equals);
+            valueGiven = true;
+        }
+        const CliOption* found = nullptr;
+        for (const CliOption& option : options_)
+            if (option.name == name) found = &option;
+        if (!found) {
+            problem = "unknown option --" + name;
+            return false;
+        }
+        if (found->argument.empty()) {
+            if (valueGiven) {
+                problem = "--" + name + " takes no value";
+                return false;
+            }
+        } else if (!valueGiven) {
+            if (i + 1 >= arguments.size()) {
+                problem = "--" + name + " needs a value (" + found->argument + ")";
+                return false;
+            }
+            value = arguments[++i];
+        }
+        const std::string wrong = found->take(value);
+        if (!wrong.empty()) {
+            problem = "--" + name + ": " + wrong;
+            return false;
+        }
+    }
+    const int count = int(operands.size());
+    if (count < minimum_ || (maximum_ >= 0 && count > maximum_)) {
+        problem = "expects " + operands_;
+        return false;
+    }
+    return true;
+}

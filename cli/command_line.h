@@ -1,0 +1,71 @@
+// The subcommands of trevmar-cli and their options. Each subcommand declares its options with
+// the variable each one sets, so the defaults the help prints are the values the settings start
+// from: the window's own defaults.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/number_formats.h"
+
+class ConsoleInteraction;
+
+struct CliOption {
+    std::string name;      // without the leading "--"
+    std::string argument;  // "N", "FILE", ...; empty for a switch
+    std::string help;
+    std::string fallback;  // the default as help shows it; empty for none
+    // Takes the value (empty for a switch); returns why it cannot, or empty.
+    std::function<std::string(const std::string&)> take;
+};
+
+class CliCommand {
+public:
+    CliCommand(std::string name, std::string operands, std::string summary);
+
+    const std::string& name() const { return name_; }
+    const std::string& summary() const { return summary_; }
+
+    void addSwitch(const std::string& name, bool& target, const std::string& help);
+    void addInt(const std::string& name, int32_t& target, const std::string& help);
+    void addDouble(const std::string& name, double& target, const std::string& help);
+    void addFloat(const std::string& name, float& target, const std::string& help);
+    void addText(const std::string& name, const std::string& argument, std::string& target,
+                 const std::string& help);
+    void addFormat(const std::string& name, HeaderValueFormat& target, const std::string& help);
+    void addOption(CliOption option);
+
+    // Operands (the files) must number at least `minimum`, at most `maximum` (-1: any).
+    void setOperandCount(int minimum, int maximum);
+    // The work: gets the operands, returns the exit status (0 or 1).
+    void setRun(std::function<int(const std::vector<std::string>&, ConsoleInteraction&)> run);
+
+    std::string help() const;
+    // Applies the options and returns the operands; on a usage error returns false and sets
+    // `problem`.
+    bool parse(const std::vector<std::string>& arguments, std::vector<std::string>& operands,
+               std::string& problem, bool& helpAsked) const;
+    int run(const std::vector<std::string>& operands, ConsoleInteraction& ui) const {
+        return run_(operands, ui);
+    }
+
+private:
+    std::string name_, operands_, summary_;
+    std::vector<CliOption> options_;
+    int minimum_ = 1, maximum_ = -1;
+    std::function<int(const std::vector<std::string>&, ConsoleInteraction&)> run_;
+};
+
+// Value parsing shared by the commands; each returns why the text is not a value, or empty.
+std::string ParseInt32(const std::string& text, int32_t& value);
+std::string ParseReal(const std::string& text, double& value);
+// "int32", "ibm", "ieee", "int16" (or 0..3 as in the windows' lists).
+std::string ParseFormat(const std::string& text, HeaderValueFormat& format);
+const char* FormatName(HeaderValueFormat format);
+
+// Every subcommand, in the order help lists them.
+std::vector<CliCommand> HeaderCommands();
+std::vector<CliCommand> EditCommands();
+std::vector<CliCommand> SignalCommands();

@@ -1,0 +1,278 @@
+// validate, headers, graph, interpolate: the validation window and the header viewer with its
+// graph and interpolation dialogs.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "cli/command_line.h"
+#include "cli/console_interaction.h"
+#include "core/file_checks.h"
+#include "core/segy_file.h"
+#include "tools/headers/header_edit.h"
+#include "tools/headers/header_graph.h"
+#include "tools/headers/header_interpolation.h"
+#include "tools/headers/validation.h"
+
+namespace {
+
+// Opens a file for a command that changes it, or says why not.
+std::unique_ptr<SegyFile> OpenToChange(const std::string& path, ConsoleInteraction& ui) {
+    if (!CheckSegyFile(path, ui)) return nullptr;
+    auto file = SegyFile::Open(path, ui);
+    if (!file) return nullptr;
+    if (!MayChangeFile(path) || !file->IsWritable()) {
+        ui.error(ReadOnlyWriteText(path));
+        return nullptr;
+    }
+    return file;
+}
+
+std::unique_ptr<SegyFile> OpenToRead(const std::string& path, ConsoleInteraction& ui) {
+    if (!CheckSegyFile(path, ui)) return nullptr;
+    return SegyFile::Open(path, ui);
+}
+
+CliCommand Validate() {
+    struct Settings {
+        bool fixLength = false;
+        int32_t fixFormat = 0;
+    };
+    auto s = std::make_shared<Settings>();
+    CliCommand c("validate",
+                 "FILE...",
+                 "Checks each file and prints the report of the validation window; exit status 1\n"
+                 "when a report finds an error. The repairs change the files in place.");
+    c.addSwitch("fix-length",
+                s->fixLength,
+                "Fix variable trace length: rewrite each file with every trace of the length "
+                "its binary header gives");
+    c.addInt("fix-format",
+             s->fixFormat,
+             "store this format code (1, 2, 3, 5, 6 or 8) in each binary header; 0: do not");
+    c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
+        int status = 0;
+        if (s->fixFormat != 0) {
+            const int codes[] = {1, 2, 3, 5, 6, 8};
+            if (std::find(std::begin(codes), std::end(codes), s->fixFormat) == std::end(codes)) {
+                ui.fail("--fix-format: " + std::to_string(s->fixFormat) +
+                        " is not a sample format code");
+                return 1;
+            }
+            if (SetFormatCode(files, s->fixFormat, ui) != int(files.size())) status = 1;
+        }
+        if (s->fixLength) {
+            const RepairOutcome outcome = FixVariableTraceLength(files, ui);
+            if (!outcome.failed.empty() || outcome.stopped) status = 1;
+        }
+        for (const std::string& path : files) {
+            const FileReport report = ReportOnFile(path);
+            if (files.size() > 1) std::printf("%s\n", path.c_str());
+            for (const std::string& line : report.lines) {
+                std::printf("%s%s\n", files.size() > 1 ? "  " : "", line.c_str());
+                if (line.rfind("Error", 0) == 0) status = 1;
+            }
+        }
+        return status;
+    });
+    return c;
+}
+
+// BYTE:FORMAT:START:STEP
+std::string ParseWordSetting(const std::string& text, HeaderWordRange& range) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, ':');) parts.push_back(part);
+    if (parts.size() != 4) return "\"" + text + "\" is not BYTE:FORMAT:START:STEP";
+    int32_t byte = 0;
+    std::string problem = ParseInt32(parts[0], byte);
+    if (problem.empty()) problem = ParseFormat(parts[1], range.format);
+    if (!problem.empty()) return problem;
+    range.byteLocation = byte;
+    const bool integer =
+        range.format == HeaderValueFormat::Int32 || range.format == HeaderValueFormat::Int16;
+    if (integer) {
+        problem = ParseInt32(parts[2], range.integerInitial);
+        if (problem.empty()) problem = ParseInt32(parts[3], range.integerIncrement);
+    } else {
+        problem = ParseReal(parts[2], range.realInitial);
+        if (problem.empty()) problem = ParseReal(parts[3], range.realIncrement);
+    }
+    return problem;
+}
+
+CliCommand Headers() {
+    struct Settings {
+        bool text = false, binary = false, traces = false, reverse = false;
+        std::string set, textFile;
+        int32_t firstTrace = 1, lastTrace = 1;
+    };
+    auto s = std::make_shared<Settings>();
+    CliCommand c("headers",
+                 "FILE",
+                 "Prints the textual, binary or trace headers of a file (the textual and binary\n"
+                 "ones when nothing else is asked), or changes them in place.");
+    c.addSwitch("text", s->text, "print the textual header as lines of text");
+    c.addSwitch("binary", s->binary, "print the binary header: byte, name and value per row");
+    c.addSwitch("trace-headers",
+                s->traces,
+                "print the trace headers of --first-trace to --last-trace: every 4-byte word "
+                "as int32, IBM and IEEE, every 2-byte word as int16");
+    c.addInt("first-trace", s->firstTrace, "first trace printed or set");
+    c.addInt("last-trace", s->lastTrace, "last trace printed or set");
+    c.addText("set",
+              "BYTE:FORMAT:START:STEP",
+              s->set,
+              "write START + k * STEP into the word at BYTE of trace first + k (first to last)");
+    c.addSwitch("reverse", s->reverse, "reverse the order of the traces in place");
+    c.addText("text-file",
+              "FILE",
+              s->textFile,
+              "replace the textual header with the lines of this text file (40 lines of 80 "
+              "characters at most)");
+    c.setOperandCount(1, 1);
+    c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
+        const std::string& path = files[0];
+        ui.setSubject(path);
+        const bool changes = !s->set.empty() || s->reverse || !s->textFile.empty();
+        auto file = changes ? OpenToChange(path, ui) : OpenToRead(path, ui);
+        if (!file) return 1;
+        int status = 0;
+        if (!s->textFile.empty()) {
+            std::ifstream in(s->textFile, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            std::string all = text.str();
+            all.erase(std::remove(all.begin(), all.end(), '\r'), all.end());
+            if (!in || !TextFitsHeader(all)) {
+                ui.fail(in ? "Text too long: " + s->textFile : "cannot read " + s->textFile);
+                return 1;
+            }
+            std::vector<std::string> lines;
+            std::stringstream split(all);
+            for (std::string line; std::getline(split, line);) lines.push_back(line);
+            file->SetTextHeader(TextHeaderFromLines(lines).data());
+            file->WriteTextHeader();
+        }
+        if (!s->set.empty()) {
+            HeaderWordRange range;
+            const std::string problem = ParseWordSetting(s->set, range);
+            if (!problem.empty()) {
+                ui.fail("--set: " + problem);
+                return 1;
+            }
+            range.firstTrace = s->firstTrace;
+            range.lastTrace = s->lastTrace;
+            const int wanted =
+                std::abs(file->ClampTrace(range.lastTrace) - file->ClampTrace(range.firstTrace)) +
+                1;
+            const int written = SetHeaderWordOverTraces(*file, range, ui);
+            if (written != wanted) status = 1;
+            ui.notice("trace headers written: " + std::to_string(written));
+        }
+        if (s->reverse) {
+            const int pairs = ReverseTraces(*file, ui);
+            if (pairs != file->traceCount / 2) status = 1;
+        }
+        if (changes) return status;
+        if (!s->text && !s->binary && !s->traces) s->text = s->binary = true;
+        if (s->text)
+            for (const std::string& line : TextHeaderLines(file->textHeader.data()))
+                std::printf("%s\n", line.c_str());
+        if (s->binary)
+            for (int row = 1; row <= kBinaryHeaderRows; ++row)
+                std::printf("%d\t%s\t%d\n",
+                            BinaryHeaderRowFirstByte(row),
+                            BinaryHeaderRowName(row).c_str(),
+                            BinaryHeaderRowValue(file->binaryHeader.data(), row));
+        if (s->traces) {
+            std::vector<uint8_t> header(kTraceHeaderBytes);
+            const int first = file->ClampTrace(s->firstTrace),
+                      last = file->ClampTrace(s->lastTrace);
+            const int step = last >= first ? 1 : -1;
+            std::printf("trace,byte,int32,ibm,ieee,int16\n");
+            for (int t = first;; t += step) {
+                file->ReadTraceHeader(t, header.data());
+                const auto four = FourByteRows(header.data(), 1);
+                const auto two = TwoByteRows(header.data(), 1);
+                for (const TwoByteRow& row : two) {
+                    const FourByteRow* wide = nullptr;
+                    for (const FourByteRow& w : four)
+                        if (w.byte == row.byte) wide = &w;
+                    std::printf("%d,%d,%s,%s,%s,%s\n",
+                                t,
+                                row.byte,
+                                wide ? wide->int32.c_str() : "",
+                                wide ? wide->ibmFloat.c_str() : "",
+                                wide ? wide->ieeeFloat.c_str() : "",
+                                row.int16.c_str());
+                }
+                if (t == last || ui.stopRequested()) break;
+            }
+        }
+        return status;
+    });
+    return c;
+}
+
+CliCommand Graph() {
+    auto s = std::make_shared<GraphSettings>();
+    CliCommand c("graph",
+                 "FILE",
+                 "Prints one trace header word of every trace of a window of traces as CSV\n"
+                 "(trace,value), as the header graph draws it.");
+    c.addInt("byte-location", s->byteLocation, "byte position of the word");
+    c.addFormat("format", s->format, "word format: int32, ibm, ieee or int16");
+    c.addInt("start", s->start, "first trace");
+    c.addInt("window", s->window, "traces after the first");
+    c.setOperandCount(1, 1);
+    c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
+        ui.setSubject(files[0]);
+        auto file = OpenToRead(files[0], ui);
+        if (!file) return 1;
+        const GraphDrawing drawing =
+            DrawHeaderGraph(*file, *s, ui, [&ui] { return ui.stopRequested(); });
+        if (!drawing.problem.empty()) {
+            ui.error(drawing.problem);
+            return 1;
+        }
+        std::printf("trace,value\n");
+        for (const GraphPoint& point : drawing.points)
+            std::printf("%d,%.17g\n", point.trace, point.value);
+        return drawing.stopped ? 1 : 0;
+    });
+    return c;
+}
+
+CliCommand Interpolate() {
+    auto s = std::make_shared<HeaderInterpolation>();
+    CliCommand c("interpolate",
+                 "FILE",
+                 "Rewrites one trace header word linearly from a value at the first trace to a\n"
+                 "value at the last, in place.");
+    c.addInt("byte-location", s->byteLocation, "byte position of the word");
+    c.addFormat("format", s->format, "word format: int32, ibm, ieee or int16");
+    c.addInt("first-trace", s->firstTrace, "first trace");
+    c.addInt("last-trace", s->lastTrace, "last trace");
+    c.addDouble("first-value", s->firstValue, "value at the first trace");
+    c.addDouble("last-value", s->lastValue, "value at the last trace");
+    c.setOperandCount(1, 1);
+    c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
+        ui.setSubject(files[0]);
+        auto file = OpenToChange(files[0], ui);
+        if (!file) return 1;
+        const InterpolationResult result =
+            InterpolateHeaderWord(*file, *s, ui, [&ui] { return ui.stopRequested(); });
+        if (!result.problem.empty()) {
+            ui.error(result.problem);
+            return 1;
+        }
+        ui.notice("trace headers written: " + std::to_string(result.tracesWritten));
+        return result.stopped ? 1 : 0;
+    });
+    return c;
+}
+
+}  // namespace
+
+std::vector<CliCommand> HeaderCommands() { return {Validate(), Headers(), Graph(), Interpolate()}; }

@@ -1,0 +1,206 @@
+#include "cli/console_interaction.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+volatile std::sig_atomic_t interruptCount = 0;
+
+void OnInterrupt(int) {
+    interruptCount = interruptCount + 1;
+    if (interruptCount > 1) {
+        // A second Ctrl+C: the user wants out now.
+        std::signal(SIGINT, SIG_DFL);
+        std::raise(SIGINT);
+    }
+}
+
+long NowMilliseconds() {
+    using namespace std::chrono;
+    return long(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Message text as lines: CR LF and lone CR end lines like LF.
+std::string PlainLines(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+const char* AnswerName(Answer answer) {
+    switch (answer) {
+        case Answer::Ok: return "OK";
+        case Answer::Cancel: return "Cancel";
+        case Answer::Yes: return "Yes";
+        case Answer::No: return "No";
+        case Answer::Abort: return "Abort";
+        case Answer::Retry: return "Retry";
+        case Answer::Ignore: return "Ignore";
+    }
+    return "";
+}
+
+}  // namespace
+
+ConsoleInteraction::ConsoleInteraction(const ConsoleAnswers& answers, std::FILE* err,
+                                       bool progressShown)
+    : answers_(answers), err_(err), progressShown_(progressShown) {}
+
+void ConsoleInteraction::InstallInterruptHandler() {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool ConsoleInteraction::Interrupted() { return interruptCount > 0; }
+
+bool ConsoleInteraction::stopRequested() { return Interrupted(); }
+
+void ConsoleInteraction::clearProgressLine() {
+    if (!lineShown_) return;
+    std::fputs("\r\033[K", err_);
+    lineShown_ = false;
+}
+
+void ConsoleInteraction::notice(const std::string& text) {
+    clearProgressLine();
+    std::fprintf(err_, "%s\n", text.c_str());
+    std::fflush(err_);
+}
+
+void ConsoleInteraction::fail(const std::string& text) {
+    ++errors_;
+    notice("trevmar-cli: error: " + (subject_.empty() ? std::string() : subject_ + ": ") + text);
+}
+
+Answer ConsoleInteraction::message(MessageKind kind, const std::string& text,
+                                   const std::string& title, MessageButtons buttons) {
+    const char* label = kind == MessageKind::Error     ? "error: "
+                        : kind == MessageKind::Warning ? "warning: "
+                                                       : "";
+    if (kind == MessageKind::Error) ++errors_;
+    std::string line = std::string("trevmar-cli: ") + label;
+    if (!subject_.empty()) line += subject_ + ": ";
+    if (!title.empty()) line += PlainLines(title) + ": ";
+    notice(line + PlainLines(text));
+
+    const auto answered = [&](Answer answer, const char* flag) {
+        if (flag) notice(std::string("trevmar-cli: answered ") + AnswerName(answer) + "; " + flag);
+        return answer;
+    };
+    switch (buttons) {
+        case MessageButtons::Ok: return Answer::Ok;
+        case MessageButtons::Abort: return Answer::Abort;
+        case MessageButtons::OkCancel:
+            if (answers_.yes) return *answers_.yes ? Answer::Ok : Answer::Cancel;
+            return answered(Answer::Cancel, "give --yes to answer OK");
+        case MessageButtons::YesNo:
+            if (answers_.yes) return *answers_.yes ? Answer::Yes : Answer::No;
+            return answered(Answer::No, "give --yes to answer Yes");
+        case MessageButtons::YesNoCancel:
+            if (answers_.yes) return *answers_.yes ? Answer::Yes : Answer::No;
+            return answered(Answer::Cancel, "give --yes or --no to answer");
+        case MessageButtons::AbortRetryIgnore:
+            if (!answers_.onError)
+                return answered(Answer::Abort, "give --on-error retry or --on-error ignore");
+            // Retrying a failure that does not go away would never end.
+            if (*answers_.onError == Answer::Retry && ++retries_ > 3)
+                return answered(Answer::Abort, "three retries did not help");
+            return *answers_.onError;
+    }
+    return Answer::Cancel;
+}
+
+std::optional<std::string> ConsoleInteraction::nextPath(const char* what) {
+    if (paths_.empty()) {
+        fail(std::string("no ") + what + " was given on the command line");
+        return std::nullopt;
+    }
+    std::string path = paths_.front();
+    paths_.pop_front();
+    return path;
+}
+
+std::optional<std::string> ConsoleInteraction::openFile(const FileDialogOptions&) {
+    return nextPath("input file");
+}
+
+std::optional<std::vector<std::string>> ConsoleInteraction::openFiles(const FileDialogOptions&) {
+    auto path = nextPath("input file");
+    if (!path) return std::nullopt;
+    return std::vector<std::string>{*path};
+}
+
+std::optional<std::string> ConsoleInteraction::saveFile(const FileDialogOptions& options) {
+    auto path = nextPath("output file");
+    if (path && options.askBeforeOverwrite && !confirmReplace(*path)) return std::nullopt;
+    return path;
+}
+
+bool ConsoleInteraction::confirmReplace(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return true;
+    return message(MessageKind::Warning,
+                   path + " already exists.\nDo you want to replace it?",
+                   std::string(),
+                   MessageButtons::YesNo) == Answer::Yes;
+}
+
+std::optional<std::string> ConsoleInteraction::chooseFolder(const std::string&) {
+    return nextPath("folder");
+}
+
+std::optional<std::string> ConsoleInteraction::inputText(const std::string&, const std::string&,
+                                                         const std::string& initial) {
+    return initial;
+}
+
+void ConsoleInteraction::setStatus(const std::string& text) {
+    status_ = text;
+    drawProgress(true);
+}
+
+void ConsoleInteraction::setProgressRange(int minimum, int maximum) {
+    minimum_ = minimum;
+    maximum_ = maximum;
+}
+
+void ConsoleInteraction::setProgress(int position) {
+    position_ = position;
+    drawProgress(false);
+}
+
+void ConsoleInteraction::drawProgress(bool force) {
+    if (!progressShown_) return;
+    // A few drawings a second are enough to follow a run and cost nothing beside it.
+    const long now = NowMilliseconds();
+    if (!force && lastDraw_ >= 0 && now - lastDraw_ < 200) return;
+    lastDraw_ = now;
+    if (status_.empty() && position_ <= minimum_) {
+        clearProgressLine();
+        return;
+    }
+    const int span = maximum_ > minimum_ ? maximum_ - minimum_ : 1;
+    const double done = std::min(1.0, std::max(0.0, double(position_ - minimum_) / span));
+    constexpr int kWidth = 30;
+    const int filled = int(done * kWidth);
+    std::string bar(std::size_t(filled), '#');
+    bar.append(std::size_t(kWidth - filled), '.');
+    std::string status =
+        status_.size() > 60 ? "..." + status_.substr(status_.size() - 57) : status_;
+    std::fprintf(err_, "\r\033[K[%s] %3d%% %s", bar.c_str(), int(done * 100), status.c_str());
+    std::fflush(err_);
+    lineShown_ = true;
+}

@@ -1,0 +1,73 @@
+// The Interaction of the command line: messages go to standard error, questions are answered by
+// the flags the user gave (or by the answer that writes nothing more), file dialogs by the paths
+// on the command line, and an interrupt (Ctrl+C) asks the running tool to stop as closing its
+// window does.
+#pragma once
+
+#include <csignal>
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "core/interaction.h"
+
+struct ConsoleAnswers {
+    std::optional<bool> yes;        // --yes / --no
+    std::optional<Answer> onError;  // --on-error abort|retry|ignore
+};
+
+class ConsoleInteraction : public Interaction {
+public:
+    // `progressShown`: status and progress bar on `err` (meant for a terminal only).
+    ConsoleInteraction(const ConsoleAnswers& answers, std::FILE* err, bool progressShown);
+
+    Answer message(MessageKind kind, const std::string& text, const std::string& title,
+                   MessageButtons buttons) override;
+    std::optional<std::string> openFile(const FileDialogOptions& options) override;
+    std::optional<std::vector<std::string>> openFiles(const FileDialogOptions& options) override;
+    std::optional<std::string> saveFile(const FileDialogOptions& options) override;
+    std::optional<std::string> chooseFolder(const std::string& start) override;
+    std::optional<std::string> inputText(const std::string& title, const std::string& prompt,
+                                         const std::string& initial) override;
+    void setStatus(const std::string& text) override;
+    void setProgressRange(int minimum, int maximum) override;
+    void setProgress(int position) override;
+    void pump() override {}
+    bool stopRequested() override;
+
+    // The file the messages that follow concern; empty for none.
+    void setSubject(const std::string& path) { subject_ = path; }
+    // Paths given on the command line for the file and folder dialogs a tool opens, in order.
+    void queuePath(const std::string& path) { paths_.push_back(path); }
+
+    // Whether `path` may be written: true when it does not exist yet, otherwise the answer to
+    // the question a save dialog asks before replacing a file.
+    bool confirmReplace(const std::string& path);
+
+    int errorCount() const { return errors_; }
+    // Counted as a failure without a message of the tool's own (the command line's own checks).
+    void fail(const std::string& text);
+    void notice(const std::string& text);  // a plain line on standard error
+
+    // Ctrl+C sets the stop flag; a second one ends the program at once.
+    static void InstallInterruptHandler();
+    static bool Interrupted();
+
+private:
+    std::optional<std::string> nextPath(const char* what);
+    void clearProgressLine();
+    void drawProgress(bool force);
+
+    ConsoleAnswers answers_;
+    std::FILE* err_;
+    bool progressShown_;
+    std::string subject_;
+    std::deque<std::string> paths_;
+    int errors_ = 0;
+    int retries_ = 0;
+    std::string status_;
+    int minimum_ = 0, maximum_ = 100, position_ = 0;
+    long lastDraw_ = -1;  // milliseconds of the last drawing of the progress line
+    bool lineShown_ = false;
+};

@@ -1,0 +1,494 @@
+// trevmar-cli run as its own process, with no display variables: every subcommand's help, usage
+// errors, outputs compared byte for byte with the algorithm called directly with the same
+// settings, refusals of outputs that would replace inputs, exit statuses, and Ctrl+C.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "core/file_checks.h"
+#include "core/file_list.h"
+#include "core/segy_file.h"
+#include "tests/support/scripted_interaction.h"
+#include "tests/support/segy_fixture.h"
+#include "tools/edit/concatenate_many.h"
+#include "tools/edit/concatenate_two.h"
+#include "tools/edit/cut_batch.h"
+#include "tools/edit/cut_one.h"
+#include "tools/edit/header_reports.h"
+#include "tools/edit/null_traces.h"
+#include "tools/expr/header_recalc.h"
+#include "tools/headers/header_edit.h"
+#include "tools/headers/header_interpolation.h"
+#include "tools/signal/filter_files.h"
+#include "tools/signal/resample.h"
+#include "tools/signal/scale_amp.h"
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+    const auto bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Starts trevmar-cli with `arguments` in an environment of PATH alone: no DISPLAY, no
+// QT_QPA_PLATFORM, no WAYLAND_DISPLAY.
+pid_t Start(const std::vector<std::string>& arguments, const std::string& outPath,
+            const std::string& errPath) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv{const_cast<char*>(TREVMAR_CLI)};
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        char path[] = "PATH=/usr/bin:/bin";
+        char* env[] = {path, nullptr};
+        execve(TREVMAR_CLI, argv.data(), env);
+        _exit(127);
+    }
+    return pid;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    ScriptedInteraction ui;
+
+    CliRun cli(const std::vector<std::string>& arguments) {
+        CliRun run;
+        const std::string out = dir.file("cli.out"), err = dir.file("cli.err");
+        run.status = Wait(Start(arguments, out, err));
+        run.out = Slurp(out);
+        run.err = Slurp(err);
+        return run;
+    }
+    std::string segy(const std::string& name, SegyLayout layout = {20, 1, 2000, 12}) {
+        return WriteSegy(dir.file(name), layout);
+    }
+    // Two copies of one file under the same name in two folders (reports name their files): one
+    // for the command line, one for the algorithm.
+    std::pair<std::string, std::string> twin(const std::string& name, SegyLayout layout = {}) {
+        if (layout.traceCount == 3) layout = {20, 1, 2000, 12};
+        mkdir(dir.file("cli").c_str(), 0755);
+        mkdir(dir.file("direct").c_str(), 0755);
+        return {WriteSegy(dir.file("cli/" + name), layout),
+                WriteSegy(dir.file("direct/" + name), layout)};
+    }
+};
+
+const char* const kSubcommands[] = {"validate",
+                                    "headers",
+                                    "graph",
+                                    "interpolate",
+                                    "cut",
+                                    "cut-batch",
+                                    "concat",
+                                    "concat-many",
+                                    "null",
+                                    "report",
+                                    "clip",
+                                    "scale",
+                                    "agc",
+                                    "filter",
+                                    "resample",
+                                    "recalculate",
+                                    "jpeg",
+                                    "cut3d",
+                                    "pad3d"};
+
+TEST_F(CliTest, HelpListsEverySubcommandAndEachItsOptionsWithoutADisplay) {
+    const CliRun overview = cli({"--help"});
+    EXPECT_EQ(overview.status, 0) << overview.err;
+    for (const char* name : kSubcommands) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(overview.out.find(std::string("  ") + name + " "), std::string::npos);
+        const CliRun help = cli({name, "--help"});
+        EXPECT_EQ(help.status, 0) << help.err;
+        EXPECT_EQ(help.out.rfind(std::string("usage: trevmar-cli ") + name, 0), 0u) << help.out;
+        EXPECT_NE(help.out.find("--yes"), std::string::npos);
+    }
+    // The window's defaults, under the field names.
+    const CliRun cut = cli({"cut", "--help"});
+    EXPECT_NE(cut.out.find("--trace-decimation N"), std::string::npos) << cut.out;
+    EXPECT_NE(cut.out.find("--last-sample N"), std::string::npos);
+    const CliRun agc = cli({"agc", "--help"});
+    EXPECT_NE(agc.out.find("(default 0.5)"), std::string::npos) << agc.out;
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwoAndTouchNothing) {
+    const std::string a = segy("a.sgy");
+    const auto before = ReadBytes(a);
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"no-such-tool", a},
+        {"cut", a},
+        {"cut", "--bogus", a, dir.file("o.sgy")},
+        {"cut", "--first-trace", "one", a, dir.file("o.sgy")},
+        {"cut", a, dir.file("o.sgy"), "--last-trace"},
+        {"graph", "--format", "float", a},
+        {"validate"},
+        {"null", "--yes", "--no", a},
+        {"clip", "--on-error", "maybe", a},
+        {"headers", "--reverse", a, a},
+    };
+    for (const auto& arguments : cases) {
+        std::string shown;
+        for (const auto& a : arguments) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const CliRun run = cli(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_FALSE(run.err.empty());
+    }
+    EXPECT_EQ(ReadBytes(a), before);
+    EXPECT_FALSE(FileExists(dir.file("o.sgy")));
+}
+
+TEST_F(CliTest, OutputsAreTheAlgorithmsOwnByteForByte) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;  // "IN", "OUT" and "IN2" stand for the files
+        std::function<void(const std::string& in, const std::string& in2, const std::string& out,
+                           Interaction& ui)>
+            direct;
+        bool inPlace;  // compare the input itself, changed in place
+    };
+    const Case cases[] = {
+        {"cut",
+         {"cut",
+          "--first-trace",
+          "2",
+          "--last-trace",
+          "9",
+          "--trace-decimation",
+          "3",
+          "--first-sample",
+          "4",
+          "--sample-decimation",
+          "2",
+          "IN",
+          "OUT"},
+         [](auto& in, auto&, auto& out, Interaction& ui) {
+             TraceSampleWindow w{2, 9, 3, 4, 20, 2};
+             CutOneFile({in, out, w}, ui);
+         },
+         false},
+        {"null",
+         {"null", "--first-trace", "3", "--last-trace", "8", "--first-sample", "5", "IN"},
+         [](auto& in, auto&, auto&, Interaction& ui) {
+             NullSamples({in, TraceSampleWindow{3, 8, 1, 5, 20, 1}}, ui);
+         },
+         true},
+        {"concat",
+         {"concat",
+          "--last-trace-head",
+          "5",
+          "--first-trace-tail",
+          "3",
+          "--last-trace-tail",
+          "12",
+          "IN",
+          "IN2",
+          "OUT"},
+         [](auto& in, auto& in2, auto& out, Interaction& ui) {
+             static_cast<ScriptedInteraction&>(ui).answerPath(out);
+             ConcatenateTwo({in, in2, 1, 5, 3, 12}, ui);
+         },
+         false},
+        {"concat-many",
+         {"concat-many", "OUT", "IN2", "IN"},
+         [](auto& in, auto& in2, auto& out, Interaction& ui) {
+             SegyFileList list(false);
+             list.Add(in2, true);
+             list.Add(in, true);
+             ConcatenateMany(list, out, ui);
+         },
+         false},
+        {"headers --set",
+         {"headers", "--set", "21:int32:100:-3", "--first-trace", "10", "--last-trace", "2", "IN"},
+         [](auto& in, auto&, auto&, Interaction& ui) {
+             auto file = SegyFile::Open(in, ui);
+             HeaderWordRange range;
+             range.byteLocation = 21;
+             range.integerInitial = 100;
+             range.integerIncrement = -3;
+             range.firstTrace = 10;
+             range.lastTrace = 2;
+             SetHeaderWordOverTraces(*file, range, ui);
+         },
+         true},
+        {"headers --reverse",
+         {"headers", "--reverse", "IN"},
+         [](auto& in, auto&, auto&, Interaction& ui) {
+             auto file = SegyFile::Open(in, ui);
+             ReverseTraces(*file, ui);
+         },
+         true},
+        {"interpolate",
+         {"interpolate",
+          "--byte-location",
+          "181",
+          "--format",
+          "ieee",
+          "--first-trace",
+          "2",
+          "--last-trace",
+          "11",
+          "--first-value",
+          "0.5",
+          "--last-value",
+          "-7.25",
+          "IN"},
+         [](auto& in, auto&, auto&, Interaction& ui) {
+             auto file = SegyFile::Open(in, ui);
+             InterpolateHeaderWord(
+                 *file, {181, HeaderValueFormat::IeeeFloat, 0.5, -7.25, 2, 11}, ui);
+         },
+         true},
+        {"report",
+         {"report",
+          "--column1",
+          "21:int32",
+          "--column2",
+          "9:int16",
+          "--filter",
+          "no-zeros",
+          "--output",
+          "OUT",
+          "IN",
+          "IN2"},
+         [](auto& in, auto& in2, auto& out, Interaction& ui) {
+             ReportColumn columns[4] = {{21, HeaderValueFormat::Int32},
+                                        {9, HeaderValueFormat::Int16}};
+             WriteTraceHeaderReport({in, in2}, columns, TraceReportFilter::NoZeros, out, ui);
+         },
+         false},
+        {"clip",
+         {"clip", "--median-percentage", "80", "IN"},
+         [](auto& in, auto&, auto&, Interaction& ui) {
+             ClipSettings settings;
+             settings.medianPercentage = 80;
+             ClipFiles({in}, settings, ui);
+         },
+         true},
+        {"scale",
+         {"scale", "--use", "trace-rms", "IN"},
+         [](auto& in, auto&, auto&, Interaction& ui) {
+             ScaleFiles({in}, {ScalerChoice::TraceRms, 1.0}, ui);
+         },
+         true},
+        {"agc",
+         {"agc", "--agc-window", "0.01", "IN"},
+         [](auto& in, auto&, auto&, Interaction& ui) { AgcFiles({in}, 0.01, ui); },
+         true},
+        {"filter",
+         {"filter", "--fpasshi", "40", "--minimum-phase", "IN"},
+         [](auto& in, auto&, auto&, Interaction& ui) {
+             FilterParameters p;
+             p.fpasshi = 40;
+             p.zeroPhase = false;
+             FilterFiles({in}, p, ui);
+         },
+         true},
+        {"resample",
+         {"resample", "--sample-interval", "1000", "IN"},
+         [](auto& in, auto&, auto&, Interaction& ui) {
+             ResampleSettings s;
+             s.setSampleInterval = true;
+             s.newSampleInterval = 1000;
+             ResampleFiles({in}, s, ui);
+         },
+         true},
+        {"recalculate",
+         {"recalculate",
+          "--expression",
+          "h1 * 2 + TN",
+          "--h1-byte",
+          "9",
+          "--h3-byte",
+          "25",
+          "--h3-format",
+          "int16",
+          "IN"},
+         [](auto& in, auto&, auto&, Interaction& ui) {
+             RecalcSettings s;
+             s.expression = "h1 * 2 + TN";
+             s.h1Byte = 9;
+             s.h3Byte = 25;
+             s.h3Format = HeaderValueFormat::Int16;
+             RecalculateHeaders({in}, s, ui);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [cliIn, directIn] = twin("in.sgy");
+        const auto [cliIn2, directIn2] = twin("in2.sgy", {20, 1, 2000, 7});
+        const std::string cliOut = dir.file("cli/out"), directOut = dir.file("direct/out");
+        std::remove(cliOut.c_str());
+        std::remove(directOut.c_str());
+        std::vector<std::string> arguments;
+        for (const std::string& a : c.arguments)
+            arguments.push_back(a == "IN" ? cliIn : a == "IN2" ? cliIn2 : a == "OUT" ? cliOut : a);
+        const CliRun run = cli(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        ScriptedInteraction direct;
+        c.direct(directIn, directIn2, directOut, direct);
+        if (c.inPlace) {
+            EXPECT_EQ(ReadBytes(cliIn), ReadBytes(directIn));
+            EXPECT_NE(ReadBytes(cliIn), MakeSegyBytes({20, 1, 2000, 12})) << "nothing changed";
+        } else {
+            ASSERT_TRUE(FileExists(cliOut));
+            EXPECT_EQ(ReadBytes(cliOut), ReadBytes(directOut));
+        }
+    }
+}
+
+TEST_F(CliTest, PrintedHeadersGraphAndReport) {
+    const std::string a = segy("a.sgy");
+    const CliRun validate = cli({"validate", a});
+    EXPECT_EQ(validate.status, 0) << validate.err;
+    EXPECT_NE(validate.out.find("Trace size:  320"), std::string::npos) << validate.out;
+
+    const CliRun graph =
+        cli({"graph", "--byte-location", "21", "--start", "3", "--window", "2", a});
+    EXPECT_EQ(graph.status, 0) << graph.err;
+    auto file = SegyFile::Open(a, ui);
+    std::string expected = "trace,value\n";
+    for (int t = 3; t <= 5; ++t) {
+        uint8_t header[240];
+        file->ReadTraceHeader(t, header);
+        expected += std::to_string(t) + "," + std::to_string(ReadInt32BE(header, 20)) + "\n";
+    }
+    EXPECT_EQ(graph.out, expected);
+
+    const CliRun headers = cli({"headers", "--binary", a});
+    EXPECT_EQ(headers.status, 0);
+    EXPECT_NE(headers.out.find("17\t[17-18] Sample interval\t2000\n"), std::string::npos)
+        << headers.out.substr(0, 300);
+}
+
+TEST_F(CliTest, OutputsThatWouldReplaceAnInputAreRefused) {
+    const std::string a = segy("a.sgy"), b = segy("b.sgy", {20, 1, 2000, 5});
+    const auto aBytes = ReadBytes(a), bBytes = ReadBytes(b);
+    const std::vector<std::vector<std::string>> cases = {
+        {"cut", a, a},
+        {"concat", a, b, b},
+        {"concat-many", a, a, b},
+        {"report", "--output", b, a, b},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments[0]);
+        const CliRun run = cli(arguments);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(ReadBytes(a), aBytes);
+        EXPECT_EQ(ReadBytes(b), bBytes);
+    }
+}
+
+TEST_F(CliTest, ARunWhereOneOfTwoFilesFailsExitsWithOneAndDoesTheOther) {
+    const std::string good = segy("good.sgy");
+    const std::string bad = dir.file("bad.sgy");
+    auto bytes = MakeSegyBytes({20, 1, 2000, 12});
+    bytes.resize(bytes.size() - 7);  // the last trace cut short
+    WriteBytes(bad, bytes);
+    const CliRun clip = cli({"clip", "--median-percentage", "50", bad, good});
+    EXPECT_EQ(clip.status, 1);
+    EXPECT_NE(clip.err.find("error"), std::string::npos) << clip.err;
+    EXPECT_NE(ReadBytes(good), MakeSegyBytes({20, 1, 2000, 12})) << "the good file was clipped";
+    EXPECT_EQ(ReadBytes(bad), bytes);
+
+    const CliRun validate = cli({"validate", good, bad});
+    EXPECT_EQ(validate.status, 1);
+
+    const CliRun cutBatch = cli({"cut-batch", "--ranges", "2-3", bad, good});
+    EXPECT_EQ(cutBatch.status, 1);
+    EXPECT_TRUE(FileExists(dir.file("good_cut.sgy")) || FileExists(dir.file("good.sgy")));
+}
+
+TEST_F(CliTest, QuestionsTakeTheSafeAnswerUnlessAFlagSaysOtherwise) {
+    // An existing output is replaced only when --yes answers the save dialog's question.
+    const std::string a = segy("a.sgy");
+    for (const char* tool : {"concat", "cut", "report"}) {
+        SCOPED_TRACE(tool);
+        const std::string out = segy("out.sgy", {20, 1, 2000, 2});
+        const auto outBytes = ReadBytes(out);
+        const auto arguments = [&](std::vector<std::string> flags) {
+            flags.insert(flags.begin(), tool);
+            if (std::string(tool) == "concat") flags.insert(flags.end(), {a, a, out});
+            if (std::string(tool) == "cut") flags.insert(flags.end(), {a, out});
+            if (std::string(tool) == "report") flags.insert(flags.end(), {"--output", out, a});
+            return flags;
+        };
+        for (const char* no : {"", "--no"}) {
+            const CliRun refused =
+                cli(arguments(*no ? std::vector<std::string>{no} : std::vector<std::string>{}));
+            EXPECT_EQ(refused.status, 1);
+            EXPECT_EQ(ReadBytes(out), outBytes);
+            EXPECT_EQ(refused.err.find("give --yes") != std::string::npos, !*no) << refused.err;
+        }
+        const CliRun yes = cli(arguments({"--yes"}));
+        EXPECT_EQ(yes.status, 0) << yes.err;
+        EXPECT_NE(ReadBytes(out), outBytes);
+    }
+}
+
+TEST_F(CliTest, CtrlCStopsARunAsClosingItsWindowDoes) {
+    // 300 000 traces without samples: a header word set on each, one write per trace.
+    const int traces = 300000;
+    const std::string path = segy("long.sgy", {0, 1, 2000, traces});
+    const pid_t pid = Start({"headers",
+                             "--set",
+                             "9:int32:1:1",
+                             "--first-trace",
+                             "1",
+                             "--last-trace",
+                             std::to_string(traces),
+                             path},
+                            dir.file("o"),
+                            dir.file("e"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGINT);
+    const int status = Wait(pid);
+    auto file = SegyFile::Open(path, ui);
+    ASSERT_TRUE(file);
+    // Traces 1..k hold 1..k, the others their old words: the run ended cleanly between traces.
+    uint8_t header[240];
+    int k = 0;
+    for (int t = 1; t <= traces; ++t) {
+        file->ReadTraceHeader(t, header);
+        if (ReadInt32BE(header, 8) != t) break;
+        k = t;
+    }
+    if (k == traces) GTEST_SKIP() << "the run ended before the interrupt came";
+    EXPECT_EQ(status, 1);
+    EXPECT_GT(k, 0);
+    const auto fresh = MakeSegyBytes({0, 1, 2000, traces});
+    for (int t = k + 1; t <= traces; t += 997) {
+        file->ReadTraceHeader(t, header);
+        EXPECT_TRUE(std::equal(header, header + 240, fresh.begin() + 3600 + 240 * (t - 1))) << t;
+    }
+    EXPECT_NE(Slurp(dir.file("e")).find("interrupted"), std::string::npos);
+}
+
+}  // namespace
