@@ -69,3 +69,4 @@ const char* FormatName(HeaderValueFormat format);
 std::vector<CliCommand> HeaderCommands();
 std::vector<CliCommand> EditCommands();
 std::vector<CliCommand> SignalCommands();
+std::vector<CliCommand> NavCommands();

@@ -21,7 +21,7 @@ namespace {
 
 std::vector<CliCommand> AllCommands() {
     std::vector<CliCommand> all;
-    for (auto group : {HeaderCommands(), EditCommands(), SignalCommands()})
+    for (auto group : {HeaderCommands(), EditCommands(), SignalCommands(), NavCommands()})
         for (CliCommand& command : group) all.push_back(std::move(command));
     return all;
 }

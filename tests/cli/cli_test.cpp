@@ -18,6 +18,7 @@
 #include "core/segy_file.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
+#include "tools/3d/write_nav3d.h"
 #include "tools/edit/concatenate_many.h"
 #include "tools/edit/concatenate_two.h"
 #include "tools/edit/cut_batch.h"
@@ -27,7 +28,10 @@
 #include "tools/expr/header_recalc.h"
 #include "tools/headers/header_edit.h"
 #include "tools/headers/header_interpolation.h"
+#include "tools/nav/datum_conversion.h"
+#include "tools/nav/engine/coordinate_engine.h"
 #include "tools/signal/filter_files.h"
+#include "tools/signal/histogram.h"
 #include "tools/signal/resample.h"
 #include "tools/signal/scale_amp.h"
 
@@ -362,6 +366,92 @@ TEST_F(CliTest, OutputsAreTheAlgorithmsOwnByteForByte) {
             EXPECT_EQ(ReadBytes(cliOut), ReadBytes(directOut));
         }
     }
+}
+
+// A 3D file of 3 inlines by 4 xlines (bytes 197 and 201) with UTM coordinates at 73 and 77.
+std::string Grid3DFile(const std::string& path) {
+    WriteSegy(path, {20, 1, 2000, 12});
+    ScriptedInteraction quiet;
+    auto file = SegyFile::Open(path, quiet);
+    uint8_t header[240];
+    for (int t = 1; t <= 12; ++t) {
+        file->ReadTraceHeader(t, header);
+        WriteInt32BE(500000 + 25 * t, 72, header);
+        WriteInt32BE(6100000 + 10 * t, 76, header);
+        WriteInt32BE(1 + (t - 1) / 4, 196, header);
+        WriteInt32BE(1 + (t - 1) % 4, 200, header);
+        file->WriteTraceHeader(t, header);
+    }
+    return path;
+}
+
+TEST_F(CliTest, NavigationConversionAndHistogramAsTheirWindowsGiveThem) {
+    mkdir(dir.file("cli").c_str(), 0755);
+    mkdir(dir.file("direct").c_str(), 0755);
+    const std::string cliFile = Grid3DFile(dir.file("cli/g.sgy"));
+    const std::string directFile = Grid3DFile(dir.file("direct/g.sgy"));
+    const auto fresh = ReadBytes(cliFile);
+
+    // The grid is written only after the OK a window asks for: --yes.
+    const std::vector<std::string> nav = {"write-nav3d",
+                                          "--point1",
+                                          "1:1:1000:2000",
+                                          "--point2",
+                                          "1:4:1000:2075",
+                                          "--point3",
+                                          "3:1:1050:2000"};
+    auto arguments = nav;
+    arguments.push_back(cliFile);
+    const CliRun asked = cli(arguments);
+    EXPECT_EQ(asked.status, 1);
+    EXPECT_NE(asked.err.find("give --yes"), std::string::npos) << asked.err;
+    EXPECT_EQ(ReadBytes(cliFile), fresh);
+    arguments.insert(arguments.begin() + 1, "--yes");
+    const CliRun written = cli(arguments);
+    EXPECT_EQ(written.status, 0) << written.err;
+    {
+        WriteNav3DSettings settings;
+        settings.path = directFile;
+        settings.points[0] = {1, 1, 1000, 2000};
+        settings.points[1] = {1, 4, 1000, 2075};
+        settings.points[2] = {3, 1, 1050, 2000};
+        ScriptedInteraction direct;
+        direct.answer(Answer::Ok);
+        EXPECT_TRUE(WriteNavigation3D(settings, direct).finished);
+    }
+    EXPECT_EQ(ReadBytes(cliFile), ReadBytes(directFile));
+    EXPECT_NE(ReadBytes(cliFile), fresh);
+
+    // Datum conversion from the first datum of the list to the second, UTM 54 S on both sides.
+    Grid3DFile(cliFile);
+    Grid3DFile(directFile);
+    const CliRun converted = cli({"convert", "--output-datum", "2", cliFile});
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    {
+        CoordinateEngine engine;
+        ASSERT_EQ(engine.InitializeEngine(), 0);
+        HeaderConversionSettings settings;
+        settings.output.datumIndex = 1;
+        ScriptedInteraction direct;
+        EXPECT_EQ(ConvertTraceHeaders(engine, {directFile}, settings, direct).tracesConverted, 12);
+    }
+    EXPECT_EQ(ReadBytes(cliFile), ReadBytes(directFile));
+    EXPECT_NE(ReadBytes(cliFile), fresh);
+    EXPECT_EQ(cli({"convert", "--input-projection", "gnomonic", cliFile}).status, 1);
+
+    const CliRun histogram = cli({"histogram", cliFile});
+    EXPECT_EQ(histogram.status, 0) << histogram.err;
+    ScriptedInteraction direct;
+    const auto expected = ComputeHistogram(directFile, direct);
+    ASSERT_TRUE(expected);
+    char medians[100];
+    std::snprintf(medians,
+                  sizeof medians,
+                  "median rms,%.9g\nmedian max,%.9g\n",
+                  double(expected->medianRms),
+                  double(expected->medianMaxAbs));
+    EXPECT_EQ(histogram.out.rfind(medians, 0), 0u) << histogram.out;
+    EXPECT_NE(histogram.out.find("\n50,"), std::string::npos);
 }
 
 TEST_F(CliTest, PrintedHeadersGraphAndReport) {

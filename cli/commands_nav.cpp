@@ -1,0 +1,198 @@
+// write-nav3d, convert, histogram: the 3D navigation writer, the datum converter of trace header
+// coordinates, and the amplitude histogram as numbers.
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+#include "cli/command_line.h"
+#include "cli/console_interaction.h"
+#include "tools/3d/write_nav3d.h"
+#include "tools/nav/coordinate_setup.h"
+#include "tools/nav/datum_conversion.h"
+#include "tools/nav/engine/coordinate_engine.h"
+#include "tools/signal/histogram.h"
+
+namespace {
+
+// IL:XL:EASTING:NORTHING
+std::string ParsePoint(const std::string& text, ReferencePoint& point) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, ':');) parts.push_back(part);
+    if (parts.size() != 4) return "\"" + text + "\" is not INLINE:XLINE:EASTING:NORTHING";
+    std::string problem = ParseInt32(parts[0], point.inlineNumber);
+    if (problem.empty()) problem = ParseInt32(parts[1], point.xlineNumber);
+    if (problem.empty()) problem = ParseReal(parts[2], point.easting);
+    if (problem.empty()) problem = ParseReal(parts[3], point.northing);
+    return problem;
+}
+
+CliCommand WriteNav3D() {
+    auto s = std::make_shared<WriteNav3DSettings>();
+    CliCommand c("write-nav3d",
+                 "FILE",
+                 "Writes X and Y of every trace header from its inline and xline on the grid of\n"
+                 "three reference points, in place. The grid is shown first and written only\n"
+                 "with --yes, as the window asks OK/Cancel.");
+    c.addInt("inline-byte", s->inlineWord.byteLocation, "byte position of the inline number");
+    c.addFormat("inline-format", s->inlineWord.format, "format of the inline number");
+    c.addInt("xline-byte", s->xlineWord.byteLocation, "byte position of the xline number");
+    c.addFormat("xline-format", s->xlineWord.format, "format of the xline number");
+    c.addInt("x-byte", s->xWord.byteLocation, "byte position of X");
+    c.addFormat("x-format", s->xWord.format, "format of X");
+    c.addInt("y-byte", s->yWord.byteLocation, "byte position of Y");
+    c.addFormat("y-format", s->yWord.format, "format of Y");
+    for (int i = 0; i < 3; ++i)
+        c.addOption({"point" + std::to_string(i + 1),
+                     "IL:XL:E:N",
+                     "reference point " + std::to_string(i + 1),
+                     "",
+                     [s, i](const std::string& text) { return ParsePoint(text, s->points[i]); }});
+    c.setOperandCount(1, 1);
+    c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
+        ui.setSubject(files[0]);
+        WriteNav3DSettings settings = *s;
+        settings.path = files[0];
+        return WriteNavigation3D(settings, ui).finished ? 0 : 1;
+    });
+    return c;
+}
+
+// The fields of one side of the converter under a prefix ("input-", "output-").
+void AddSide(CliCommand& c, const std::string& side, CoordinateSideSettings& s, std::string& datum,
+             std::string& projection) {
+    c.addText(side + "datum", "CODE", datum, "datum code of the list (such as WGE) or its number");
+    c.addText(side + "projection",
+              "NAME",
+              projection,
+              "utm, albers, lambert1, lambert2, mercator, nzmg, tm, or the list number");
+    c.addText(side + "zone", "ZONE", s.zone, "UTM zone");
+    c.addOption({side + "hemisphere",
+                 "N|S",
+                 "UTM hemisphere",
+                 std::string(1, s.hemisphere),
+                 [&s](const std::string& text) {
+                     if (text != "N" && text != "S") return "\"" + text + "\" is not N or S";
+                     s.hemisphere = text[0];
+                     return std::string();
+                 }});
+    c.addText(side + "central-meridian", "DMS", s.centralMeridian, "central meridian");
+    c.addText(side + "origin-latitude", "DMS", s.originLatitude, "latitude of the origin");
+    c.addText(side + "first-standard-parallel",
+              "DMS",
+              s.firstStandardParallel,
+              "first standard parallel");
+    c.addText(side + "second-standard-parallel",
+              "DMS",
+              s.secondStandardParallel,
+              "second standard parallel");
+    c.addDouble(side + "false-easting", s.falseEasting, "false easting");
+    c.addDouble(side + "false-northing", s.falseNorthing, "false northing");
+    c.addDouble(side + "scale-factor", s.scaleFactor, "scale factor");
+}
+
+// The list entry a datum code or number names; -1 when none.
+int DatumIndex(const std::vector<std::string>& list, const std::string& text) {
+    int32_t number = 0;
+    if (ParseInt32(text, number).empty())
+        return number >= 1 && number <= int(list.size()) ? number - 1 : -1;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string code = list[i].substr(0, list[i].find(' '));
+        if (code == text) return int(i);
+    }
+    return -1;
+}
+
+int ProjectionIndex(const std::string& text) {
+    const char* names[kCoordinateSystemCount] = {
+        "utm", "albers", "lambert1", "lambert2", "mercator", "nzmg", "tm"};
+    for (int i = 0; i < kCoordinateSystemCount; ++i)
+        if (text == names[i] || text == std::to_string(i + 1)) return i;
+    return -1;
+}
+
+CliCommand Convert() {
+    struct Settings {
+        HeaderConversionSettings header;
+        std::string inDatum = "1", outDatum = "1", inProjection = "utm", outProjection = "utm";
+    };
+    auto s = std::make_shared<Settings>();
+    CliCommand c("convert",
+                 "FILE...",
+                 "Converts the X and Y words of every trace header from one datum and projection\n"
+                 "to another, in place, as the datum converter window does.");
+    HeaderConversionSettings& h = s->header;
+    c.addInt("x-byte-in", h.xByteIn, "byte position of the X read");
+    c.addInt("y-byte-in", h.yByteIn, "byte position of the Y read");
+    c.addFormat("format-in", h.formatIn, "format of the words read (int32, ibm or ieee)");
+    c.addDouble("scaler-in", h.scalerIn, "scaler of the words read");
+    c.addDouble("x-bias-in", h.xBiasIn, "X bias of the words read");
+    c.addDouble("y-bias-in", h.yBiasIn, "Y bias of the words read");
+    c.addInt("x-byte-out", h.xByteOut, "byte position of the X written");
+    c.addInt("y-byte-out", h.yByteOut, "byte position of the Y written");
+    c.addFormat("format-out", h.formatOut, "format of the words written");
+    c.addDouble("scaler-out", h.scalerOut, "scaler of the words written");
+    c.addDouble("x-bias-out", h.xBiasOut, "X bias of the words written");
+    c.addDouble("y-bias-out", h.yBiasOut, "Y bias of the words written");
+    AddSide(c, "input-", h.input, s->inDatum, s->inProjection);
+    AddSide(c, "output-", h.output, s->outDatum, s->outProjection);
+    c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
+        CoordinateEngine& engine = TheCoordinateEngine();
+        engine.InitializeEngine();
+        const std::vector<std::string> datums = DatumListTexts(engine, ui);
+        if (datums.empty()) return 1;
+        HeaderConversionSettings settings = s->header;
+        const struct {
+            const char* name;
+            const std::string& datum;
+            const std::string& projection;
+            CoordinateSideSettings& side;
+        } sides[] = {{"input", s->inDatum, s->inProjection, settings.input},
+                     {"output", s->outDatum, s->outProjection, settings.output}};
+        for (const auto& side : sides) {
+            side.side.datumIndex = DatumIndex(datums, side.datum);
+            side.side.projectionIndex = ProjectionIndex(side.projection);
+            if (side.side.datumIndex < 0 || side.side.projectionIndex < 0) {
+                ui.fail(std::string("--") + side.name + "-" +
+                        (side.side.datumIndex < 0
+                             ? "datum: no datum \"" + side.datum + "\""
+                             : "projection: no projection \"" + side.projection + "\""));
+                return 1;
+            }
+        }
+        const int before = ui.errorCount();
+        const HeaderConversionResult result = ConvertTraceHeaders(engine, files, settings, ui);
+        return result.started && !result.stopped && ui.errorCount() == before ? 0 : 1;
+    });
+    return c;
+}
+
+CliCommand Histogram() {
+    CliCommand c("histogram",
+                 "FILE",
+                 "Prints the amplitude histogram of a file: the median trace RMS and maximum,\n"
+                 "then each of the 50 bars as CSV (bar,from,to,traces).");
+    c.setOperandCount(1, 1);
+    c.setRun([](const std::vector<std::string>& files, ConsoleInteraction& ui) {
+        ui.setSubject(files[0]);
+        bool stopped = false;
+        const auto histogram = ComputeHistogram(files[0], ui, &stopped);
+        if (!histogram) return 1;
+        std::printf("median rms,%.9g\nmedian max,%.9g\nbar,from,to,traces\n",
+                    double(histogram->medianRms),
+                    double(histogram->medianMaxAbs));
+        if (!histogram->empty())
+            for (int i = 1; i <= kHistogramBars; ++i)
+                std::printf("%d,%.9g,%.9g,%lld\n",
+                            i,
+                            histogram->lo + (i - 1) * histogram->binWidth,
+                            histogram->lo + i * histogram->binWidth,
+                            static_cast<long long>(histogram->counts[std::size_t(i - 1)]));
+        return 0;
+    });
+    return c;
+}
+
+}  // namespace
+
+std::vector<CliCommand> NavCommands() { return {WriteNav3D(), Convert(), Histogram()}; }
