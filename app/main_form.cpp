@@ -24,6 +24,8 @@
 #include "tools/headers/headers_form.h"
 #include "tools/nav/ascii_xy_converter_form.h"
 #include "tools/nav/converter_form.h"
+#include "tools/nav/duplicate_form.h"
+#include "tools/nav/write_nav2d_form.h"
 #include "tools/signal/scale_amp_form.h"
 #include "tools/signal/filter_form.h"
 #include "tools/signal/resample_form.h"

@@ -17,10 +17,7 @@ public:
         Class() : TPendingToolForm(caption, topic) {} \
     };
 
-TREVMAR_PENDING_FORM(TFormatForm, "Write XY", "coordinatewriter")
-TREVMAR_PENDING_FORM(TNavDataForm, "Navigation Data", nullptr)
 TREVMAR_PENDING_FORM(TModifyHeadersForm, "Reformat/Recalculate", "reformat")
-TREVMAR_PENDING_FORM(TDuplicateForm, "Duplicate and zero header interpolation", "duplicates")
 TREVMAR_PENDING_FORM(TSegyToJpegForm, "SEGY to JPEG", "segy2jpeg")
 
 #undef TREVMAR_PENDING_FORM
