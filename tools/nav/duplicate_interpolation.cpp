@@ -95,10 +95,12 @@ FileOutcome InterpolateFile(SegyFile& file, const DuplicateSettings& settings, I
     if (count < 1) return FileOutcome::Skipped;
     const std::size_t in = std::size_t(settings.byteLoc - 1);
     const std::size_t out = std::size_t(settings.byteLocOut - 1);
-    uint8_t header[kTraceHeaderBytes];
+    // Whole traces are read one after another, so the file object fetches many in one call;
+    // only the header is written back.
+    std::vector<uint8_t> trace(std::size_t(file.traceSize));
     const auto input = [&](int n) {
-        file.ReadTraceHeader(n, header);
-        return ReadHeaderValue(header, in, settings.inputFormat);
+        file.ReadTrace(n, trace.data());
+        return ReadHeaderValue(trace.data(), in, settings.inputFormat);
     };
     const auto stopped = [&](const std::string& what) {
         ui.setProgress(1);
@@ -108,18 +110,28 @@ FileOutcome InterpolateFile(SegyFile& file, const DuplicateSettings& settings, I
     };
     int64_t i = 1;
     try {
-        // The scan runs the way the values rise, so each node sits where its value begins.
+        // The scan runs the way the values rise, so each node sits where its value begins. A
+        // backward scan reads chunks of traces forwards and takes each chunk from its end.
         const double firstValue = input(1);
         const double lastValue = input(count);
         const bool forward = lastValue >= firstValue;
         NodeCollector collector(settings);
         ui.setProgressRange(1, count);
-        for (int64_t k = 1; k <= count; ++k) {
-            const int32_t d = int32_t(forward ? k : count - k + 1);
-            collector.Add(d, input(d));
-            ui.setProgress(int(k));
-            ui.pump();
-            if (ui.stopRequested()) return stopped("the file is unchanged.");
+        constexpr int64_t kChunk = 4096;
+        std::vector<double> chunk;
+        int64_t scanned = 0;
+        for (int64_t c = 0; c < count; c += kChunk) {
+            const int64_t size = std::min<int64_t>(kChunk, count - c);
+            const int64_t first = forward ? c + 1 : count - c - size + 1;
+            chunk.clear();
+            for (int64_t d = first; d < first + size; ++d) chunk.push_back(input(int(d)));
+            for (int64_t k = 0; k < size; ++k) {
+                const int64_t d = forward ? first + k : first + size - 1 - k;
+                collector.Add(int32_t(d), chunk[std::size_t(d - first)]);
+                ui.setProgress(int(++scanned));
+                ui.pump();
+                if (ui.stopRequested()) return stopped("the file is unchanged.");
+            }
         }
         const std::vector<InterpolationNode> nodes = collector.Finish();
         if (const std::string problem = CheckNodes(nodes, count); !problem.empty()) {
@@ -128,13 +140,13 @@ FileOutcome InterpolateFile(SegyFile& file, const DuplicateSettings& settings, I
         }
         for (; i <= count; ++i) {
             ui.setProgress(int(i));
-            file.ReadTraceHeader(int(i), header);
+            file.ReadTrace(int(i), trace.data());
             WriteHeaderValue(InterpolateHeaderValue(nodes, i),
                              settings.outputFormat,
                              Rounding::HalfAwayFromZero,
                              out,
-                             header);
-            file.WriteTraceHeader(int(i), header);
+                             trace.data());
+            file.WriteTraceHeader(int(i), trace.data());
             ui.pump();
             if (i < count && ui.stopRequested())
                 return stopped("traces 1 to " + std::to_string(i) + " of " + std::to_string(count) +

@@ -175,13 +175,11 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
         const int count = file->traceCount;
         if (count < 1) continue;
         ui.setStatus("Processing file: " + NameWithoutFolder(job.path));
-        record.assign(std::size_t(headerOnly ? kTraceHeaderBytes : file->traceSize), 0);
-        const auto read = [&](int n) {
-            if (headerOnly)
-                file->ReadTraceHeader(n, record.data());
-            else
-                file->ReadTrace(n, record.data());
-        };
+        // Whole traces are read, one after another, so the file object fetches many in one call;
+        // only the header goes back when the three words lie in it, so samples are never
+        // written.
+        record.assign(std::size_t(file->traceSize), 0);
+        const auto read = [&](int n) { file->ReadTrace(n, record.data()); };
         int n = 1;
         try {
             read(1);
