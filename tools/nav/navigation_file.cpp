@@ -57,10 +57,6 @@ bool RecordLess(const NavRecord& a, const NavRecord& b) {
 }
 }  // namespace
 
-void SortNavRecords(std::vector<NavRecord>& records) {
-    std::stable_sort(records.begin(), records.end(), RecordLess);
-}
-
 std::vector<LineRecord> BuildLineList(const std::vector<NavRecord>& records) {
     std::vector<LineRecord> lines;
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -157,9 +153,8 @@ std::vector<std::pair<std::size_t, std::size_t>> SplitLines(const std::string& t
     return lines;
 }
 
-void ShowUnreadableNumber(int lineNumber, const char* what, const NavFileLayout& layout,
-                          const std::string& text, int start, int end, Interaction& ui) {
-    (void)layout;
+void ShowUnreadableNumber(int lineNumber, const char* what, const std::string& text, int start,
+                          int end, Interaction& ui) {
     ui.message(MessageKind::Error,
                "\"" + Trim(text) + "\" in the " + what + " columns " + Columns(start, end) +
                    " is not a number.",
@@ -213,8 +208,7 @@ NavReadResult ReadNavigationFile(const std::string& path, const NavFileLayout& l
             const std::string cut = CutColumns(line, field.start, field.end);
             const std::optional<double> value = ParseNavNumber(cut);
             if (!value) {
-                ShowUnreadableNumber(
-                    lineNumber, field.what, layout, cut, field.start, field.end, ui);
+                ShowUnreadableNumber(lineNumber, field.what, cut, field.start, field.end, ui);
                 return result;
             }
             *field.value = *value;

@@ -45,8 +45,6 @@ extern const NavigationPreset kNavigationPresets[2];
 bool LineNamesEqual(const std::string& a, const std::string& b);
 bool LineNameLess(const std::string& a, const std::string& b);
 
-// Sorts records by line name, then shotpoint, keeping records of equal keys in their order.
-void SortNavRecords(std::vector<NavRecord>& records);
 // One line per run of consecutive records whose names compare equal.
 std::vector<LineRecord> BuildLineList(const std::vector<NavRecord>& records);
 
