@@ -10,8 +10,8 @@
 #   bash bench/run.sh [MEGABYTES]     (default 1024; needs six times that in free space)
 #
 # The datum conversion of trace headers is timed beside cs2cs by bench/datum.sh, clipping,
-# scaling and AGC beside cp by bench/amplitude.sh, and filtering and resampling beside SciPy by
-# bench/signal.sh; all three run at the end.
+# scaling and AGC beside cp by bench/amplitude.sh, filtering and resampling beside SciPy by
+# bench/signal.sh, and the 2D navigation tools by bench/nav2d.sh; all four run at the end.
 #
 # Set TREVMAR_BUILD_DIR to use another build, BENCH_DIR for the scratch folder, RUNS for the
 # number of timed runs of each side (the median is reported).
@@ -133,5 +133,9 @@ BENCH_DIR= bash "$here/bench/amplitude.sh" "$size_mb"
 
 # Band-pass filtering and resampling beside SciPy, in samples per second.
 BENCH_DIR= bash "$here/bench/signal.sh" "$size_mb"
+
+# The 2D navigation writer and the duplicate interpolation beside segyio, the navigation
+# file's reading beside sort -f.
+BENCH_DIR= bash "$here/bench/nav2d.sh"
 
 [ -n "${BENCH_DIR:-}" ] || rm -rf "$scratch"
