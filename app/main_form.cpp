@@ -26,6 +26,8 @@
 #include "tools/image/segy_to_jpeg_form.h"
 #include "tools/nav/ascii_xy_converter_form.h"
 #include "tools/nav/converter_form.h"
+#include "tools/nav/duplicate_form.h"
+#include "tools/nav/write_nav2d_form.h"
 #include "tools/signal/scale_amp_form.h"
 #include "tools/signal/filter_form.h"
 #include "tools/signal/resample_form.h"

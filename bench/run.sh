@@ -10,9 +10,10 @@
 #   bash bench/run.sh [MEGABYTES]     (default 1024; needs six times that in free space)
 #
 # The datum conversion of trace headers is timed beside cs2cs by bench/datum.sh, clipping,
-# scaling and AGC beside cp by bench/amplitude.sh, and filtering and resampling beside SciPy by
+# scaling and AGC beside cp by bench/amplitude.sh, filtering and resampling beside SciPy by
 # bench/signal.sh, header recalculation and section pictures beside segyio and cat by
-# bench/recalc_image.sh; all four run at the end.
+# bench/recalc_image.sh, the 2D navigation tools by bench/nav2d.sh and the command line by
+# bench/cli.sh; all of them run at the end.
 #
 # Set TREVMAR_BUILD_DIR to use another build, BENCH_DIR for the scratch folder, RUNS for the
 # number of timed runs of each side (the median is reported).
@@ -140,5 +141,9 @@ BENCH_DIR= bash "$here/bench/recalc_image.sh" 1000000 "$size_mb"
 
 # The command line front end beside cp, segyio and the same work in-process.
 BENCH_DIR= bash "$here/bench/cli.sh" "$size_mb"
+
+# The 2D navigation writer and the duplicate interpolation beside segyio, the navigation
+# file's reading beside sort -f.
+BENCH_DIR= bash "$here/bench/nav2d.sh"
 
 [ -n "${BENCH_DIR:-}" ] || rm -rf "$scratch"

@@ -1,12 +1,11 @@
 #!/usr/bin/python3
-"""Reads one trace-header word of every trace with segyio: the baseline for recalculating a
-header word. Prints the trace count and the seconds spent after start-up."""
+"""Reads one trace header word (the byte given, default 17) of every trace with segyio: the
+baseline for the header tools that visit every trace."""
 import sys
-import time
 
 import segyio
 
-start = time.perf_counter()
+byte = int(sys.argv[2]) if len(sys.argv) > 2 else 17
 with segyio.open(sys.argv[1], ignore_geometry=True) as f:
-    words = f.attributes(int(sys.argv[2]))[:]
-print(len(words), f"{time.perf_counter() - start:.4f}")
+    words = f.attributes(byte)[:]
+print(len(words))

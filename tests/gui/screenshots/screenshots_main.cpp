@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 
 #include "app/main_form.h"
@@ -46,6 +48,9 @@
 #include "tools/nav/about_datconv_form.h"
 #include "tools/nav/ascii_xy_converter_form.h"
 #include "tools/nav/converter_form.h"
+#include "tools/nav/duplicate_form.h"
+#include "tools/nav/nav_data_form.h"
+#include "tools/nav/write_nav2d_form.h"
 #include "tools/signal/filter_form.h"
 #include "tools/signal/frequency_power_form.h"
 #include "tools/signal/histogram_form.h"
@@ -288,6 +293,39 @@ int main(int argc, char** argv) {
         WriteNav3DForm->reject();
     });
     WriteNav3DForm->exec();
+
+    // The 2D navigation writer with a navigation file read and the files linked by the stems of
+    // their names, and its data window; the duplicate interpolation with the files listed.
+    const std::string navPath = (folder + "/survey.nav").toStdString();
+    {
+        std::ofstream nav(navPath);
+        for (const std::string& path : listed) {
+            const std::string stem = FileStem(path);
+            for (int k = 0; k < 40; ++k) {
+                char row[96];
+                std::snprintf(row, sizeof row, "%-16s%8d%20s%8.1f%8.1f\r\n", stem.c_str(),
+                              100 + 10 * k, "", 450000.0 + 25 * k, 670000.0 + 5 * k);
+                nav << row;
+            }
+        }
+        nav << "OTHER_LINE             1                    450000.0670000.0\r\n";
+    }
+    FormatForm->SetNavigationFile(navPath);
+    FormatForm->ReadNavButtonClick();
+    FormatForm->AddFiles(listed);
+    FormatForm->SpeedButton2Click();
+    FormatForm->NavListBox->setCurrentRow(0);
+    QTimer::singleShot(0, [&] {
+        Shoot(folder + "/writexy.png");
+        QTimer::singleShot(0, [&] {
+            ShootWindow(NavDataForm, folder + "/navigation-data.png");
+            NavDataForm->reject();
+        });
+        FormatForm->NavListBoxDblClick();
+        FormatForm->reject();
+    });
+    FormatForm->exec();
+    shootTool(DuplicateForm, DuplicateForm->FileList, "duplicates.png");
 
     shootTool(FilterForm, FilterForm->FileList, "filter.png");
     FilterForm->FileList->SegyCheckListBox->setCurrentRow(0);
