@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include <clocale>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -100,6 +102,10 @@ int StartupFileArgument(const QStringList& arguments, QString& file) {
 int RunTrevmar(int argc, char** argv) {
     if (const int answered = AnswerInformationOptions(argc, argv); answered >= 0) return answered;
     TrevmarApplication app(argc, argv);
+    // Qt adopts the user's locale for the C library too; reports, navigation data and every
+    // number read from or written to text files use the decimal point whatever the desktop's
+    // language (the windows' own number fields follow QLocale, which this leaves alone).
+    std::setlocale(LC_NUMERIC, "C");
     QString startupFile;
     if (const int wrong = StartupFileArgument(QApplication::arguments(), startupFile)) return wrong;
     QApplication::setApplicationName("Trevmar");

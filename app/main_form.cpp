@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "app/about_box.h"
-#include "app/pending_forms.h"
 #include "tools/3d/pad3d_form.h"
 #include "tools/3d/subset3d_form.h"
 #include "tools/3d/write_nav3d_form.h"

@@ -2,7 +2,6 @@
 
 #include "app/about_box.h"
 #include "app/main_form.h"
-#include "app/pending_forms.h"
 #include "tools/3d/pad3d_form.h"
 #include "tools/3d/subset3d_form.h"
 #include "tools/3d/write_nav3d_form.h"

@@ -6,10 +6,14 @@
 
 #include "cli/command_line.h"
 #include "cli/console_interaction.h"
+#include "core/file_list.h"
 #include "tools/3d/write_nav3d.h"
 #include "tools/nav/coordinate_setup.h"
 #include "tools/nav/datum_conversion.h"
+#include "tools/nav/duplicate_interpolation.h"
 #include "tools/nav/engine/coordinate_engine.h"
+#include "tools/nav/navigation_file.h"
+#include "tools/nav/write_nav2d.h"
 #include "tools/signal/histogram.h"
 
 namespace {
@@ -193,6 +197,123 @@ CliCommand Histogram() {
     return c;
 }
 
+CliCommand WriteNav2D() {
+    struct Settings {
+        WriteNav2DSettings write;
+        NavFileLayout layout = kNavigationPresets[0].layout;
+        std::string line;
+        bool noExtrapolate = false;
+    };
+    auto s = std::make_shared<Settings>();
+    CliCommand c("write-nav2d",
+                 "NAVFILE FILE...",
+                 "Reads a fixed-column navigation file, links each SEG-Y file to the line whose\n"
+                 "name its file name holds (the longest), and writes into every trace the X and\n"
+                 "Y of its shotpoint on that line, in place.");
+    c.addOption({"preset",
+                 "NAME",
+                 "column layout: UKOOA or \"SEG P1 EN\"",
+                 "UKOOA",
+                 [s](const std::string& text) {
+                     for (const NavigationPreset& preset : kNavigationPresets)
+                         if (text == preset.name) {
+                             s->layout = preset.layout;
+                             return std::string();
+                         }
+                     return "\"" + text + "\" is not UKOOA or SEG P1 EN";
+                 }});
+    NavFileLayout& l = s->layout;
+    c.addInt("skip-lines", l.skipLines, "lines skipped at the top of the navigation file");
+    c.addInt("line-name-start", l.lineNameStart, "first column of the line name");
+    c.addInt("line-name-end", l.lineNameEnd, "last column of the line name");
+    c.addInt("sp-start", l.spStart, "first column of the shotpoint");
+    c.addInt("sp-end", l.spEnd, "last column of the shotpoint");
+    c.addInt("easting-start", l.eastingStart, "first column of the easting");
+    c.addInt("easting-end", l.eastingEnd, "last column of the easting");
+    c.addInt("northing-start", l.northingStart, "first column of the northing");
+    c.addInt("northing-end", l.northingEnd, "last column of the northing");
+    c.addInt("tab-size", l.tabSize, "tab stops every n columns");
+    c.addFormat("sp-format", s->write.spFormat, "format of the shotpoint word");
+    c.addInt("sp-byte-loc", s->write.spByteLoc, "byte position of the shotpoint word");
+    c.addInt("sp-scaler", s->write.spScaler, "the shotpoint word is divided by it");
+    c.addFormat("xy-format", s->write.xyFormat, "format of X and Y");
+    c.addInt("x-byte-loc", s->write.xByteLoc, "byte position of X");
+    c.addInt("y-byte-loc", s->write.yByteLoc, "byte position of Y");
+    c.addSwitch("no-extrapolate", s->noExtrapolate, "no positions beyond the line's ends");
+    c.addText("line", "NAME", s->line, "link every file to this line instead of by file name");
+    c.setOperandCount(2, -1);
+    c.setRun([s](const std::vector<std::string>& operands, ConsoleInteraction& ui) {
+        const NavReadResult read = ReadNavigationFile(operands[0], s->layout, ui);
+        if (read.outcome != NavReadOutcome::Read) {
+            if (read.outcome == NavReadOutcome::NotRead) ui.fail("cannot read " + operands[0]);
+            return 1;
+        }
+        const std::vector<LineRecord>& lines = read.navigation.lines;
+        SegyFileList files(false);
+        NavLinks links;
+        for (std::size_t i = 1; i < operands.size(); ++i) files.Add(operands[i], false);
+        if (s->line.empty()) {
+            AssociateAutomatically(lines, files, links);
+        } else {
+            int lineIndex = -1;
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if (LineNamesEqual(lines[i].lineName, s->line)) lineIndex = int(i);
+            for (int i = 0; i < files.size(); ++i)
+                if (!AssociateManually(i, lineIndex, lines, files, links, ui)) return 1;
+        }
+        int status = 0;
+        for (int i = 0; i < files.size(); ++i)
+            if (!files.item(i).checked) {
+                ui.setSubject(files.item(i).path);
+                ui.fail("no navigation line matches the file name; nothing was written");
+                ui.setSubject(std::string());
+                status = 1;
+            }
+        WriteNav2DSettings settings = s->write;
+        settings.extrapolate = !s->noExtrapolate;
+        const auto jobs = NavWriteJobs(files, links, lines);
+        const int before = ui.errorCount();
+        const WriteNav2DResult result =
+            WriteNavigation2D(jobs, read.navigation.records, settings, ui);
+        if (result.stopped || result.filesWritten != int(jobs.size()) || ui.errorCount() != before)
+            status = 1;
+        return status;
+    });
+    return c;
+}
+
+CliCommand Duplicates() {
+    struct Settings {
+        DuplicateSettings duplicate;
+        bool noDuplicates = false, noZeros = false;
+    };
+    auto s = std::make_shared<Settings>();
+    CliCommand c("duplicates",
+                 "FILE...",
+                 "Rewrites a header word of every trace by linear interpolation over the traces\n"
+                 "whose input word is repeated or zero, in place.");
+    c.addSwitch("no-duplicates", s->noDuplicates, "do not interpolate repeated values");
+    c.addSwitch("no-zeros", s->noZeros, "do not interpolate zero values");
+    c.addInt("byte-loc", s->duplicate.byteLoc, "byte position of the input word");
+    c.addFormat("input-format", s->duplicate.inputFormat, "format of the input word");
+    c.addInt("byte-loc-out", s->duplicate.byteLocOut, "byte position of the output word");
+    c.addFormat("output-format", s->duplicate.outputFormat, "format of the output word");
+    c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
+        DuplicateSettings settings = s->duplicate;
+        settings.duplicates = !s->noDuplicates;
+        settings.zeros = !s->noZeros;
+        const int before = ui.errorCount();
+        const DuplicateRunResult result = InterpolateDuplicates(files, settings, ui);
+        return !result.stopped && result.filesWritten == int(files.size()) &&
+                       ui.errorCount() == before
+                   ? 0
+                   : 1;
+    });
+    return c;
+}
+
 }  // namespace
 
-std::vector<CliCommand> NavCommands() { return {WriteNav3D(), Convert(), Histogram()}; }
+std::vector<CliCommand> NavCommands() {
+    return {WriteNav3D(), Convert(), Histogram(), WriteNav2D(), Duplicates()};
+}

@@ -7,6 +7,7 @@
 // interrupted, 2 for a usage error.
 #include <unistd.h>
 #include <QGuiApplication>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "trevmar-cli: %s\n", text.toLocal8Bit().constData());
         });
         gui = std::make_unique<QGuiApplication>(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");  // Qt took the user's; numbers in files keep the point
     }
 
     ConsoleInteraction::InstallInterruptHandler();

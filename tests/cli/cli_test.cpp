@@ -29,7 +29,10 @@
 #include "tools/headers/header_edit.h"
 #include "tools/headers/header_interpolation.h"
 #include "tools/nav/datum_conversion.h"
+#include "tools/nav/duplicate_interpolation.h"
 #include "tools/nav/engine/coordinate_engine.h"
+#include "tools/nav/navigation_file.h"
+#include "tools/nav/write_nav2d.h"
 #include "tools/signal/filter_files.h"
 #include "tools/signal/histogram.h"
 #include "tools/signal/resample.h"
@@ -452,6 +455,77 @@ TEST_F(CliTest, NavigationConversionAndHistogramAsTheirWindowsGiveThem) {
                   double(expected->medianMaxAbs));
     EXPECT_EQ(histogram.out.rfind(medians, 0), 0u) << histogram.out;
     EXPECT_NE(histogram.out.find("\n50,"), std::string::npos);
+}
+
+// A 2D line named L100: shotpoints 101..112 as IBM floats at byte 17, and at byte 21 a 32-bit
+// word with repeats and zeros: 5 5 5 8 0 0 11 11 14 0 17 17.
+std::string Line2DFile(const std::string& path) {
+    WriteSegy(path, {20, 1, 2000, 12});
+    ScriptedInteraction quiet;
+    auto file = SegyFile::Open(path, quiet);
+    const int words[12] = {5, 5, 5, 8, 0, 0, 11, 11, 14, 0, 17, 17};
+    uint8_t header[240];
+    for (int t = 1; t <= 12; ++t) {
+        file->ReadTraceHeader(t, header);
+        FloatToIbm(float(100 + t), 16, header);
+        WriteInt32BE(words[t - 1], 20, header);
+        file->WriteTraceHeader(t, header);
+    }
+    return path;
+}
+
+TEST_F(CliTest, TwoDimensionalNavigationAndDuplicatesAsTheirWindowsGiveThem) {
+    mkdir(dir.file("cli").c_str(), 0755);
+    mkdir(dir.file("direct").c_str(), 0755);
+    const std::string cliFile = Line2DFile(dir.file("cli/L100.sgy"));
+    const std::string directFile = Line2DFile(dir.file("direct/L100.sgy"));
+    const auto fresh = ReadBytes(cliFile);
+    const std::string nav = dir.file("line.nav");
+    {
+        std::FILE* out = std::fopen(nav.c_str(), "w");
+        for (int sp : {100, 106, 115})
+            std::fprintf(out,
+                         "%-16s%8d%20s%8.1f%8.1f\n",
+                         "l100",
+                         sp,
+                         "",
+                         450000.0 + 25 * sp,
+                         6700000.0 - 12.5 * sp);
+        std::fclose(out);
+    }
+    const CliRun written = cli({"write-nav2d", nav, cliFile});
+    EXPECT_EQ(written.status, 0) << written.err;
+    {
+        ScriptedInteraction direct;
+        const NavReadResult read = ReadNavigationFile(nav, kNavigationPresets[0].layout, direct);
+        ASSERT_EQ(read.outcome, NavReadOutcome::Read);
+        SegyFileList files(false);
+        NavLinks links;
+        files.Add(directFile, false);
+        AssociateAutomatically(read.navigation.lines, files, links);
+        const auto jobs = NavWriteJobs(files, links, read.navigation.lines);
+        ASSERT_EQ(jobs.size(), 1u);
+        WriteNavigation2D(jobs, read.navigation.records, WriteNav2DSettings{}, direct);
+    }
+    EXPECT_EQ(ReadBytes(cliFile), ReadBytes(directFile));
+    EXPECT_NE(ReadBytes(cliFile), fresh);
+    // A file no line name matches is reported and left alone.
+    const std::string other = Line2DFile(dir.file("cli/M200.sgy"));
+    const auto otherBytes = ReadBytes(other);
+    const CliRun unmatched = cli({"write-nav2d", nav, other});
+    EXPECT_EQ(unmatched.status, 1);
+    EXPECT_NE(unmatched.err.find("M200.sgy"), std::string::npos) << unmatched.err;
+    EXPECT_EQ(ReadBytes(other), otherBytes);
+
+    const CliRun duplicates =
+        cli({"duplicates", "--byte-loc", "21", "--byte-loc-out", "25", cliFile});
+    EXPECT_EQ(duplicates.status, 0) << duplicates.err;
+    DuplicateSettings settings;
+    settings.byteLoc = 21;
+    settings.byteLocOut = 25;
+    ScriptedInteraction direct;
+    EXPECT_EQ(InterpolateDuplicates({directFile}, settings, direct).filesWritten, 1);
+    EXPECT_EQ(ReadBytes(cliFile), ReadBytes(directFile));
 }
 
 TEST_F(CliTest, PrintedHeadersGraphAndReport) {
