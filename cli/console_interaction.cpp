@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -92,7 +93,14 @@ Answer ConsoleInteraction::message(MessageKind kind, const std::string& text,
                                                        : "";
     if (kind == MessageKind::Error) ++errors_;
     std::string line = std::string("trevmar-cli: ") + label;
-    if (!subject_.empty()) line += subject_ + ": ";
+    if (!subject_.empty()) {
+        line += subject_ + ": ";
+    } else if (kind != MessageKind::Plain && kind != MessageKind::Information &&
+               !fileInStatus_.empty() && text.find(fileInStatus_) == std::string::npos) {
+        // A batch tool names the file it works on in its status text; its errors and warnings
+        // concern that file.
+        line += fileInStatus_ + ": ";
+    }
     if (!title.empty()) line += PlainLines(title) + ": ";
     notice(line + PlainLines(text));
 
@@ -169,6 +177,11 @@ std::optional<std::string> ConsoleInteraction::inputText(const std::string&, con
 
 void ConsoleInteraction::setStatus(const std::string& text) {
     status_ = text;
+    for (const char* prefix : {"Processing file:", "concatenating file:"})
+        if (text.rfind(prefix, 0) == 0) {
+            const std::size_t start = text.find_first_not_of(' ', std::strlen(prefix));
+            if (start != std::string::npos) fileInStatus_ = text.substr(start);
+        }
     drawProgress(true);
 }
 

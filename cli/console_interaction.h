@@ -63,6 +63,7 @@ private:
     std::FILE* err_;
     bool progressShown_;
     std::string subject_;
+    std::string fileInStatus_;  // the file a batch tool's status text last named
     std::deque<std::string> paths_;
     int errors_ = 0;
     int retries_ = 0;

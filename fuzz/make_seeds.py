@@ -91,6 +91,21 @@ def main():
     write("repairs", "format-4", b"\x01" + segy(fmt=4, counts=[4, 5]))
     write("repairs", "headers-only", b"\x01" + segy(traces=0))
 
+    # Navigation files: a layout byte (bit 0 the preset, bit 1 tabs of 4, bit 2 no skipped
+    # lines), then the file.
+    def ukooa(name, sp, e, n):
+        return "%-16s%8s%20s%8s%8s" % (name, sp, "", e, n)
+    rows = [ukooa("L100", sp, 450000 + 25 * sp, 6700000 - 10 * sp) for sp in (100, 110, 120)]
+    rows += [ukooa("l100", 110, 1, 2), ukooa("L10", 5, 7.5, 8.25), ""]
+    write("navigation_file", "ukooa", b"\x00" + "\r\n".join(rows).encode())
+    write("navigation_file", "ukooa-lf-tabs", b"\x02" + "\n".join(
+        ["L7\t\t     12" + " " * 20 + "  1000.5  2000.5"] + rows).encode())
+    write("navigation_file", "bad-number", b"\x00" + ukooa("L1", "1x0", 1, 2).encode())
+    p1 = ["H0100 header line %d" % i for i in range(36)]
+    p1 += ["%-1s%-12s%-6s%14s%-8s%9s" % ("S", "LINE-A", "", "101", "", "") + "%9s%9s" % (500000, 6000000)]
+    write("navigation_file", "seg-p1", b"\x01" + "\r\n".join(p1).encode())
+    write("navigation_file", "seg-p1-no-skip", b"\x05" + "\r\n".join(p1[36:]).encode())
+
 
 if __name__ == "__main__":
     main()

@@ -1,0 +1,106 @@
+#include "cli/console_interaction.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+std::string Written(std::FILE* file) {
+    std::fflush(file);
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;) text += char(c);
+    return text;
+}
+
+TEST(ConsoleInteraction, QuestionsTakeTheFlagsAnswerOrTheOneThatWritesNothingMore) {
+    struct Case {
+        MessageButtons buttons;
+        std::optional<bool> yes;
+        std::optional<Answer> onError;
+        Answer expected;
+        bool hint;  // a line says which flag would change the answer
+    } cases[] = {
+        {MessageButtons::Ok, {}, {}, Answer::Ok, false},
+        {MessageButtons::Abort, {}, {}, Answer::Abort, false},
+        {MessageButtons::YesNo, {}, {}, Answer::No, true},
+        {MessageButtons::YesNo, true, {}, Answer::Yes, false},
+        {MessageButtons::YesNo, false, {}, Answer::No, false},
+        {MessageButtons::OkCancel, {}, {}, Answer::Cancel, true},
+        {MessageButtons::OkCancel, true, {}, Answer::Ok, false},
+        {MessageButtons::YesNoCancel, {}, {}, Answer::Cancel, true},
+        {MessageButtons::YesNoCancel, false, {}, Answer::No, false},
+        {MessageButtons::AbortRetryIgnore, {}, {}, Answer::Abort, true},
+        {MessageButtons::AbortRetryIgnore, {}, Answer::Ignore, Answer::Ignore, false},
+        {MessageButtons::AbortRetryIgnore, true, Answer::Retry, Answer::Retry, false},
+    };
+    for (const Case& c : cases) {
+        std::FILE* err = std::tmpfile();
+        ConsoleInteraction ui({c.yes, c.onError}, err, false);
+        EXPECT_EQ(ui.message(MessageKind::Warning, "Sure?", "", c.buttons), c.expected)
+            << int(c.buttons);
+        const std::string text = Written(err);
+        EXPECT_EQ(text.find("answered") != std::string::npos, c.hint) << text;
+        std::fclose(err);
+    }
+    // Retrying what keeps failing ends after three tries.
+    std::FILE* err = std::tmpfile();
+    ConsoleInteraction ui({{}, Answer::Retry}, err, false);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ui.message(MessageKind::Error, "x", "", MessageButtons::AbortRetryIgnore),
+                  Answer::Retry);
+    EXPECT_EQ(ui.message(MessageKind::Error, "x", "", MessageButtons::AbortRetryIgnore),
+              Answer::Abort);
+    EXPECT_EQ(ui.errorCount(), 4);
+    std::fclose(err);
+}
+
+TEST(ConsoleInteraction, ErrorsNameTheirFileAndProgressStaysOffWithoutATerminal) {
+    std::FILE* err = std::tmpfile();
+    ConsoleInteraction ui({}, err, false);
+    ui.setStatus("Processing file: b.sgy");
+    ui.setProgressRange(1, 10);
+    ui.setProgress(5);
+    ui.error("Cannot write\r\nthe disk is full");
+    ui.error("File b.sgy can not be opened");  // names its file already
+    ui.setStatus(std::string());
+    ui.information("number of files clipped = 1");
+    ui.setSubject("/data/a.sgy");
+    ui.warning("odd");
+    EXPECT_EQ(Written(err),
+              "trevmar-cli: error: b.sgy: Cannot write\nthe disk is full\n"
+              "trevmar-cli: error: File b.sgy can not be opened\n"
+              "trevmar-cli: number of files clipped = 1\n"
+              "trevmar-cli: warning: /data/a.sgy: odd\n");
+    std::fclose(err);
+
+    // On a terminal: a progress line, cleared before a message.
+    std::FILE* tty = std::tmpfile();
+    ConsoleInteraction shown({}, tty, true);
+    shown.setStatus("Processing file: c.sgy");
+    shown.setProgressRange(1, 4);
+    shown.setProgress(2);
+    shown.information("done");
+    const std::string text = Written(tty);
+    EXPECT_NE(text.find("] "), std::string::npos) << text;
+    EXPECT_NE(text.find("c.sgy"), std::string::npos);
+    EXPECT_NE(text.find("\r\033[Ktrevmar-cli: done\n"), std::string::npos) << text;
+    std::fclose(tty);
+}
+
+TEST(ConsoleInteraction, DialogsTakeTheCommandLinesPathsInOrderAndAskBeforeReplacing) {
+    std::FILE* err = std::tmpfile();
+    ConsoleInteraction ui({}, err, false);
+    ui.queuePath("/no/such/out.sgy");
+    ui.queuePath("/");  // exists: the question is asked, and answered No
+    FileDialogOptions save;
+    save.askBeforeOverwrite = true;
+    EXPECT_EQ(ui.saveFile(save), std::optional<std::string>("/no/such/out.sgy"));
+    EXPECT_FALSE(ui.saveFile(save));
+    EXPECT_FALSE(ui.openFile({})) << "nothing left: cancelled, and said";
+    EXPECT_EQ(ui.errorCount(), 1);
+    std::fclose(err);
+}
+
+}  // namespace
