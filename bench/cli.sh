@@ -33,7 +33,7 @@ cp_time=$(median_seconds cp "$big" "$out")
 rm -f "$out"
 cut_inprocess=$(median_seconds "$bench" cut "$big" "$out")
 rm -f "$out"
-cut_cli=$(median_seconds sh -c "rm -f '$out'; exec '$cli' cut '$big' '$out'")
+cut_cli=$(median_seconds sh -c "rm -f '$out'; exec '$cli' cut '$big' '$out' 2>/dev/null")
 cmp -s "$big" "$out" || { echo "trevmar-cli cut output differs from its input" >&2; exit 1; }
 rm -f "$out"
 awk -v cli="$cut_cli" -v own="$cut_inprocess" -v cp="$cp_time" 'BEGIN {
@@ -42,7 +42,7 @@ awk -v cli="$cut_cli" -v own="$cut_inprocess" -v cp="$cp_time" 'BEGIN {
 
 report="$scratch/report.txt"
 rep_inprocess=$(median_seconds "$bench" report "$big" "$report")
-rep_cli=$(median_seconds sh -c "rm -f '$report'; exec '$cli' report --column1 1:int32 --column2 73:int32 --column3 77:int32 --output '$report' '$big'")
+rep_cli=$(median_seconds sh -c "rm -f '$report'; exec '$cli' report --column1 1:int32 --column2 73:int32 --column3 77:int32 --output '$report' '$big' 2>/dev/null")
 rep_segyio=$(median_seconds /usr/bin/python3 "$here/bench/segyio_headers.py" "$big")
 rm -f "$report"
 awk -v cli="$rep_cli" -v own="$rep_inprocess" -v base="$rep_segyio" 'BEGIN {

@@ -6,6 +6,7 @@
 
 #include "core/file_checks.h"
 #include "core/file_list.h"
+#include "core/in_place_writer.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
 
@@ -95,9 +96,9 @@ FileOutcome InterpolateFile(SegyFile& file, const DuplicateSettings& settings, I
     if (count < 1) return FileOutcome::Skipped;
     const std::size_t in = std::size_t(settings.byteLoc - 1);
     const std::size_t out = std::size_t(settings.byteLocOut - 1);
-    // Whole traces are read one after another, so the file object fetches many in one call;
-    // only the header is written back.
+    // Whole traces are read one after another, so the file object fetches many in one call.
     std::vector<uint8_t> trace(std::size_t(file.traceSize));
+    InPlaceTraceWriter writer(file);
     const auto input = [&](int n) {
         file.ReadTrace(n, trace.data());
         return ReadHeaderValue(trace.data(), in, settings.inputFormat);
@@ -138,6 +139,8 @@ FileOutcome InterpolateFile(SegyFile& file, const DuplicateSettings& settings, I
             ui.error(path + "\n" + problem + " The file was skipped.");
             return FileOutcome::Skipped;
         }
+        // Every trace goes back in runs of whole traces (samples as read): one write for many
+        // traces instead of one per trace header.
         for (; i <= count; ++i) {
             ui.setProgress(int(i));
             file.ReadTrace(int(i), trace.data());
@@ -146,13 +149,21 @@ FileOutcome InterpolateFile(SegyFile& file, const DuplicateSettings& settings, I
                              Rounding::HalfAwayFromZero,
                              out,
                              trace.data());
-            file.WriteTraceHeader(int(i), trace.data());
+            writer.write(int(i), trace.data());
             ui.pump();
-            if (i < count && ui.stopRequested())
+            if (i < count && ui.stopRequested()) {
+                writer.flush();
                 return stopped("traces 1 to " + std::to_string(i) + " of " + std::to_string(count) +
                                " were rewritten; the traces after them are unchanged.");
+            }
         }
+        writer.flush();
     } catch (const IoError& error) {
+        // The traces before the failure keep their new words, as the message says.
+        try {
+            writer.flush();
+        } catch (const IoError&) {
+        }
         ui.error(std::string(error.what()) + "\nThe output word of traces " + std::to_string(i) +
                  " to " + std::to_string(count) + " was not written.");
         return FileOutcome::Skipped;

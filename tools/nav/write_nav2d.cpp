@@ -8,6 +8,7 @@
 
 #include "core/file_checks.h"
 #include "core/file_list.h"
+#include "core/in_place_writer.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
 
@@ -139,12 +140,6 @@ std::string CheckWords(const WriteNav2DSettings& s, int traceSize, const std::st
     return {};
 }
 
-bool WithinHeader(const WriteNav2DSettings& s) {
-    const int xy = HeaderValueSize(s.xyFormat);
-    return s.spByteLoc - 1 + HeaderValueSize(s.spFormat) <= kTraceHeaderBytes &&
-           s.xByteLoc - 1 + xy <= kTraceHeaderBytes && s.yByteLoc - 1 + xy <= kTraceHeaderBytes;
-}
-
 }  // namespace
 
 WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
@@ -155,7 +150,6 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
         ui.error("The sp scaler is 0, and shotpoints cannot be divided by 0. Nothing was written.");
         return result;
     }
-    const bool headerOnly = WithinHeader(settings);
     std::vector<uint8_t> record;
     const std::size_t xOffset = std::size_t(settings.xByteLoc - 1);
     const std::size_t yOffset = std::size_t(settings.yByteLoc - 1);
@@ -175,10 +169,11 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
         const int count = file->traceCount;
         if (count < 1) continue;
         ui.setStatus("Processing file: " + NameWithoutFolder(job.path));
-        // Whole traces are read, one after another, so the file object fetches many in one call;
-        // only the header goes back when the three words lie in it, so samples are never
-        // written.
+        // Whole traces are read one after another, so the file object fetches many in one call,
+        // and go back in runs: one write for many traces instead of one per trace header. The
+        // samples go back as they were read.
         record.assign(std::size_t(file->traceSize), 0);
+        InPlaceTraceWriter writer(*file);
         const auto read = [&](int n) { file->ReadTrace(n, record.data()); };
         int n = 1;
         try {
@@ -210,14 +205,12 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
                                      Rounding::HalfEven,
                                      yOffset,
                                      record.data());
-                    if (headerOnly)
-                        file->WriteTraceHeader(n, record.data());
-                    else
-                        file->WriteTrace(n, record.data());
+                    writer.write(n, record.data());
                     ++result.tracesWritten;
                 }
                 ui.pump();
                 if (n < count && ui.stopRequested()) {
+                    writer.flush();
                     file.reset();
                     result.stopped = true;
                     ui.setProgress(1);
@@ -229,8 +222,14 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
                     return result;
                 }
             }
+            writer.flush();
             ++result.filesWritten;
         } catch (const IoError& error) {
+            // The traces before the failure keep their new coordinates, as the message says.
+            try {
+                writer.flush();
+            } catch (const IoError&) {
+            }
             ui.error(std::string(error.what()) + "\nThe coordinates of traces " +
                      std::to_string(n) + " to " + std::to_string(count) + " were not written.");
         }

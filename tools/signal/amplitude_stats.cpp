@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/in_place_writer.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
 #include "tools/signal/sample_codec.h"
@@ -25,26 +26,6 @@ void DecodeTrace(const SegyFile& file, const uint8_t* trace, float* values) {
 }
 
 }  // namespace
-
-InPlaceTraceWriter::InPlaceTraceWriter(SegyFile& file) : file_(file) {}
-
-void InPlaceTraceWriter::write(int traceNumber, const uint8_t* trace) {
-    constexpr std::size_t kRunBytes = 4 << 20;
-    const std::size_t size = std::size_t(file_.traceSize);
-    if (count_ > 0 && (traceNumber != first_ + count_ || pending_.size() + size > kRunBytes))
-        flush();
-    if (count_ == 0) first_ = traceNumber;
-    pending_.insert(pending_.end(), trace, trace + size);
-    ++count_;
-}
-
-void InPlaceTraceWriter::flush() {
-    if (count_ == 0) return;
-    const int first = first_, count = count_;
-    count_ = 0;  // a failed write is reported once
-    file_.WriteTraces(first, count, pending_.data());
-    pending_.clear();
-}
 
 float MedianByRule(std::vector<float>& values) {
     const std::size_t n = values.size();

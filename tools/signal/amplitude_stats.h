@@ -24,22 +24,6 @@ struct FileStats {
 // Called after each trace of a pass over a file with the trace number; answers false to stop.
 using TraceProgress = std::function<bool(int64_t trace)>;
 
-// Gathers traces changed in place and written back in order, and writes each run of
-// consecutive ones in one call once it is a few megabytes long, at a gap, or on flush().
-// Whatever is pending when the object goes away without flush() is not written.
-class InPlaceTraceWriter {
-public:
-    explicit InPlaceTraceWriter(SegyFile& file);
-    void write(int traceNumber, const uint8_t* trace);
-    void flush();
-
-private:
-    SegyFile& file_;
-    std::vector<uint8_t> pending_;
-    int first_ = 0;
-    int count_ = 0;
-};
-
 // The median rule: with N values of which Z are exactly 0, the value at 1-based position
 // (N + Z) / 2 of the ascending order, at least position 1; 0 for no values or only zeros. The
 // values are reordered.

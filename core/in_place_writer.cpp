@@ -1,0 +1,26 @@
+#include "core/in_place_writer.h"
+
+#include "core/segy_file.h"
+
+InPlaceTraceWriter::InPlaceTraceWriter(SegyFile& file) : file_(file) {}
+
+void InPlaceTraceWriter::write(int traceNumber, const uint8_t* trace) {
+    constexpr std::size_t kRunBytes = 4 << 20;
+    const std::size_t size = std::size_t(file_.traceSize);
+    if (count_ > 0 && (traceNumber != first_ + count_ || pending_.size() + size > kRunBytes))
+        flush();
+    if (count_ == 0) first_ = traceNumber;
+    pending_.insert(pending_.end(), trace, trace + size);
+    ++count_;
+}
+
+void InPlaceTraceWriter::flush() {
+    if (count_ == 0) return;
+    const int first = first_, count = count_;
+    count_ = 0;  // a failed write is reported once, and the run is not written again
+    std::vector<uint8_t> run;
+    run.swap(pending_);
+    file_.WriteTraces(first, count, run.data());
+    run.clear();
+    pending_.swap(run);  // keep the block for the next run
+}
