@@ -172,7 +172,7 @@ int64_t SegyFile::TraceOffset(int n) const {
 }
 
 std::size_t SegyFile::PreadFully(int64_t offset, uint8_t* buffer, std::size_t count,
-                                 const char* what) {
+                                 const char* what) const {
     std::size_t done = 0;
     while (done < count) {
         const ssize_t got = ::pread(fd_, buffer + done, count - done, offset + int64_t(done));
@@ -266,6 +266,18 @@ void SegyFile::Flush() {
     PwriteFully(appendOffset_, pending.data(), pending.size());
     pending.clear();
     if (appended_.capacity() == 0) appended_.swap(pending);  // keep the block for reuse
+}
+
+void SegyFile::ReadTracesDirect(int first, int count, uint8_t* buffer) const {
+    if (count <= 0) return;
+    if (first < 1 || int64_t(first) + count - 1 > traceCount)
+        throw IoError("Cannot read traces " + std::to_string(first) + " to " +
+                      std::to_string(int64_t(first) + count - 1) + " of file \"" + fileName +
+                      "\": the file holds " + std::to_string(traceCount) + " traces.");
+    const std::size_t bytes = std::size_t(count) * std::size_t(traceSize);
+    if (PreadFully(TraceOffset(first), buffer, bytes, "traces") < bytes)
+        throw IoError("Cannot read traces of file \"" + fileName +
+                      "\". The file ends early; was it changed by another program?");
 }
 
 void SegyFile::ReadTrace(int n, uint8_t* buffer) {

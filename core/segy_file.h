@@ -81,6 +81,10 @@ public:
     // Traces first..first+count-1, which must lie in the file, written back in one call: for
     // tools that change every trace of long runs in place.
     void WriteTraces(int first, int count, const uint8_t* buffer);
+    // Traces first..first+count-1 (which must lie in the file) read straight from the file, past
+    // the read-ahead block and without changing the object, so several threads may read at once.
+    // Traces appended and not yet flushed are not seen. Throws IoError.
+    void ReadTracesDirect(int first, int count, uint8_t* buffer) const;
     void ReadTraceHeader(int n, uint8_t* buffer);
     void WriteTraceHeader(int n, const uint8_t* buffer);
 
@@ -121,7 +125,8 @@ private:
     void RequireInPlace(int64_t offset, std::size_t count) const;
     void ReadAt(int64_t offset, uint8_t* buffer, std::size_t count, const char* what);
     void WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count);
-    std::size_t PreadFully(int64_t offset, uint8_t* buffer, std::size_t count, const char* what);
+    std::size_t PreadFully(int64_t offset, uint8_t* buffer, std::size_t count,
+                           const char* what) const;
     void PwriteFully(int64_t offset, const uint8_t* buffer, std::size_t count);
     void PatchReadAhead(int64_t offset, const uint8_t* buffer, std::size_t count);
     void RequireWritable() const;

@@ -92,6 +92,35 @@ TEST(FileStatistics, MediansOfTheTracesOfAFile) {
     EXPECT_FALSE(ComputeFileStats(*file, [](int64_t t) { return t < 2; }));
 }
 
+TEST(FileStatistics, ALongFileReadByTwoThreadsGivesEachTraceItsOwnStatistics) {
+    TempDir dir;
+    const int traces = 5001;  // past the length where two threads share the pass, odd
+    const std::string path = WriteSegy(dir.file("long.sgy"), {24, 1, 2000, traces});
+    ScriptedInteraction ui;
+    auto file = SegyFile::Open(path, ui);
+    std::vector<int64_t> reported;
+    const auto all = ComputeAllTraceStats(*file, [&](int64_t t) {
+        reported.push_back(t);
+        return true;
+    });
+    ASSERT_EQ(all.size(), std::size_t(traces));
+    for (int t = 1; t <= traces; t += 7) {
+        const TraceStats one = ComputeTraceStats(*file, t);
+        EXPECT_EQ(all[std::size_t(t - 1)].traceNumber, t);
+        EXPECT_EQ(all[std::size_t(t - 1)].maxAbs, one.maxAbs) << t;
+        EXPECT_EQ(all[std::size_t(t - 1)].rms, one.rms) << t;
+    }
+    EXPECT_EQ(all.back().traceNumber, traces);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), traces) << "the bar ends at the last trace";
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    // Stopped half way, the pass gives nothing.
+    EXPECT_TRUE(ComputeAllTraceStats(*file, [](int64_t t) { return t < 2000; }).empty());
+    // A file cut short under the pass: the error reaches the caller, from either thread.
+    file->traceCount = traces + 10;
+    EXPECT_THROW(ComputeAllTraceStats(*file, {}), IoError);
+}
+
 class ClipTest : public ::testing::Test {
 protected:
     TempDir dir;
