@@ -18,6 +18,8 @@
 #include "core/segy_file.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
+#include "tools/3d/pad3d.h"
+#include "tools/3d/subset3d.h"
 #include "tools/3d/write_nav3d.h"
 #include "tools/edit/concatenate_many.h"
 #include "tools/edit/concatenate_two.h"
@@ -28,6 +30,8 @@
 #include "tools/expr/header_recalc.h"
 #include "tools/headers/header_edit.h"
 #include "tools/headers/header_interpolation.h"
+#include "tools/headers/validation.h"
+#include "tools/image/jpeg_file.h"
 #include "tools/nav/datum_conversion.h"
 #include "tools/nav/duplicate_interpolation.h"
 #include "tools/nav/engine/coordinate_engine.h"
@@ -134,6 +138,9 @@ TEST_F(CliTest, HelpListsEverySubcommandAndEachItsOptionsWithoutADisplay) {
         EXPECT_EQ(help.status, 0) << help.err;
         EXPECT_EQ(help.out.rfind(std::string("usage: trevmar-cli ") + name, 0), 0u) << help.out;
         EXPECT_NE(help.out.find("--yes"), std::string::npos);
+        const CliRun wrong = cli({name, "--no-such-option", "x.sgy"});
+        EXPECT_EQ(wrong.status, 2);
+        EXPECT_NE(wrong.err.find("unknown option --no-such-option"), std::string::npos);
     }
     // The window's defaults, under the field names.
     const CliRun cut = cli({"cut", "--help"});
@@ -526,6 +533,80 @@ TEST_F(CliTest, TwoDimensionalNavigationAndDuplicatesAsTheirWindowsGiveThem) {
     ScriptedInteraction direct;
     EXPECT_EQ(InterpolateDuplicates({directFile}, settings, direct).filesWritten, 1);
     EXPECT_EQ(ReadBytes(cliFile), ReadBytes(directFile));
+}
+
+TEST_F(CliTest, BatchCut3DToolsAndPicturesAsTheirWindowsGiveThem) {
+    mkdir(dir.file("cli").c_str(), 0755);
+    mkdir(dir.file("direct").c_str(), 0755);
+    const std::string cliFile = Grid3DFile(dir.file("cli/g.sgy"));
+    const std::string directFile = Grid3DFile(dir.file("direct/g.sgy"));
+
+    // Batch cut by trace ranges into a folder of its own.
+    mkdir(dir.file("cli/cut").c_str(), 0755);
+    mkdir(dir.file("direct/cut").c_str(), 0755);
+    const CliRun batch =
+        cli({"cut-batch", "--ranges", "9-11,2-3", "--output-folder", dir.file("cli/cut"), cliFile});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    {
+        CutBatchSettings settings;
+        settings.traceRanges = "9-11,2-3";
+        settings.outputFolder = dir.file("direct/cut");
+        ScriptedInteraction direct;
+        EXPECT_EQ(CutBatch({directFile}, {directFile}, settings, direct).written.size(), 1u);
+    }
+    EXPECT_EQ(ReadBytes(CutOutputPath(cliFile, dir.file("cli/cut"))),
+              ReadBytes(CutOutputPath(directFile, dir.file("direct/cut"))));
+
+    // Inlines 2-3 by xlines 2-3 of the 3 x 4 grid, and the grid padded to its rectangle.
+    const std::string cliCut = dir.file("cli/sub.sgy"), directCut = dir.file("direct/sub.sgy");
+    const CliRun subset = cli({"cut3d",
+                               "--first-inline",
+                               "2",
+                               "--last-inline",
+                               "3",
+                               "--first-xline",
+                               "2",
+                               "--last-xline",
+                               "3",
+                               cliFile,
+                               cliCut});
+    EXPECT_EQ(subset.status, 0) << subset.err;
+    {
+        Subset3DSettings settings;
+        settings.grid.path = directFile;
+        settings.grid.inlines = {true, 2, 3, 1};
+        settings.grid.xlines = {true, 2, 3, 1};
+        ScriptedInteraction direct;
+        direct.answerPath(directCut);
+        EXPECT_EQ(Subset3D(settings, SubsetAction::Extract, direct).outcome,
+                  Subset3DOutcome::Finished);
+    }
+    EXPECT_EQ(ReadBytes(cliCut), ReadBytes(directCut));
+    EXPECT_EQ(ReadBytes(cliCut).size(), 3600u + 4 * (240 + 20 * 4));
+
+    const std::string cliPad = dir.file("cli/pad.sgy"), directPad = dir.file("direct/pad.sgy");
+    const CliRun pad = cli(
+        {"pad3d", "--first-xline", "0", "--last-xline", "5", "--flag-value", "7", cliCut, cliPad});
+    EXPECT_EQ(pad.status, 0) << pad.err;
+    {
+        Pad3DSettings settings;
+        settings.grid.path = directCut;
+        settings.grid.xlines = {true, 0, 5, 1};
+        settings.flagValue = 7;
+        ScriptedInteraction direct;
+        direct.answerPath(directPad);
+        EXPECT_TRUE(Pad3D(settings, PadAction::Rectangle, direct).finished);
+    }
+    EXPECT_EQ(ReadBytes(cliPad), ReadBytes(directPad));
+    EXPECT_GT(ReadBytes(cliPad).size(), ReadBytes(cliCut).size());
+
+    // A picture, with no display: a JPEG of the window's default size.
+    const CliRun picture = cli({"jpeg", "--output-folder", dir.file("cli"), cliFile});
+    EXPECT_EQ(picture.status, 0) << picture.err;
+    DecodedJpeg jpeg;
+    ASSERT_TRUE(LoadJpeg(dir.file("cli/g.jpg"), jpeg));
+    EXPECT_GT(jpeg.width, 0);
+    EXPECT_GT(jpeg.height, 0);
 }
 
 TEST_F(CliTest, PrintedHeadersGraphAndReport) {
