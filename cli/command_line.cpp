@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "cli/console_interaction.h"
+#include "core/polygon_table.h"
+
 namespace {
 
 std::string DoubleText(double value) {
@@ -197,4 +200,17 @@ bool CliCommand::parse(const std::vector<std::string>& arguments,
         return false;
     }
     return true;
+}
+
+std::optional<Polygon> LoadPolygon(const std::string& path, ConsoleInteraction& ui) {
+    const auto table = ReadPolygonFile(path);
+    if (!table) {
+        ui.fail("Not valid data file: " + path);
+        return std::nullopt;
+    }
+    return GatherPolygon(*table);
+}
+
+int RunStatus(const ConsoleInteraction& ui, int errorsBefore, bool completed) {
+    return completed && ui.errorCount() == errorsBefore ? 0 : 1;
 }

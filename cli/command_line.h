@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,14 @@ std::string ParseReal(const std::string& text, double& value);
 // "int32", "ibm", "ieee", "int16" (or 0..3 as in the windows' lists).
 std::string ParseFormat(const std::string& text, HeaderValueFormat& format);
 const char* FormatName(HeaderValueFormat format);
+
+struct Polygon;
+// The polygon of a polygon file given on the command line; nothing, after saying why, when the
+// file cannot be read.
+std::optional<Polygon> LoadPolygon(const std::string& path, ConsoleInteraction& ui);
+// The exit status of a run: 0 when it ran to its end and no error was told since `errorsBefore`
+// (ConsoleInteraction::errorCount() when it started), 1 otherwise.
+int RunStatus(const ConsoleInteraction& ui, int errorsBefore, bool completed);
 
 // Every subcommand, in the order help lists them.
 std::vector<CliCommand> HeaderCommands();

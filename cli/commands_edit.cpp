@@ -106,17 +106,14 @@ CliCommand CutBatch() {
             return 1;
         }
         if (!s->polygonFile.empty()) {
-            const auto table = ReadPolygonFile(s->polygonFile);
-            if (!table) {
-                ui.fail("Not valid data file: " + s->polygonFile);
-                return 1;
-            }
-            settings.polygon = GatherPolygon(*table);
+            const auto polygon = LoadPolygon(s->polygonFile, ui);
+            if (!polygon) return 1;
+            settings.polygon = *polygon;
         }
         const int before = ui.errorCount();
         const CutBatchResult result = CutBatch(files, files, settings, ui);
         if (result.started) ui.notice(CutBatchDoneText(result));
-        return result.started && ui.errorCount() == before ? 0 : 1;
+        return RunStatus(ui, before, result.started);
     });
     return c;
 }
@@ -157,7 +154,7 @@ CliCommand ConcatMany() {
         if (!input && !ui.confirmReplace(files[0])) return 1;
         const int before = ui.errorCount();
         const ConcatenateManyResult result = ConcatenateMany(list, files[0], ui);
-        return result.written && ui.errorCount() == before ? 0 : 1;
+        return RunStatus(ui, before, result.written);
     });
     return c;
 }
@@ -254,7 +251,7 @@ CliCommand Report() {
             ui.fail("--kind: \"" + s->kind + "\" is not trace, binary or text");
             return 1;
         }
-        return reported == int(files.size()) && ui.errorCount() == before ? 0 : 1;
+        return RunStatus(ui, before, reported == int(files.size()));
     });
     return c;
 }

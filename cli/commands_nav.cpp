@@ -1,5 +1,6 @@
 // write-nav3d, convert, histogram: the 3D navigation writer, the datum converter of trace header
 // coordinates, and the amplitude histogram as numbers.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -166,7 +167,7 @@ CliCommand Convert() {
         }
         const int before = ui.errorCount();
         const HeaderConversionResult result = ConvertTraceHeaders(engine, files, settings, ui);
-        return result.started && !result.stopped && ui.errorCount() == before ? 0 : 1;
+        return RunStatus(ui, before, result.started && !result.stopped);
     });
     return c;
 }
@@ -275,9 +276,9 @@ CliCommand WriteNav2D() {
         const int before = ui.errorCount();
         const WriteNav2DResult result =
             WriteNavigation2D(jobs, read.navigation.records, settings, ui);
-        if (result.stopped || result.filesWritten != int(jobs.size()) || ui.errorCount() != before)
-            status = 1;
-        return status;
+        return std::max(
+            status,
+            RunStatus(ui, before, !result.stopped && result.filesWritten == int(jobs.size())));
     });
     return c;
 }
@@ -304,10 +305,7 @@ CliCommand Duplicates() {
         settings.zeros = !s->noZeros;
         const int before = ui.errorCount();
         const DuplicateRunResult result = InterpolateDuplicates(files, settings, ui);
-        return !result.stopped && result.filesWritten == int(files.size()) &&
-                       ui.errorCount() == before
-                   ? 0
-                   : 1;
+        return RunStatus(ui, before, !result.stopped && result.filesWritten == int(files.size()));
     });
     return c;
 }

@@ -18,11 +18,6 @@
 
 namespace {
 
-// An exit status from the errors told during a run and whether it ran to its end.
-int Status(ConsoleInteraction& ui, int errorsBefore, bool completed) {
-    return completed && ui.errorCount() == errorsBefore ? 0 : 1;
-}
-
 CliCommand Clip() {
     struct Settings {
         ClipSettings clip;
@@ -47,7 +42,7 @@ CliCommand Clip() {
         const ClipRunResult result = ClipFiles(files, s->clip, ui);
         for (const auto& [path, beyond] : result.marks)
             if (beyond) std::printf("%s\n", path.c_str());
-        return Status(ui, before, !result.stopped && result.marks.size() == files.size());
+        return RunStatus(ui, before, !result.stopped && result.marks.size() == files.size());
     });
     return c;
 }
@@ -77,7 +72,7 @@ CliCommand Scale() {
         settings.use = ScalerChoice(use);
         const int before = ui.errorCount();
         const ScaleRunResult result = ScaleFiles(files, settings, ui);
-        return Status(ui, before, !result.stopped && result.scaled.size() == files.size());
+        return RunStatus(ui, before, !result.stopped && result.scaled.size() == files.size());
     });
     return c;
 }
@@ -89,7 +84,7 @@ CliCommand Agc() {
     c.setRun([window](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         const int before = ui.errorCount();
         const AgcRunResult result = AgcFiles(files, *window, ui);
-        return Status(ui, before, !result.stopped && result.done.size() == files.size());
+        return RunStatus(ui, before, !result.stopped && result.done.size() == files.size());
     });
     return c;
 }
@@ -116,7 +111,7 @@ CliCommand Filter() {
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         const int before = ui.errorCount();
         const FilterRunResult result = FilterFiles(files, *s, ui);
-        return Status(ui, before, !result.stopped && result.filesProcessed == int(files.size()));
+        return RunStatus(ui, before, !result.stopped && result.filesProcessed == int(files.size()));
     });
     return c;
 }
@@ -151,7 +146,7 @@ CliCommand Resample() {
         }
         const int before = ui.errorCount();
         const ResampleRunResult result = ResampleFiles(files, *s, ui);
-        return Status(ui, before, !result.stopped && result.filesResampled == int(files.size()));
+        return RunStatus(ui, before, !result.stopped && result.filesResampled == int(files.size()));
     });
     return c;
 }
@@ -199,7 +194,7 @@ CliCommand Recalculate() {
         }
         const int before = ui.errorCount();
         const RecalcResult result = RecalculateHeaders(files, settings, ui);
-        return Status(ui, before, !result.stopped && !result.expressionError);
+        return RunStatus(ui, before, !result.stopped && !result.expressionError);
     });
     return c;
 }
@@ -260,7 +255,7 @@ CliCommand Jpeg() {
         QtSectionTextPainter painter;
         const int before = ui.errorCount();
         const ImageRunResult result = MakeImages(files, settings, &painter, ui);
-        return Status(ui, before, !result.stopped && result.imagesSaved == int(files.size()));
+        return RunStatus(ui, before, !result.stopped && result.imagesSaved == int(files.size()));
     });
     return c;
 }
@@ -314,12 +309,9 @@ CliCommand Cut3D() {
         Subset3DSettings settings = s->subset;
         settings.grid.path = files[0];
         if (!s->polygonFile.empty()) {
-            const auto table = ReadPolygonFile(s->polygonFile);
-            if (!table) {
-                ui.fail("Not valid data file: " + s->polygonFile);
-                return 1;
-            }
-            settings.polygon = GatherPolygon(*table);
+            const auto polygon = LoadPolygon(s->polygonFile, ui);
+            if (!polygon) return 1;
+            settings.polygon = *polygon;
             settings.setXYPolygon = true;
         }
         ui.queuePath(files[1]);

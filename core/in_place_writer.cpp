@@ -21,6 +21,7 @@ void InPlaceTraceWriter::flush() {
     std::vector<uint8_t> run;
     run.swap(pending_);
     file_.WriteTraces(first, count, run.data());
+    written_ += count;
     run.clear();
     pending_.swap(run);  // keep the block for the next run
 }

@@ -17,10 +17,12 @@ public:
     // Writes what is pending; throws IoError when the write fails. Whatever is pending when the
     // object goes away without flush() is not written.
     void flush();
+    int64_t tracesWritten() const { return written_; }  // by the calls that succeeded
 
 private:
     SegyFile& file_;
     std::vector<uint8_t> pending_;
     int first_ = 0;
     int count_ = 0;
+    int64_t written_ = 0;
 };

@@ -129,7 +129,7 @@ TEST_F(SignalFormsTest, ShowSpectrumResetsTheRangesAndDrawsFromTheOrigin) {
     for (int i = 0; i < s->Curve->count(); ++i) largest = std::max(largest, s->Curve->at(i).y());
     EXPECT_DOUBLE_EQ(s->RCFFT->AxisY->max(), largest);
 
-    // "Power spec" keeps the bars: a narrower range gives another curve.
+    // The power spectrum button keeps the bars: a narrower range gives another curve.
     const QPointF line10 = s->Curve->at(11);
     s->TraceMaxBar->setValue(2);
     s->SpectrumButton->click();

@@ -7,6 +7,7 @@
 
 #include "core/file_checks.h"
 #include "core/file_list.h"
+#include "core/in_place_writer.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
 #include "tools/expr/expression.h"
@@ -29,8 +30,6 @@ void ShowExpressionError(const std::string& expression, const ExpressionError& e
 bool IsFloatFormat(HeaderValueFormat format) {
     return format == HeaderValueFormat::IbmFloat || format == HeaderValueFormat::IeeeFloat;
 }
-
-constexpr int64_t kRunBytes = 1 << 20;
 
 // The value for the output word, or false with the error: the expression's own, or a value too
 // large for a single-precision word (which would hold an infinity).
@@ -96,49 +95,45 @@ RecalcResult RecalculateHeaders(const std::vector<std::string>& checkedPaths,
             ui.setProgressRange(int(std::min(first, int64_t(kMaxTraceCount))),
                                 int(std::clamp<int64_t>(last, first, kMaxTraceCount)));
             ui.setStatus("Processing file: " + FileNameOnly(file.fileName));
-            // Whole traces in runs: read ahead, changed in memory and written back with one call
-            // per run. Two calls for every trace header took several times longer than the rest.
-            const int64_t runLength = std::max<int64_t>(1, kRunBytes / file.traceSize);
-            std::vector<uint8_t> run(
-                std::size_t(std::min(runLength, std::max<int64_t>(last - first + 1, 1))) *
-                std::size_t(file.traceSize));
+            // Whole traces, read ahead and written back in runs: two calls for every trace
+            // header took several times longer than the rest.
+            std::vector<uint8_t> trace(std::size_t(file.traceSize));
+            InPlaceTraceWriter writer(file);
             bool ended = false;
             try {
-                for (int64_t runFirst = first; runFirst <= last && !ended; runFirst += runLength) {
-                    const int64_t count = std::min(runLength, last - runFirst + 1);
-                    int64_t done = 0;  // traces of the run changed in memory
-                    for (int64_t t = runFirst; t < runFirst + count; ++t) {
-                        ui.setProgress(int(t));
-                        uint8_t* header =
-                            run.data() + std::size_t(t - runFirst) * std::size_t(file.traceSize);
-                        file.ReadTrace(int(t), header);
-                        variables.h1 =
-                            ReadHeaderValue(header, std::size_t(h1Offset), settings.h1Format);
-                        variables.h2 =
-                            ReadHeaderValue(header, std::size_t(h2Offset), settings.h2Format);
-                        variables.tn = double(t);
-                        double value = 0;
-                        if (!Evaluate(expression, settings.h3Format, value, error)) {
-                            failed = ended = true;
-                            break;
-                        }
-                        StoreRecalculatedValue(value, settings.h3Format, h3Offset, header);
-                        ++done;
-                        ui.pump();
-                        if (t < last && ui.stopRequested()) {
-                            result.stopped = ended = true;
-                            stoppedAt = "Conversion stopped in " + file.fileName + " after trace " +
-                                        std::to_string(t) + ".";
-                            break;
-                        }
-                    }
+                for (int64_t t = first; t <= last; ++t) {
+                    ui.setProgress(int(t));
+                    file.ReadTrace(int(t), trace.data());
+                    variables.h1 =
+                        ReadHeaderValue(trace.data(), std::size_t(h1Offset), settings.h1Format);
+                    variables.h2 =
+                        ReadHeaderValue(trace.data(), std::size_t(h2Offset), settings.h2Format);
+                    variables.tn = double(t);
+                    double value = 0;
                     // The traces before an error are written; the one it happened at is not.
-                    file.WriteTraces(int(runFirst), int(done), run.data());
-                    result.tracesConverted += done;
+                    if (!Evaluate(expression, settings.h3Format, value, error)) {
+                        failed = ended = true;
+                        break;
+                    }
+                    StoreRecalculatedValue(value, settings.h3Format, h3Offset, trace.data());
+                    writer.write(int(t), trace.data());
+                    ui.pump();
+                    if (t < last && ui.stopRequested()) {
+                        result.stopped = ended = true;
+                        stoppedAt = "Conversion stopped in " + file.fileName + " after trace " +
+                                    std::to_string(t) + ".";
+                        break;
+                    }
                 }
+                writer.flush();
             } catch (const IoError& e) {
+                try {
+                    writer.flush();  // what was done before the failure
+                } catch (const IoError&) {
+                }
                 ui.error(e.what());
             }
+            result.tracesConverted += writer.tracesWritten();
             if (ended) return false;
             return !ui.stopRequested();
         });

@@ -75,8 +75,9 @@ struct SpectrumOutcome {
     SpectrumLines lines;  // computed unless refused or stopped
 };
 
-// The spectrum of the file at `path` (the window's "Power spec"): nothing when the file is
-// missing; the file checks' messages when it fails them; a message when the range is empty.
+// The spectrum of the file at `path` (the window's power spectrum button): nothing when the
+// file is missing; the file checks' messages when it fails them; a message when the range is
+// empty.
 SpectrumOutcome SpectrumOfFile(const std::string& path, const SpectrumRequest& request,
                                Interaction& ui, const std::function<bool()>& stop);
 
