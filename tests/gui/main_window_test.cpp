@@ -238,10 +238,11 @@ TEST_F(MainWindowTest, HelpLinksLeadToPagesAndTheContentsReachEveryTopic) {
         }
         window->close();
     }
-    for (const char* topic : kHelpTopics)
-        if (std::string(topic) != "aboutsoftware")
-            EXPECT_TRUE(fromContents.contains(QString(topic) + ".htm"))
-                << "the contents page has no link to " << topic;
+    for (const char* topic : kHelpTopics) {
+        if (std::string(topic) == "aboutsoftware") continue;
+        EXPECT_TRUE(fromContents.contains(QString(topic) + ".htm"))
+            << "the contents page has no link to " << topic;
+    }
     EXPECT_TRUE(ui.messages.empty());
 }
 
