@@ -209,6 +209,10 @@ void THistogramForm::ClipSampButtonClick() {
         ui().information("No file is shown: open the histogram of a file first.");
         return;
     }
+    if (ClipAmpValueField->value() == 0) {
+        ui().error(kZeroClipLevelText);
+        return;
+    }
     {
         RunScope run(*this, {ClipSampButton});
         if (!CheckSegyFile(path_, ui())) return;

@@ -81,6 +81,11 @@ ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const Clip
         ui.error("The clipping level must not be negative; no file was changed.");
         return result;
     }
+    if (!settings.checkOnly &&
+        ((median && settings.medianPercentage == 0) || (!median && settings.setValue == 0))) {
+        ui.error(kZeroClipLevelText);
+        return result;
+    }
     for (const std::string& path : checkedPaths) {
         auto file = OpenForSamples(path, !settings.checkOnly, ui);
         if (!file) continue;
