@@ -13,6 +13,10 @@
 
 class ConsoleInteraction;
 
+// What an operand names: a file the command reads, which must be there before it runs, or a
+// file it writes.
+enum class OperandKind { Input, Output };
+
 struct CliOption {
     std::string name;      // without the leading "--"
     std::string argument;  // "N", "FILE", ...; empty for a switch
@@ -40,6 +44,15 @@ public:
 
     // Operands (the files) must number at least `minimum`, at most `maximum` (-1: any).
     void setOperandCount(int minimum, int maximum);
+    // The kinds of the first operands ("INPUT OUTPUT": Input, Output); every operand after
+    // them is an input of the command's list of files. By default all operands are that list.
+    void setLeadingOperands(std::vector<OperandKind> kinds) { leading_ = std::move(kinds); }
+    // Checks that the inputs among `operands` can be opened; says which cannot and why. A file
+    // of the list that cannot be opened is taken out of it, so the others are still processed.
+    // Returns false when nothing is left to run (a leading input is missing, or every file of
+    // the list is); `failed` tells whether any input was missing.
+    bool keepReadableInputs(std::vector<std::string>& operands, ConsoleInteraction& ui,
+                            bool& failed) const;
     // The work: gets the operands, returns the exit status (0 or 1).
     void setRun(std::function<int(const std::vector<std::string>&, ConsoleInteraction&)> run);
 
@@ -56,6 +69,7 @@ private:
     std::string name_, operands_, summary_;
     std::vector<CliOption> options_;
     int minimum_ = 1, maximum_ = -1;
+    std::vector<OperandKind> leading_;
     std::function<int(const std::vector<std::string>&, ConsoleInteraction&)> run_;
 };
 
