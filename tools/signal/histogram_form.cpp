@@ -217,7 +217,8 @@ void THistogramForm::ClipSampButtonClick() {
         RunScope run(*this, {ClipSampButton});
         if (!CheckSegyFile(path_, ui())) return;
         auto file = SegyFile::Open(path_, ui());
-        if (!file || !CheckHasSamples(*file, ui())) return;
+        if (!file || !CheckHasSamples(*file, ui()) || !CheckSamplesCanBeRewritten(*file, ui()))
+            return;
         if (!file->IsWritable()) {
             ui().error(ReadOnlyWriteText(path_));
             return;

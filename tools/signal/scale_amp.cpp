@@ -157,7 +157,9 @@ ScaleOne ScaleOneFile(const std::string& path, const ScaleSettings& settings, In
     // changes during the run.
     FileHandle identity(path, O_RDONLY);
     auto input = SegyFile::Open(path, ui);
-    if (!input || !identity.isOpen() || !CheckHasSamples(*input, ui)) return ScaleOne::Skipped;
+    if (!input || !identity.isOpen() || !CheckHasSamples(*input, ui) ||
+        !CheckSamplesCanBeRewritten(*input, ui))
+        return ScaleOne::Skipped;
     if (!input->IsWritable()) {
         ui.error(ReadOnlyWriteText(path));
         return ScaleOne::Skipped;
@@ -277,7 +279,8 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
     for (const std::string& path : checkedPaths) {
         if (!FileExists(path) || !CheckSegyFile(path, ui)) continue;
         auto file = SegyFile::Open(path, ui);
-        if (!file || !CheckHasSamples(*file, ui)) continue;
+        if (!file || !CheckHasSamples(*file, ui) || !CheckSamplesCanBeRewritten(*file, ui))
+            continue;
         if (file->sampleInterval <= 0) {
             ui.error(path + "\nThe sample interval is " + Number(file->sampleInterval) +
                      " microseconds; AGC needs a positive interval. The file was not changed.");
