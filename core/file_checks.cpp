@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 #include <fcntl.h>
@@ -11,27 +12,23 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "core/segy_layout.h"
 
 namespace {
 
-struct BinaryWords {
-    int sampleInterval;
-    int samplesPerTrace;
-    int formatCode;
-};
-
-BinaryWords ReadWords(const uint8_t* header) {
-    return {static_cast<int16_t>(ReadInt16BE(header, 16)),
-            ReadInt16BE(header, 20),
-            static_cast<int16_t>(ReadInt16BE(header, 24))};
+// The layout of an open file of `size` bytes (at least 3600).
+FileLayout ReadLayout(const FileHandle& file, int64_t size) {
+    uint8_t headers[kFileHeaderBytes] = {};
+    file.readAt(0, headers, std::size_t(std::min<int64_t>(size, kFileHeaderBytes)));
+    return DetectLayout(headers, size, [&file](int64_t offset, uint8_t* buffer, std::size_t n) {
+        return file.readAt(offset, buffer, n);
+    });
 }
 
 // The number of whole traces the size holds, or -1 when bytes are left over or none is there.
-int64_t WholeTraces(int64_t fileSize, const BinaryWords& words) {
-    const int64_t traceSize =
-        int64_t(words.samplesPerTrace) * SampleSizeForFormat(words.formatCode) + kTraceHeaderBytes;
-    const int64_t traces = (fileSize - kFileHeaderBytes) / traceSize;
-    return traces >= 1 && traces * traceSize + kFileHeaderBytes == fileSize ? traces : -1;
+int64_t WholeTraces(int64_t fileSize, const FileLayout& layout) {
+    const int64_t traces = LayoutTraceCount(layout, fileSize);
+    return traces >= 1 && LayoutLeftoverBytes(layout, fileSize) == 0 ? traces : -1;
 }
 
 }  // namespace
@@ -131,12 +128,10 @@ bool IsSegyFile(const std::string& path) {
     if (!file.isOpen()) return false;
     const int64_t size = file.size();
     if (size < kFileHeaderBytes) return false;
-    uint8_t header[kBinaryHeaderBytes];
-    if (!file.readAt(kTextHeaderBytes, header, kBinaryHeaderBytes)) return false;
-    const BinaryWords words = ReadWords(header);
-    if (words.sampleInterval < 1 || words.sampleInterval > 10000) return false;
-    if (SampleSizeForFormat(words.formatCode) == 0) return false;
-    const int64_t traces = WholeTraces(size, words);
+    const FileLayout layout = ReadLayout(file, size);
+    if (layout.sampleInterval < 1 || layout.sampleInterval > 10000) return false;
+    if (layout.sampleSize() == 0) return false;
+    const int64_t traces = WholeTraces(size, layout);
     return traces >= 1 && traces <= kMaxTraceCount;
 }
 
@@ -147,24 +142,23 @@ bool CheckSegyFile(const std::string& path, Interaction& ui) {
         return false;
     }
     const int64_t size = file.size();
-    uint8_t header[kBinaryHeaderBytes];
-    if (size < kFileHeaderBytes || !file.readAt(kTextHeaderBytes, header, kBinaryHeaderBytes)) {
+    if (size < kFileHeaderBytes) {
         ui.message(MessageKind::Error,
                    path + "\nUnknown file format\nFile smaller than 3600 bytes");
         return false;
     }
-    const BinaryWords words = ReadWords(header);
-    if (words.sampleInterval == 0) {
+    const FileLayout layout = ReadLayout(file, size);
+    if (layout.sampleInterval == 0) {
         ui.message(MessageKind::Error,
-                   path + "\nUnusual sample interval = " + std::to_string(words.sampleInterval));
+                   path + "\nUnusual sample interval = " + std::to_string(layout.sampleInterval));
         return false;
     }
-    if (SampleSizeForFormat(words.formatCode) == 0) {
+    if (layout.sampleSize() == 0) {
         ui.message(MessageKind::Error,
-                   path + "\nUnknown sample code " + std::to_string(words.formatCode));
+                   path + "\nUnknown sample code " + std::to_string(layout.formatCode));
         return false;
     }
-    const int64_t traces = WholeTraces(size, words);
+    const int64_t traces = WholeTraces(size, layout);
     if (traces > kMaxTraceCount) {
         ui.message(MessageKind::Error, TooManyTracesText(path, traces));
         return false;

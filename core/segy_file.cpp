@@ -13,18 +13,7 @@
 #include "core/number_formats.h"
 #include "core/trace_copy.h"
 
-int SampleSizeForFormat(int formatCode) {
-    switch (formatCode) {
-        case 1:
-        case 2:
-        case 4:
-        case 5:
-        case 6: return 4;
-        case 3: return 2;
-        case 8: return 1;
-        default: return 0;
-    }
-}
+int SampleSizeForFormat(int formatCode) { return SampleSizeForFormat(formatCode, 0); }
 
 namespace {
 std::string SystemError(int error) { return std::strerror(error); }
@@ -101,17 +90,28 @@ std::unique_ptr<SegyFile> SegyFile::Open(const std::string& path, Interaction& u
         file->ReadAt(0, headers, headerBytes, "the file headers");
         std::memcpy(file->textHeader.data(), headers, kTextHeaderBytes);
         std::memcpy(file->binaryHeader.data(), headers + kTextHeaderBytes, kBinaryHeaderBytes);
+        const int fd = file->fd_;
+        file->layout = DetectLayout(headers, size, [fd](int64_t offset, uint8_t* buffer,
+                                                        std::size_t count) {
+            return ::pread(fd, buffer, count, offset) == ssize_t(count);
+        });
     } catch (const IoError& e) {
         ui.message(MessageKind::Error, e.what());
         return nullptr;
     }
-    const uint8_t* binary = file->binaryHeader.data();
-    file->sampleInterval = static_cast<int16_t>(ReadInt16BE(binary, 16));
-    file->samplesPerTrace = ReadInt16BE(binary, 20);
-    file->formatCode = static_cast<int16_t>(ReadInt16BE(binary, 24));
-    file->sampleSize = SampleSizeForFormat(file->formatCode);
+    file->sampleInterval = file->layout.sampleInterval;
+    file->samplesPerTrace = file->layout.samplesPerTrace;
+    file->formatCode = file->layout.formatCode;
+    file->sampleSize = file->layout.sampleSize();
     if (file->sampleSize == 0) {
         ui.message(MessageKind::Error, "Unable to determine sampSize for file " + path);
+        return nullptr;
+    }
+    if (file->layout.traceSize() > INT32_MAX) {
+        ui.message(MessageKind::Error,
+                   path + "\nA trace of this file would be " +
+                       std::to_string(file->layout.traceSize()) +
+                       " bytes long, longer than this program can handle.");
         return nullptr;
     }
     const int64_t traces = file->WholeTraceCount();
@@ -128,8 +128,23 @@ std::unique_ptr<SegyFile> SegyFile::Open(const std::string& path, Interaction& u
 }
 
 std::unique_ptr<SegyFile> SegyFile::Create(const std::string& path, int samplesPerTrace,
-                                           int formatCode, int sampleInterval, Interaction& ui) {
+                                           int formatCode, int sampleInterval, Interaction& ui,
+                                           const SegyFile* like) {
     std::unique_ptr<SegyFile> file(new SegyFile(path, ui));
+    if (like) {
+        try {
+            // Read before the output is created: `like` may not be read once it is written.
+            auto& from = const_cast<SegyFile&>(*like);
+            file->extendedText_ = from.ReadExtendedTextHeaders();
+            file->trailer_ = from.ReadTrailer();
+        } catch (const IoError& e) {
+            ui.message(MessageKind::Error, e.what());
+            return nullptr;
+        }
+        file->layout = like->layout;
+        file->layout.notes.clear();
+        file->layout.declaredTraceCount = 0;
+    }
     file->fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (file->fd_ < 0) {
         ui.message(MessageKind::Error, CreateErrorText(path, SystemError(errno)));
@@ -138,6 +153,15 @@ std::unique_ptr<SegyFile> SegyFile::Create(const std::string& path, int samplesP
     file->writable_ = true;
     file->MakeDefaultTextHeader();
     file->binaryHeader.fill(0);
+    if (like) {
+        // The words that tell a reader how the file is laid out.
+        uint8_t* binary = file->binaryHeader.data();
+        const ByteOrder order = file->layout.byteOrder;
+        namespace bw = binary_word;
+        binary[bw::kRevisionMajor] = uint8_t(file->layout.revisionMajor);
+        binary[bw::kRevisionMinor] = uint8_t(file->layout.revisionMinor);
+        if (file->layout.revisionMajor >= 2) WriteU32(kByteOrderMarkerValue, bw::kByteOrderMarker, binary, order);
+    }
     file->SetFormat(samplesPerTrace, formatCode, sampleInterval);
     file->traceCount = 0;
     return file;
@@ -151,12 +175,26 @@ int64_t SegyFile::FileSize() const {
 }
 
 int64_t SegyFile::WholeTraceCount() const {
-    const int64_t size = int64_t(samplesPerTrace) * sampleSize + kTraceHeaderBytes;
-    return std::max<int64_t>((FileSize() - kFileHeaderBytes) / size, 0);
+    FileLayout sized = layout;
+    sized.samplesPerTrace = samplesPerTrace;
+    sized.formatCode = formatCode;
+    if (!existing_) {
+        // A new file ends with its last trace until Finish writes the trailer.
+        sized.trailerRecords = 0;
+        sized.declaredTraceCount = 0;
+    }
+    if (sized.sampleSize() != sampleSize) {
+        // SetFormat took 4 bytes for a code without a size.
+        return std::max<int64_t>(
+            (FileSize() - sized.firstTraceOffset) /
+                (int64_t(samplesPerTrace) * sampleSize + sized.traceHeaderBytes()),
+            0);
+    }
+    return LayoutTraceCount(sized, FileSize());
 }
 
 void SegyFile::DeriveSizes() {
-    traceSize = samplesPerTrace * sampleSize + kTraceHeaderBytes;
+    traceSize = int32_t(int64_t(samplesPerTrace) * sampleSize + layout.traceHeaderBytes());
     // Opening refuses larger files; this only keeps a file grown since then addressable.
     traceCount = int32_t(std::min<int64_t>(WholeTraceCount(), kMaxTraceCount));
 }
@@ -168,7 +206,7 @@ int SegyFile::ClampTrace(int n) const {
 }
 
 int64_t SegyFile::TraceOffset(int n) const {
-    return kFileHeaderBytes + int64_t(ClampTrace(n) - 1) * int64_t(traceSize);
+    return layout.firstTraceOffset + int64_t(ClampTrace(n) - 1) * int64_t(traceSize);
 }
 
 std::size_t SegyFile::PreadFully(int64_t offset, uint8_t* buffer, std::size_t count,
@@ -241,9 +279,10 @@ void SegyFile::RequireInPlace(int64_t offset, std::size_t count) const {
         throw IoError("Cannot read the size of file \"" + fileName + "\". " + SystemError(errno));
     if (offset + int64_t(count) <= int64_t(info.st_size)) return;
     const std::string where =
-        offset < kFileHeaderBytes
+        offset < layout.firstTraceOffset
             ? std::string("its headers are")
-            : "trace " + std::to_string((offset - kFileHeaderBytes) / traceSize + 1) + " is";
+            : "trace " + std::to_string((offset - layout.firstTraceOffset) / traceSize + 1) +
+                  " is";
     throw IoError("Cannot write to file \"" + fileName +
                   "\". The file was shortened by another program: " + where +
                   " no longer in it. Nothing was written there.");
@@ -397,49 +436,29 @@ int ClampSample(int k, int samplesPerTrace) {
 SampleValue SegyFile::GetSample(const uint8_t* trace, int k) const {
     k = ClampSample(k, samplesPerTrace);
     if (samplesPerTrace < 1) return SampleValue{k, 0.0};  // the trace is a header alone
-    const std::size_t offset = kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(sampleSize);
-    double value = 0.0;  // format 4 (fixed point with gain) has no decoding
-    switch (formatCode) {
-        case 1: value = IbmToFloat(trace, offset); break;
-        case 2: value = ReadInt32BE(trace, offset); break;
-        case 3: value = static_cast<int16_t>(ReadInt16BE(trace, offset)); break;
-        case 5:
-        case 6: value = ReadIeeeBE(trace, offset); break;
-        case 8: value = static_cast<int8_t>(ReadInt8(trace, offset)); break;
-        default: break;
-    }
-    return SampleValue{k, value};
+    return SampleValue{k, DecodeSampleValue(sampleCoding(), trace + sampleOffset(), k - 1)};
 }
 
 void SegyFile::SetSample(uint8_t* trace, const SampleValue& sample) const {
     if (samplesPerTrace < 1) return;
     const int k = ClampSample(sample.number, samplesPerTrace);
-    const std::size_t offset = kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(sampleSize);
     // Integer formats truncate toward zero and keep the low bits: nothing saturates.
-    const int32_t truncated = WrapToInt32(std::trunc(sample.value));
-    switch (formatCode) {
-        case 1: FloatToIbm(static_cast<float>(sample.value), offset, trace); break;
-        case 2: WriteInt32BE(truncated, offset, trace); break;
-        case 3: WriteInt16BE(truncated, offset, trace); break;
-        case 8: WriteInt8(truncated, offset, trace); break;
-        case 5:
-        case 6: WriteIeeeBE(static_cast<float>(sample.value), offset, trace); break;
-        default: break;
-    }
+    EncodeSampleValue(sampleCoding(), sample.value,
+                      trace + sampleOffset() + std::size_t(k - 1) * std::size_t(sampleSize));
 }
 
 std::pair<int, uint32_t> SegyFile::GetRawSample(const uint8_t* trace, int k) const {
     k = ClampSample(k, samplesPerTrace);
     if (samplesPerTrace < 1) return {k, 0};
-    const std::size_t offset = kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(sampleSize);
+    const std::size_t offset = sampleOffset() + std::size_t(k - 1) * std::size_t(sampleSize);
     uint32_t raw = 0;
-    std::memcpy(&raw, trace + offset, std::size_t(sampleSize));
+    std::memcpy(&raw, trace + offset, std::size_t(std::min(sampleSize, 4)));
     return {k, raw};
 }
 
 void SegyFile::SetRawSample(uint8_t* trace, int k, uint32_t raw) const {
-    const std::size_t offset = kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(sampleSize);
-    std::memcpy(trace + offset, &raw, std::size_t(sampleSize));
+    const std::size_t offset = sampleOffset() + std::size_t(k - 1) * std::size_t(sampleSize);
+    std::memcpy(trace + offset, &raw, std::size_t(std::min(sampleSize, 4)));
 }
 
 void SegyFile::GetTextHeader(uint8_t* destination) const {
@@ -457,17 +476,71 @@ void SegyFile::SetBinaryHeader(const uint8_t* source) {
 void SegyFile::WriteTextHeader() { WriteAt(0, textHeader.data(), kTextHeaderBytes); }
 
 void SegyFile::WriteBinaryHeader() {
+    if (!existing_ && !extendedText_.empty()) {
+        // A new file made from one with extended textual headers: they follow the binary
+        // header, and the header says how many there are.
+        const int blocks = int(extendedText_.size() / kTextHeaderBytes);
+        if (layout.revisionMajor >= 1)
+            WriteU16(uint32_t(blocks), binary_word::kExtendedTextHeaders, binaryHeader.data(),
+                     layout.byteOrder);
+        WriteAt(kTextHeaderBytes, binaryHeader.data(), kBinaryHeaderBytes);
+        WriteAt(kFileHeaderBytes, extendedText_.data(), extendedText_.size());
+        return;
+    }
     WriteAt(kTextHeaderBytes, binaryHeader.data(), kBinaryHeaderBytes);
 }
 
+std::vector<uint8_t> SegyFile::ReadExtendedTextHeaders() {
+    std::vector<uint8_t> bytes(std::size_t(layout.firstTraceOffset - kFileHeaderBytes));
+    if (!bytes.empty()) ReadAt(kFileHeaderBytes, bytes.data(), bytes.size(), "the extended textual headers");
+    return bytes;
+}
+
+std::vector<uint8_t> SegyFile::ReadTrailer() {
+    std::vector<uint8_t> bytes(std::size_t(layout.trailerRecords) * kTextHeaderBytes);
+    if (!bytes.empty())
+        ReadAt(layout.firstTraceOffset + int64_t(traceCount) * traceSize, bytes.data(),
+               bytes.size(), "the trailer");
+    return bytes;
+}
+
+void SegyFile::Finish() {
+    Flush();
+    if (existing_) return;
+    if (layout.revisionMajor >= 2) {
+        WriteU64(uint64_t(traceCount), binary_word::kTraceCount, binaryHeader.data(),
+                 layout.byteOrder);
+        WriteU32(uint32_t(trailer_.size() / kTextHeaderBytes), binary_word::kTrailerRecords,
+                 binaryHeader.data(), layout.byteOrder);
+        WriteAt(kTextHeaderBytes, binaryHeader.data(), kBinaryHeaderBytes);
+    }
+    if (!trailer_.empty()) {
+        const int64_t end = layout.firstTraceOffset + int64_t(traceCount) * traceSize;
+        WriteAt(end, trailer_.data(), trailer_.size());
+        trailer_.clear();  // written once, however often Finish is called
+    }
+}
+
 void SegyFile::SetFormat(int newSamplesPerTrace, int newFormatCode, int newSampleInterval) {
-    WriteInt16BE(newSamplesPerTrace, 20, binaryHeader.data());
-    WriteInt16BE(newFormatCode, 24, binaryHeader.data());
-    WriteInt16BE(newSampleInterval, 16, binaryHeader.data());
+    const ByteOrder order = layout.byteOrder;
+    namespace bw = binary_word;
+    WriteU16(uint32_t(newSamplesPerTrace), bw::kSamplesPerTrace, binaryHeader.data(), order);
+    WriteU16(uint32_t(newFormatCode), bw::kFormatCode, binaryHeader.data(), order);
+    WriteU16(uint32_t(newSampleInterval), bw::kSampleInterval, binaryHeader.data(), order);
+    if (layout.revisionMajor >= 2) {
+        // Revision 2 gives long traces in a 32-bit word; a 0 there lets the 16-bit word count.
+        WriteU32(newSamplesPerTrace > 65535 ? uint32_t(newSamplesPerTrace) : 0,
+                 bw::kExtendedSamples, binaryHeader.data(), order);
+        WriteU64(0, bw::kExtendedInterval, binaryHeader.data(), order);
+    }
     samplesPerTrace = newSamplesPerTrace;
     formatCode = newFormatCode;
     sampleInterval = newSampleInterval;
-    sampleSize = SampleSizeForFormat(formatCode);
+    layout.samplesPerTrace = newSamplesPerTrace;
+    layout.formatCode = newFormatCode;
+    layout.sampleInterval = newSampleInterval;
+    layout.exactSampleInterval = newSampleInterval;
+    sampleSize = SampleSizeForFormat(formatCode, layout.revisionMajor);
     if (sampleSize == 0) {
         ui_.message(MessageKind::Error, "Unable to determine sampSize \n value 4 assumed");
         sampleSize = 4;

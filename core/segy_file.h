@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "core/sample_codec.h"
+#include "core/segy_layout.h"
+
 class Interaction;
 struct CopyEnd;
 
@@ -36,7 +39,8 @@ constexpr int kBinaryHeaderBytes = 400;
 constexpr int kFileHeaderBytes = kTextHeaderBytes + kBinaryHeaderBytes;  // 3600
 constexpr int kTraceHeaderBytes = 240;
 
-// Sample size in bytes for a format code, or 0 when the code is unknown.
+// Sample size in bytes for a format code of a revision 0 or 1 file, or 0 when the code is
+// unknown (see SampleSizeForFormat(code, revision) for revision 2).
 int SampleSizeForFormat(int formatCode);
 
 class SegyFile {
@@ -46,8 +50,12 @@ public:
     static std::unique_ptr<SegyFile> Open(const std::string& path, Interaction& ui);
     // Creates (or truncates) a file and returns an object with no traces and default headers.
     // Nothing is written until the caller writes the headers. Empty after a shown failure.
+    // Made from `like`, the new file takes its layout: byte order, revision, text encoding,
+    // additional trace headers, and its extended textual headers and trailer, which
+    // WriteBinaryHeader and Finish write.
     static std::unique_ptr<SegyFile> Create(const std::string& path, int samplesPerTrace,
-                                            int formatCode, int sampleInterval, Interaction& ui);
+                                            int formatCode, int sampleInterval, Interaction& ui,
+                                            const SegyFile* like = nullptr);
     ~SegyFile();
     SegyFile(const SegyFile&) = delete;
     SegyFile& operator=(const SegyFile&) = delete;
@@ -61,6 +69,16 @@ public:
     int32_t traceCount = 0;
     std::array<uint8_t, kTextHeaderBytes> textHeader{};
     std::array<uint8_t, kBinaryHeaderBytes> binaryHeader{};
+    // Byte order, revision, text encoding, where the traces start and what follows them. The
+    // header words of the file (binary and trace headers) are stored in layout.byteOrder.
+    FileLayout layout;
+
+    // Where the samples start in a trace: after the standard and any additional trace headers.
+    int sampleOffset() const { return layout.traceHeaderBytes(); }
+    ByteOrder byteOrder() const { return layout.byteOrder; }
+    SampleCoding sampleCoding() const {
+        return SampleCoding{formatCode, layout.byteOrder, layout.revisionMajor};
+    }
 
     // Whole traces and trace headers; n is clamped to 1..traceCount. Buffers are the caller's.
     // Every failure throws IoError.
@@ -112,6 +130,14 @@ public:
 
     // Writes out buffered appends; throws IoError when that fails.
     void Flush();
+    // For a new file: Flush, then what only the end of a run can write: the trailer records of
+    // the file it was made from and, in a revision 2 file, the number of traces written.
+    void Finish();
+
+    // The bytes of the extended textual headers (between the binary header and the first trace)
+    // and of the trailer records, read from the file. Throws IoError.
+    std::vector<uint8_t> ReadExtendedTextHeaders();
+    std::vector<uint8_t> ReadTrailer();
 
     bool IsWritable() const { return writable_; }
     int64_t FileSize() const;  // the size of the file, appended traces included
@@ -142,4 +168,7 @@ private:
     int64_t nextSequentialRead_ = -1;  // where a read that continues the last one starts
     std::vector<uint8_t> appended_;    // appended traces not yet written, from appendOffset_
     int64_t appendOffset_ = 0;
+    // A new file's extended textual headers and trailer, taken from the file it is made from.
+    std::vector<uint8_t> extendedText_;
+    std::vector<uint8_t> trailer_;
 };

@@ -11,7 +11,7 @@
 #include "core/in_place_writer.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
-#include "tools/signal/sample_codec.h"
+#include "core/sample_codec.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "core/number_formats.h"
 #include "core/segy_file.h"
 #include "tools/signal/amplitude_stats.h"
-#include "tools/signal/sample_codec.h"
+#include "core/sample_codec.h"
 
 namespace {
 

@@ -1,9 +1,19 @@
-// Whole traces of samples decoded and encoded in one loop per format, for the amplitude tools
-// that go through every sample of large files. The results are those of SegyFile::GetSample,
-// SetSample and ReadSamples, to the bit.
+// The one sample codec: whole traces of samples decoded and encoded in one loop per format and
+// byte order, for SegyFile's sample calls and for the tools that go through every sample of
+// large files. The float results are those of SegyFile::GetSample rounded to float.
 #pragma once
 
 #include <cstdint>
+
+#include "core/byte_order.h"
+
+// How the samples of a file are stored: the format code, the file's byte order and its
+// revision (which decides what codes 6 and up mean).
+struct SampleCoding {
+    int formatCode = 1;
+    ByteOrder order = ByteOrder::BigEndian;
+    int revisionMajor = 0;
+};
 
 // Whole-trace loops built twice, for the baseline processor and for one with AVX2, chosen when
 // the program starts; the results are the same bits either way.
@@ -15,13 +25,30 @@
 
 // Samples 1..count of a trace's sample bytes as ReadSamples gives them (floats; an infinity
 // becomes 3.4e38, a negative one 1.4e-45, as there). An unknown format gives zeros.
-void DecodeSamples(int formatCode, const uint8_t* samples, int count, float* values);
+void DecodeSamples(const SampleCoding& coding, const uint8_t* samples, int count, float* values);
 // The same without the change of infinities: GetSample's values, rounded to float.
-void DecodeSampleFloats(int formatCode, const uint8_t* samples, int count, float* values);
+void DecodeSampleFloats(const SampleCoding& coding, const uint8_t* samples, int count,
+                        float* values);
 // Sample `index` (0-based) as GetSample gives its value.
-double DecodeSampleValue(int formatCode, const uint8_t* samples, int index);
+double DecodeSampleValue(const SampleCoding& coding, const uint8_t* samples, int index);
 // Stores values as SetSample does (integer formats truncate toward zero and keep the low bits).
-void EncodeSamples(int formatCode, const float* values, int count, uint8_t* samples);
+void EncodeSamples(const SampleCoding& coding, const float* values, int count, uint8_t* samples);
+// One value stored as SetSample stores it, without a detour through float (for 8-byte formats).
+void EncodeSampleValue(const SampleCoding& coding, double value, uint8_t* sample);
+
+// The same for big-endian samples of revision 0 and 1 files.
+inline void DecodeSamples(int formatCode, const uint8_t* samples, int count, float* values) {
+    DecodeSamples(SampleCoding{formatCode}, samples, count, values);
+}
+inline void DecodeSampleFloats(int formatCode, const uint8_t* samples, int count, float* values) {
+    DecodeSampleFloats(SampleCoding{formatCode}, samples, count, values);
+}
+inline double DecodeSampleValue(int formatCode, const uint8_t* samples, int index) {
+    return DecodeSampleValue(SampleCoding{formatCode}, samples, index);
+}
+inline void EncodeSamples(int formatCode, const float* values, int count, uint8_t* samples) {
+    EncodeSamples(SampleCoding{formatCode}, values, count, samples);
+}
 // IBM single to IEEE single bits and back, as IbmBitsToIeeeBits and IeeeBitsToIbmBits, without
 // their normalising loops.
 // Inline: they run once per sample.

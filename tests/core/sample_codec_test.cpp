@@ -1,4 +1,4 @@
-#include "tools/signal/sample_codec.h"
+#include "core/sample_codec.h"
 
 #include <gtest/gtest.h>
 
