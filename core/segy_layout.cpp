@@ -45,15 +45,14 @@ bool Readable(const Words& w, int revisionMajor, int64_t fileSize, int64_t first
     return fileSize - firstTrace >= traceSize;
 }
 
-// Of two readings of 32-bit words, which one gives small numbers in the first trace header
-// (trace sequence numbers, field record, trace and CDP numbers): the other one scatters them.
-int SmallWords(const uint8_t* traceHeader, ByteOrder order) {
-    int small = 0;
-    for (int offset = 0; offset < 24; offset += 4) {
-        const int32_t v = ReadI32(traceHeader, std::size_t(offset), order);
-        if (v > -(1 << 20) && v < (1 << 20)) ++small;
-    }
-    return small;
+// How large the 32-bit words of the first trace header that usually hold small numbers (trace
+// sequence numbers, field record, trace and CDP numbers) read in one order: the wrong one of
+// two orders that read 16-bit words alike moves their low halves up by 16 bits.
+double WordMagnitude(const uint8_t* traceHeader, ByteOrder order) {
+    double sum = 0;
+    for (int offset = 0; offset < 24; offset += 4)
+        sum += std::fabs(double(ReadI32(traceHeader, std::size_t(offset), order)));
+    return sum;
 }
 
 bool Printable(uint8_t c) { return c >= 0x20 && c < 0x7F; }
@@ -186,10 +185,17 @@ FileLayout Detect(const uint8_t* headers, int64_t fileSize, const LayoutReader& 
             // 16-bit words read alike little-endian and pair-swapped; 32-bit ones tell them
             // apart.
             layout.byteOrder = ByteOrder::LittleEndian;
+            // The first trace header, after the extended textual headers a revision 1 file
+            // announces (a 16-bit count, which reads alike both ways).
+            int64_t firstTrace = kHeadersEnd;
+            const bool revisionOne = binary[bw::kRevisionMajor] == 0 &&
+                                     binary[bw::kRevisionMinor] == 1;
+            const int extended = ReadI16(binary, bw::kExtendedTextHeaders, ByteOrder::LittleEndian);
+            if (revisionOne && extended > 0) firstTrace += int64_t(extended) * kTextBlock;
             uint8_t trace[240];
-            if (read && read(kHeadersEnd, trace, sizeof trace) &&
-                SmallWords(trace, ByteOrder::PairSwapped) >
-                    SmallWords(trace, ByteOrder::LittleEndian))
+            if (read && read(firstTrace, trace, sizeof trace) &&
+                WordMagnitude(trace, ByteOrder::PairSwapped) <
+                    WordMagnitude(trace, ByteOrder::LittleEndian))
                 layout.byteOrder = ByteOrder::PairSwapped;
             layout.notes.push_back(
                 std::string("Byte order: ") + ByteOrderName(layout.byteOrder) +
