@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 int32_t ReadInt32BE(const uint8_t* buffer, std::size_t offset) {
@@ -140,7 +141,15 @@ int LastBytePosition(HeaderValueFormat format, int bufferSize) {
     return bufferSize - HeaderValueSize(format) + 1;
 }
 
-double ReadHeaderValue(const uint8_t* buffer, std::size_t offset, HeaderValueFormat format) {
+double ReadHeaderValue(const uint8_t* stored, std::size_t offset, HeaderValueFormat format,
+                       ByteOrder order) {
+    // The word turned big-endian first: the readers below are the standard's.
+    uint8_t word[4];
+    const int size = HeaderValueSize(format);
+    std::copy(stored + offset, stored + offset + size, word);
+    SwapWords(word, 1, size, order);
+    const uint8_t* buffer = word;
+    offset = 0;
     switch (format) {
         case HeaderValueFormat::Int32: return ReadInt32BE(buffer, offset);
         case HeaderValueFormat::IbmFloat: return IbmToFloat(buffer, offset);
@@ -150,8 +159,11 @@ double ReadHeaderValue(const uint8_t* buffer, std::size_t offset, HeaderValueFor
     return 0.0;
 }
 
-void WriteHeaderValue(double value, HeaderValueFormat format, Rounding rounding, std::size_t offset,
-                      uint8_t* buffer) {
+void WriteHeaderValue(double value, HeaderValueFormat format, Rounding rounding, std::size_t at,
+                      uint8_t* stored, ByteOrder order) {
+    uint8_t word[4];
+    uint8_t* buffer = word;
+    const std::size_t offset = 0;
     const auto rounded = [&] {
         return WrapToInt32(rounding == Rounding::HalfEven ? RoundHalfEven(value)
                                                           : RoundHalfAway(value));
@@ -162,6 +174,9 @@ void WriteHeaderValue(double value, HeaderValueFormat format, Rounding rounding,
         case HeaderValueFormat::IeeeFloat: WriteIeeeBE(float(value), offset, buffer); break;
         case HeaderValueFormat::Int16: WriteInt16BE(rounded(), offset, buffer); break;
     }
+    const int size = HeaderValueSize(format);
+    SwapWords(word, 1, size, order);
+    std::copy(word, word + size, stored + at);
 }
 
 // EBCDIC -> ASCII. Close to code page 037 but not equal to it; files written by this program

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/byte_order.h"
+
 // ---- integers -------------------------------------------------------------------------------
 int32_t ReadInt32BE(const uint8_t* buffer, std::size_t offset);
 uint16_t ReadInt16BE(const uint8_t* buffer, std::size_t offset);
@@ -53,9 +55,11 @@ int LastBytePosition(HeaderValueFormat format, int bufferSize);
 // message to show.
 std::string CheckByteLocation(int byteLocation, HeaderValueFormat format, int headerSize);
 
-double ReadHeaderValue(const uint8_t* buffer, std::size_t offset, HeaderValueFormat format);
+// A header word stored in `order` (the byte order of the file the header comes from).
+double ReadHeaderValue(const uint8_t* buffer, std::size_t offset, HeaderValueFormat format,
+                       ByteOrder order);
 void WriteHeaderValue(double value, HeaderValueFormat format, Rounding rounding, std::size_t offset,
-                      uint8_t* buffer);
+                      uint8_t* buffer, ByteOrder order);
 
 // ---- character sets -------------------------------------------------------------------------
 constexpr std::size_t kTextHeaderSize = 3200;

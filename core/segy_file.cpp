@@ -153,14 +153,21 @@ std::unique_ptr<SegyFile> SegyFile::Create(const std::string& path, int samplesP
     file->writable_ = true;
     file->MakeDefaultTextHeader();
     file->binaryHeader.fill(0);
-    if (like) {
-        // The words that tell a reader how the file is laid out.
+    if (like && file->layout.revisionMajor >= 2) {
+        // The words that tell a reader of revision 2 how the file is laid out. (Older revisions
+        // get none: their default headers stay as they have always been.)
         uint8_t* binary = file->binaryHeader.data();
-        const ByteOrder order = file->layout.byteOrder;
         namespace bw = binary_word;
         binary[bw::kRevisionMajor] = uint8_t(file->layout.revisionMajor);
         binary[bw::kRevisionMinor] = uint8_t(file->layout.revisionMinor);
-        if (file->layout.revisionMajor >= 2) WriteU32(kByteOrderMarkerValue, bw::kByteOrderMarker, binary, order);
+        WriteU32(kByteOrderMarkerValue, bw::kByteOrderMarker, binary, file->layout.byteOrder);
+        WriteU64(uint64_t(file->layout.firstTraceOffset), bw::kFirstTraceOffset, binary,
+                 file->layout.byteOrder);
+        const uint32_t additional = uint32_t(file->layout.additionalTraceHeaders);
+        if (file->layout.revisionMinor >= 1)
+            WriteU16(additional, bw::kAdditionalTraceHeaders, binary, file->layout.byteOrder);
+        else
+            WriteU32(additional, bw::kAdditionalTraceHeaders, binary, file->layout.byteOrder);
     }
     file->SetFormat(samplesPerTrace, formatCode, sampleInterval);
     file->traceCount = 0;

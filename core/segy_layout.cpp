@@ -361,6 +361,21 @@ int64_t LayoutLeftoverBytes(const FileLayout& layout, int64_t fileSize) {
            int64_t(layout.trailerRecords) * kTextBlock;
 }
 
+std::string TraceLayoutDifference(const FileLayout& first, const FileLayout& second) {
+    if (first.byteOrder != second.byteOrder)
+        return std::string("one is ") + ByteOrderName(first.byteOrder) + ", the other " +
+               ByteOrderName(second.byteOrder);
+    if (first.additionalTraceHeaders != second.additionalTraceHeaders)
+        return "their traces carry " + Number(first.additionalTraceHeaders) + " and " +
+               Number(second.additionalTraceHeaders) + " additional trace headers";
+    // Codes 6 and up mean other samples in revision 2 than before.
+    if ((first.revisionMajor >= 2) != (second.revisionMajor >= 2) &&
+        (first.formatCode >= 6 || second.formatCode >= 6) && first.formatCode != 8)
+        return "format code " + Number(first.formatCode) + " means other samples in revision " +
+               Number(first.revisionMajor) + " than in revision " + Number(second.revisionMajor);
+    return std::string();
+}
+
 std::string LayoutSummary(const FileLayout& layout) {
     std::string text = "SEG-Y " + Number(std::min(layout.revisionMajor, 99)) + "." +
                        Number(layout.revisionMinor);

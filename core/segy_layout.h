@@ -82,6 +82,11 @@ int64_t LayoutLeftoverBytes(const FileLayout& layout, int64_t fileSize);
 // "SEG-Y 2.0, little-endian, ASCII textual header, 2 extended textual headers"
 std::string LayoutSummary(const FileLayout& layout);
 
+// Why traces of a file laid out as `second` cannot go into a file laid out as `first` as they
+// are (another byte order, other additional trace headers, or format codes that mean other
+// things); empty when they can. Text encoding and textual headers do not matter to traces.
+std::string TraceLayoutDifference(const FileLayout& first, const FileLayout& second);
+
 // Whether a 3200-byte block is the "((SEG: EndText))" record that ends a variable number of
 // extended textual headers: blanks and case do not matter, EBCDIC or ASCII.
 bool IsEndTextBlock(const uint8_t* block);

@@ -41,15 +41,15 @@ ConcatenateManyResult ConcatenateMany(const SegyFileList& list, const std::strin
                                   first->formatCode,
                                   first->sampleInterval,
                                   cannotCreate,
-                                  ui);
+                                  ui,
+                                  first.get());
         if (!output) return result;
         try {
             output->SetTextHeader(first->textHeader.data());
             output->WriteTextHeader();
-            output->binaryHeader.fill(0);
-            WriteInt16BE(first->sampleInterval, 16, output->binaryHeader.data());
-            WriteInt16BE(first->samplesPerTrace, 20, output->binaryHeader.data());
-            WriteInt16BE(first->formatCode, 24, output->binaryHeader.data());
+            // A binary header of the first file's three words alone (and, for a revision 2
+            // file, the words that say how it is laid out).
+            output->SetFormat(first->samplesPerTrace, first->formatCode, first->sampleInterval);
             output->WriteBinaryHeader();
         } catch (const IoError& e) {
             ui.message(MessageKind::Error, e.what());
@@ -64,6 +64,14 @@ ConcatenateManyResult ConcatenateMany(const SegyFileList& list, const std::strin
             if (!FileExists(path) || !CheckSegyFile(path, ui)) continue;
             auto input = SegyFile::Open(path, ui);
             if (!input) continue;
+            if (const std::string difference =
+                    TraceLayoutDifference(output->layout, input->layout);
+                !difference.empty()) {
+                // Its traces would be stored wrongly: refused, and the run goes on without it.
+                ui.error("Cannot concatenate " + list.item(0).path + " and " + path + ": " +
+                         difference + ".\n" + path + " was left out.");
+                continue;
+            }
             if (input->formatCode != output->formatCode) otherFormats.push_back(path);
             std::vector<uint8_t> inputTrace(std::size_t(input->traceSize), 0);
             std::fill(outputTrace.begin(), outputTrace.end(), uint8_t(0));
@@ -96,7 +104,7 @@ ConcatenateManyResult ConcatenateMany(const SegyFileList& list, const std::strin
             }
             if (ui.stopRequested()) break;
         }
-        output->Flush();
+        output->Finish();
     } catch (const IoError& e) {
         ui.message(MessageKind::Error,
                    e.what() + std::string("\nThe output file ") + outputPath + " is incomplete.");

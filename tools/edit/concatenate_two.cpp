@@ -79,6 +79,13 @@ ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interactio
     if (!head) return result;
     auto tail = OpenInput(settings.tailPath, ui);
     if (!tail) return result;
+    // Traces are copied as they are stored: both files must store them alike.
+    if (const std::string difference = TraceLayoutDifference(head->layout, tail->layout);
+        !difference.empty()) {
+        ui.error("Cannot concatenate " + settings.headPath + " and " + settings.tailPath + ": " +
+                 difference + ".\nNothing has been written.");
+        return result;
+    }
     if (head->traceSize != tail->traceSize) {
         ui.error(kTraceSizesDiffer);
         result.resetWindow = true;
@@ -132,7 +139,8 @@ ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interactio
                                    head->formatCode,
                                    head->sampleInterval,
                                    CannotOpenText(outputPath),
-                                   ui);
+                                   ui,
+                                   head.get());
     if (!output) return result;
     result.outputPath = outputPath;
 
@@ -150,7 +158,7 @@ ConcatenateResult ConcatenateTwo(const ConcatenateSettings& settings, Interactio
         ui.setProgressRange(0, int(std::max<int64_t>(total, 1)));  // (0, 0) would be a busy bar
         finished = CopyTraces(*head, headRange, *output, total, result, ui) &&
                    CopyTraces(*tail, tailRange, *output, total, result, ui);
-        output->Flush();
+        output->Finish();
     } catch (const IoError& e) {
         ReportIncompleteOutput(*output, outputPath, e, ui);
         result.resetWindow = false;  // keep the choice of files for another try

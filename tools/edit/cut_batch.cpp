@@ -99,8 +99,8 @@ CutBatchResult CutBatch(const std::vector<std::string>& checkedPaths,
         }
         auto input = SegyFile::Open(path, ui);
         if (!input) continue;
-        auto out = SegyFile::Create(
-            output, input->samplesPerTrace, input->formatCode, input->sampleInterval, ui);
+        auto out = SegyFile::Create(output, input->samplesPerTrace, input->formatCode,
+                                    input->sampleInterval, ui, input.get());
         if (!out) continue;
         bool anyInside = false;
         try {
@@ -130,10 +130,10 @@ CutBatchResult CutBatch(const std::vector<std::string>& checkedPaths,
                     bool keep = true;
                     if (useXY) {
                         input->ReadTraceHeader(t, header);
-                        const float x = float(ReadHeaderValue(
-                            header, std::size_t(settings.xByte - 1), settings.xFormat));
-                        const float y = float(ReadHeaderValue(
-                            header, std::size_t(settings.yByte - 1), settings.yFormat));
+                        const float x = float(ReadHeaderValue(header,
+                            std::size_t(settings.xByte - 1), settings.xFormat, input->byteOrder()));
+                        const float y = float(ReadHeaderValue(header,
+                            std::size_t(settings.yByte - 1), settings.yFormat, input->byteOrder()));
                         const bool inside = PointInPolygon(settings.polygon.size(),
                                                            settings.polygon.x.data(),
                                                            settings.polygon.y.data(),
@@ -154,7 +154,7 @@ CutBatchResult CutBatch(const std::vector<std::string>& checkedPaths,
                 if (ui.stopRequested()) break;
             }
             if (!ui.stopRequested()) copyRun();
-            out->Flush();
+            out->Finish();
         } catch (const IoError& e) {
             ui.message(MessageKind::Error, e.what());
             out.reset();
@@ -177,8 +177,10 @@ CutBatchResult CutBatch(const std::vector<std::string>& checkedPaths,
                 NothingInsideText(
                     path,
                     settings,
-                    ReadHeaderValue(first, std::size_t(settings.xByte - 1), settings.xFormat),
-                    ReadHeaderValue(first, std::size_t(settings.yByte - 1), settings.yFormat)));
+                    ReadHeaderValue(first, std::size_t(settings.xByte - 1), settings.xFormat,
+                                    input->byteOrder()),
+                    ReadHeaderValue(first, std::size_t(settings.yByte - 1), settings.yFormat,
+                                    input->byteOrder())));
         }
         if (settings.mode == CutMode::ByXY && !anyInside) {
             ::unlink(output.c_str());

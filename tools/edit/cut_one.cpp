@@ -24,8 +24,8 @@ void CopySamples(const TraceSampleWindow& window, const SegyFile& input, const u
                  int sampleSize, uint8_t* outputTrace) {
     const int64_t first = window.firstSample, step = window.sampleDecimation;
     const int64_t last = std::min<int64_t>(window.lastSample, input.samplesPerTrace);
-    const uint8_t* from = inputTrace + kTraceHeaderBytes;
-    uint8_t* to = outputTrace + kTraceHeaderBytes;
+    const uint8_t* from = inputTrace + input.sampleOffset();
+    uint8_t* to = outputTrace + input.sampleOffset();
     if (step == 1) {
         // One run of stored bytes: the same as copying word by word, without the loop.
         const int64_t begin = std::max<int64_t>(first, 1);
@@ -126,7 +126,8 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
                                    input->formatCode,
                                    input->sampleInterval,
                                    CannotOpenText(settings.outputPath),
-                                   ui);
+                                   ui,
+                                   input.get());
     if (!output) {
         result.resetWindow = true;
         return result;
@@ -183,7 +184,8 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
             std::fill(outputTrace.begin(), outputTrace.end(), uint8_t(0));
             if (inside) {
                 input->ReadTrace(int(trace), inputTrace.data());
-                std::memcpy(outputTrace.data(), inputTrace.data(), kTraceHeaderBytes);
+                std::memcpy(outputTrace.data(), inputTrace.data(),
+                            std::size_t(input->sampleOffset()));
                 CopySamples(settings.window,
                             *input,
                             inputTrace.data(),
@@ -196,7 +198,7 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
             trace += step;
         }
         if (stopped) {
-            output->Flush();
+            output->Finish();
             result.outcome = RunOutcome::Stopped;
             result.resetWindow = true;
             ui.setStatus(std::string());
@@ -206,7 +208,7 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
                            " traces.");
             return result;
         }
-        output->Flush();
+        output->Finish();
     } catch (const IoError& e) {
         ReportIncompleteOutput(*output, settings.outputPath, e, ui);
         return result;

@@ -99,9 +99,10 @@ std::unique_ptr<SegyFile> OpenInputFile(const std::string& path, const std::stri
 
 std::unique_ptr<SegyFile> CreateOutputFile(const std::string& path, int samplesPerTrace,
                                            int formatCode, int sampleInterval,
-                                           const std::string& ownText, Interaction& ui) {
+                                           const std::string& ownText, Interaction& ui,
+                                           const SegyFile* like) {
     HeldMessages held(ui);
-    auto output = SegyFile::Create(path, samplesPerTrace, formatCode, sampleInterval, held);
+    auto output = SegyFile::Create(path, samplesPerTrace, formatCode, sampleInterval, held, like);
     if (!output) ui.error(WithReason(ownText, held.text()));
     return output;
 }

@@ -86,10 +86,13 @@ private:
 // Opens an input of a tool; when that fails, shows one box: `ownText`, then the reason.
 std::unique_ptr<SegyFile> OpenInputFile(const std::string& path, const std::string& ownText,
                                         Interaction& ui);
-// Creates the output of a tool; when that fails, shows one box: `ownText`, then the reason.
+// Creates the output of a tool, laid out like `like` (its byte order, revision, text encoding,
+// extended headers and trailer; the standard layout when null); when that fails, shows one box:
+// `ownText`, then the reason.
 std::unique_ptr<SegyFile> CreateOutputFile(const std::string& path, int samplesPerTrace,
                                            int formatCode, int sampleInterval,
-                                           const std::string& ownText, Interaction& ui);
+                                           const std::string& ownText, Interaction& ui,
+                                           const SegyFile* like);
 // After a write to `output` failed: flushes what it can, empties the status text and says that
 // the file at `path` is incomplete, with the failure's own text.
 void ReportIncompleteOutput(SegyFile& output, const std::string& path, const IoError& failure,

@@ -54,9 +54,10 @@ std::string Printf(const char* format, ...) {
     return text;
 }
 
-double ColumnValue(const uint8_t* header, const ReportColumn& column) {
-    return column.byte == 0 ? 0.0
-                            : ReadHeaderValue(header, std::size_t(column.byte - 1), column.format);
+double ColumnValue(const uint8_t* header, const ReportColumn& column, ByteOrder order) {
+    return column.byte == 0
+               ? 0.0
+               : ReadHeaderValue(header, std::size_t(column.byte - 1), column.format, order);
 }
 
 std::string FormatName(HeaderValueFormat format) { return kHeaderValueFormatTexts[int(format)]; }
@@ -149,16 +150,16 @@ int WriteTraceHeaderReport(const std::vector<std::string>& checkedPaths,
             int first = 1, last = file.traceCount, step = 1;
             if (filter == TraceReportFilter::NoDuplicates && column2) {
                 file.ReadTraceHeader(1, header);
-                const double firstValue = ColumnValue(header, columns[1]);
+                const double firstValue = ColumnValue(header, columns[1], file.byteOrder());
                 file.ReadTraceHeader(file.traceCount, header);
-                if (ColumnValue(header, columns[1]) < firstValue) std::swap(first, last), step = -1;
+                if (ColumnValue(header, columns[1], file.byteOrder()) < firstValue) std::swap(first, last), step = -1;
             }
             double previous = 0;
             for (int t = first;; t += step) {
                 ui.setProgress(t);
                 file.ReadTraceHeader(t, header);
                 double values[4];
-                for (int i = 0; i < 4; ++i) values[i] = ColumnValue(header, columns[i]);
+                for (int i = 0; i < 4; ++i) values[i] = ColumnValue(header, columns[i], file.byteOrder());
                 bool write = true;
                 if (column2 && filter == TraceReportFilter::NoDuplicates)
                     write = t != first && values[1] != previous;
@@ -214,8 +215,8 @@ int WriteBinaryHeaderReport(const std::vector<std::string>& checkedPaths,
                          file.ReadTraceHeader(file.traceCount, last);
                          double v[8];
                          for (int i = 0; i < 4; ++i) {
-                             v[2 * i] = ColumnValue(first, columns[i]);
-                             v[2 * i + 1] = ColumnValue(last, columns[i]);
+                             v[2 * i] = ColumnValue(first, columns[i], file.byteOrder());
+                             v[2 * i + 1] = ColumnValue(last, columns[i], file.byteOrder());
                          }
                          report.line(Printf("%9d %9d %9d %9d %15.12g %15.12g %15.12g %15.12g "
                                             "%15.12g %15.12g %15.12g %15.12g",
@@ -242,9 +243,9 @@ int WriteTextHeaderReport(const std::vector<std::string>& checkedPaths,
     return RunReport(
         checkedPaths, reportPath, ui, {}, [&](ReportFile& report, SegyFile& file, int position) {
             ui.setProgress(position);
-            uint8_t ebcdic[kTextHeaderSize], ascii[kTextHeaderSize];
-            file.GetTextHeader(ebcdic);
-            EbcdicToAscii(ascii, ebcdic);
+            uint8_t stored[kTextHeaderSize], ascii[kTextHeaderSize];
+            file.GetTextHeader(stored);
+            TextToAscii(stored, file.layout.textEncoding, ascii, kTextHeaderSize);
             report.line("");
             report.line("------------File: " + file.fileName + "----------------");
             for (int line = 0; line < 40; ++line) {

@@ -50,7 +50,7 @@ NullResult NullSamples(const NullSettings& settings, Interaction& ui) {
             // A window with no sample in it changes nothing; the trace need not be rewritten.
             if (anySample) {
                 file->ReadTrace(int(t), trace.data());
-                uint8_t* samples = trace.data() + kTraceHeaderBytes;
+                uint8_t* samples = trace.data() + file->sampleOffset();
                 if (sampleStep == 1) {
                     std::memset(samples + (firstSample - 1) * sampleSize,
                                 0,

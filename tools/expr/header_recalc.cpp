@@ -56,8 +56,10 @@ std::string CheckRecalcSettings(const RecalcSettings& s) {
     return {};
 }
 
-void StoreRecalculatedValue(double value, HeaderValueFormat format, int offset, uint8_t* header) {
-    WriteHeaderValue(value, format, Rounding::HalfAwayFromZero, std::size_t(offset), header);
+void StoreRecalculatedValue(double value, HeaderValueFormat format, int offset, uint8_t* header,
+                            ByteOrder order) {
+    WriteHeaderValue(value, format, Rounding::HalfAwayFromZero, std::size_t(offset), header,
+                     order);
 }
 
 RecalcResult RecalculateHeaders(const std::vector<std::string>& checkedPaths,
@@ -104,10 +106,10 @@ RecalcResult RecalculateHeaders(const std::vector<std::string>& checkedPaths,
                 for (int64_t t = first; t <= last; ++t) {
                     ui.setProgress(int(t));
                     file.ReadTrace(int(t), trace.data());
-                    variables.h1 =
-                        ReadHeaderValue(trace.data(), std::size_t(h1Offset), settings.h1Format);
-                    variables.h2 =
-                        ReadHeaderValue(trace.data(), std::size_t(h2Offset), settings.h2Format);
+                    variables.h1 = ReadHeaderValue(trace.data(), std::size_t(h1Offset),
+                                                   settings.h1Format, file.byteOrder());
+                    variables.h2 = ReadHeaderValue(trace.data(), std::size_t(h2Offset),
+                                                   settings.h2Format, file.byteOrder());
                     variables.tn = double(t);
                     double value = 0;
                     // The traces before an error are written; the one it happened at is not.
@@ -115,7 +117,8 @@ RecalcResult RecalculateHeaders(const std::vector<std::string>& checkedPaths,
                         failed = ended = true;
                         break;
                     }
-                    StoreRecalculatedValue(value, settings.h3Format, h3Offset, trace.data());
+                    StoreRecalculatedValue(value, settings.h3Format, h3Offset, trace.data(),
+                                           file.byteOrder());
                     writer.write(int(t), trace.data());
                     ui.pump();
                     if (t < last && ui.stopRequested()) {

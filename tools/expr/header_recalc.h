@@ -43,4 +43,5 @@ RecalcResult RecalculateHeaders(const std::vector<std::string>& checkedPaths,
 
 // The value stored for a result: integers rounded half away from zero and keeping their low 32 or
 // 16 bits, floats rounded to single precision.
-void StoreRecalculatedValue(double value, HeaderValueFormat format, int offset, uint8_t* header);
+void StoreRecalculatedValue(double value, HeaderValueFormat format, int offset, uint8_t* header,
+                            ByteOrder order);

@@ -26,20 +26,19 @@ std::string BinaryHeaderRowName(int row) {
     }
 }
 
-int32_t BinaryHeaderRowValue(const uint8_t* binaryHeader, int row) {
-    const int offset = BinaryHeaderRowFirstByte(row) - 1;
-    return row <= 3 ? ReadInt32BE(binaryHeader, offset)
-                    : static_cast<int16_t>(ReadInt16BE(binaryHeader, offset));
+int32_t BinaryHeaderRowValue(const uint8_t* binaryHeader, int row, ByteOrder order) {
+    const std::size_t offset = std::size_t(BinaryHeaderRowFirstByte(row) - 1);
+    return row <= 3 ? ReadI32(binaryHeader, offset, order) : ReadI16(binaryHeader, offset, order);
 }
 
 bool BinaryHeaderRowEditable(int row) { return row != 8 && row != 10; }
 
-void SetBinaryHeaderRowValue(uint8_t* binaryHeader, int row, int32_t value) {
-    const int offset = BinaryHeaderRowFirstByte(row) - 1;
+void SetBinaryHeaderRowValue(uint8_t* binaryHeader, int row, int32_t value, ByteOrder order) {
+    const std::size_t offset = std::size_t(BinaryHeaderRowFirstByte(row) - 1);
     if (row <= 3)
-        WriteInt32BE(value, offset, binaryHeader);
+        WriteU32(uint32_t(value), offset, binaryHeader, order);
     else
-        WriteInt16BE(value, offset, binaryHeader);
+        WriteU16(uint32_t(value), offset, binaryHeader, order);
 }
 
 std::string ByteLabel(int byte) {
@@ -48,28 +47,31 @@ std::string ByteLabel(int byte) {
     return text;
 }
 
-std::vector<FourByteRow> FourByteRows(const uint8_t* h, int startByte) {
+std::vector<FourByteRow> FourByteRows(const uint8_t* h, int startByte, ByteOrder order) {
     std::vector<FourByteRow> rows;
     for (int i = 0; i < kFourByteRows; ++i) {
         FourByteRow row{startByte + 4 * i, {}, {}, {}};
         const int offset = row.byte - 1;
         if (h && offset <= kTraceHeaderBytes - 4) {
-            row.int32 = std::to_string(ReadInt32BE(h, offset));
-            row.ibmFloat = FormatGeneral(IbmToFloat(h, offset));
-            row.ieeeFloat = FormatGeneral(ReadIeeeBE(h, offset));
+            const std::size_t at = std::size_t(offset);
+            row.int32 = std::to_string(ReadI32(h, at, order));
+            row.ibmFloat =
+                FormatGeneral(ReadHeaderValue(h, at, HeaderValueFormat::IbmFloat, order));
+            row.ieeeFloat =
+                FormatGeneral(ReadHeaderValue(h, at, HeaderValueFormat::IeeeFloat, order));
         }
         rows.push_back(row);
     }
     return rows;
 }
 
-std::vector<TwoByteRow> TwoByteRows(const uint8_t* h, int startByte) {
+std::vector<TwoByteRow> TwoByteRows(const uint8_t* h, int startByte, ByteOrder order) {
     std::vector<TwoByteRow> rows;
     for (int i = 0; i < kTwoByteRows; ++i) {
         TwoByteRow row{startByte + 2 * i, {}};
         const int offset = row.byte - 1;
         if (h && offset <= kTraceHeaderBytes - 2)
-            row.int16 = std::to_string(static_cast<int16_t>(ReadInt16BE(h, offset)));
+            row.int16 = std::to_string(ReadI16(h, std::size_t(offset), order));
         rows.push_back(row);
     }
     return rows;
@@ -82,9 +84,9 @@ std::size_t TrimmedLength(const uint8_t* text, std::size_t length) {
 }
 }  // namespace
 
-std::vector<std::string> TextHeaderLines(const uint8_t* ebcdicHeader) {
+std::vector<std::string> TextHeaderLines(const uint8_t* storedHeader, TextEncoding encoding) {
     uint8_t ascii[kTextHeaderSize];
-    EbcdicToAscii(ascii, ebcdicHeader);
+    TextToAscii(storedHeader, encoding, ascii, kTextHeaderSize);
     const std::size_t used = TrimmedLength(ascii, kTextHeaderSize);
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < used; start += kTextColumns) {
@@ -94,16 +96,17 @@ std::vector<std::string> TextHeaderLines(const uint8_t* ebcdicHeader) {
     return lines;
 }
 
-std::array<uint8_t, 3200> TextHeaderFromLines(const std::vector<std::string>& lines) {
+std::array<uint8_t, 3200> TextHeaderFromLines(const std::vector<std::string>& lines,
+                                              TextEncoding encoding) {
     uint8_t ascii[kTextHeaderSize];
     std::fill(ascii, ascii + kTextHeaderSize, uint8_t(' '));
     for (std::size_t i = 0; i < lines.size() && i < std::size_t(kTextLines); ++i) {
         const std::size_t length = std::min(lines[i].size(), std::size_t(kTextColumns));
         std::copy(lines[i].begin(), lines[i].begin() + long(length), ascii + i * kTextColumns);
     }
-    std::array<uint8_t, 3200> ebcdic{};
-    AsciiToEbcdic(ascii, ebcdic.data());
-    return ebcdic;
+    std::array<uint8_t, 3200> stored{};
+    AsciiToText(ascii, encoding, stored.data(), kTextHeaderSize);
+    return stored;
 }
 
 bool TextFitsHeader(const std::string& text) {
@@ -142,6 +145,8 @@ int SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Intera
             case HeaderValueFormat::IbmFloat: FloatToIbm(real, offset, header); break;
             case HeaderValueFormat::IeeeFloat: WriteIeeeBE(real, offset, header); break;
         }
+        // Stored in the file's own byte order.
+        SwapWords(header + offset, 1, HeaderValueSize(range.format), file.byteOrder());
         file.WriteTraceHeader(t, header);
         ui.setProgress(k + 1);
         ui.pump();

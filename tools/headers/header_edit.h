@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/number_formats.h"
+#include "core/segy_layout.h"
 
 class Interaction;
 class SegyFile;
@@ -17,10 +18,11 @@ class SegyFile;
 constexpr int kBinaryHeaderRows = 197;
 int BinaryHeaderRowFirstByte(int row);  // rows are 1-based
 std::string BinaryHeaderRowName(int row);
-int32_t BinaryHeaderRowValue(const uint8_t* binaryHeader, int row);
+// The words in the file's byte order.
+int32_t BinaryHeaderRowValue(const uint8_t* binaryHeader, int row, ByteOrder order);
 // Samples per trace and the format code are repaired by the validation tool, not edited here.
 bool BinaryHeaderRowEditable(int row);
-void SetBinaryHeaderRowValue(uint8_t* binaryHeader, int row, int32_t value);
+void SetBinaryHeaderRowValue(uint8_t* binaryHeader, int row, int32_t value, ByteOrder order);
 
 // ---- trace header lists ---------------------------------------------------------------------
 constexpr int kFourByteRows = 60;
@@ -34,8 +36,8 @@ struct TwoByteRow {
     std::string int16;
 };
 std::string ByteLabel(int byte);  // "%.3d"
-std::vector<FourByteRow> FourByteRows(const uint8_t* traceHeader, int startByte);
-std::vector<TwoByteRow> TwoByteRows(const uint8_t* traceHeader, int startByte);
+std::vector<FourByteRow> FourByteRows(const uint8_t* traceHeader, int startByte, ByteOrder order);
+std::vector<TwoByteRow> TwoByteRows(const uint8_t* traceHeader, int startByte, ByteOrder order);
 
 // ---- textual header ---------------------------------------------------------------------------
 constexpr int kTextLines = 40;
@@ -43,9 +45,11 @@ constexpr int kTextColumns = 80;
 constexpr int kTextMaxCharacters = 3280;
 // The header as the editor shows it: trailing blanks and control characters of each line and
 // the blank lines at the end dropped.
-std::vector<std::string> TextHeaderLines(const uint8_t* ebcdicHeader);
-// The lines left-justified in 80-column slots padded with blanks, converted to EBCDIC.
-std::array<uint8_t, 3200> TextHeaderFromLines(const std::vector<std::string>& lines);
+std::vector<std::string> TextHeaderLines(const uint8_t* storedHeader, TextEncoding encoding);
+// The lines left-justified in 80-column slots padded with blanks, converted to the encoding the
+// file's textual header is stored in.
+std::array<uint8_t, 3200> TextHeaderFromLines(const std::vector<std::string>& lines,
+                                              TextEncoding encoding);
 // Whether an edited text keeps within 40 lines, 80 characters a line and 3280 characters.
 bool TextFitsHeader(const std::string& text);
 

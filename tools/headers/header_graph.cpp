@@ -122,7 +122,7 @@ GraphDrawing DrawHeaderGraph(SegyFile& file, const GraphSettings& settings, Inte
     // 64-bit: the span may end at the largest trace number.
     for (int64_t t = drawing.span.first; t <= drawing.span.last; ++t) {
         file.ReadTraceHeader(int(t), header);
-        const double value = ReadHeaderValue(header, offset, settings.format);
+        const double value = ReadHeaderValue(header, offset, settings.format, file.byteOrder());
         if (std::isfinite(value)) drawing.points.push_back({int(t), value});
         ui.pump();
         if (stopRequested && stopRequested()) {

@@ -27,11 +27,13 @@ int32_t LowBits(long double whole) {
 
 }  // namespace
 
-WordInAllFormats DecodeWordInAllFormats(const uint8_t* header, int byteLocation) {
+WordInAllFormats DecodeWordInAllFormats(const uint8_t* header, int byteLocation,
+                                        ByteOrder order) {
     WordInAllFormats values;
     for (int i = 0; i < 4; ++i)
         if (CheckByteLocation(byteLocation, kFormats[i], kTraceHeaderBytes).empty())
-            values[i] = ReadHeaderValue(header, std::size_t(byteLocation - 1), kFormats[i]);
+            values[i] =
+                ReadHeaderValue(header, std::size_t(byteLocation - 1), kFormats[i], order);
     return values;
 }
 
@@ -40,9 +42,9 @@ InterpolationEnds ReadInterpolationEnds(SegyFile& file, int byteLocation, int fi
     uint8_t header[kTraceHeaderBytes];
     InterpolationEnds ends;
     file.ReadTraceHeader(file.ClampTrace(firstTrace), header);
-    ends.first = DecodeWordInAllFormats(header, byteLocation);
+    ends.first = DecodeWordInAllFormats(header, byteLocation, file.byteOrder());
     file.ReadTraceHeader(file.ClampTrace(lastTrace), header);
-    ends.last = DecodeWordInAllFormats(header, byteLocation);
+    ends.last = DecodeWordInAllFormats(header, byteLocation, file.byteOrder());
     return ends;
 }
 
@@ -133,6 +135,8 @@ InterpolationResult InterpolateHeaderWord(SegyFile& file, const HeaderInterpolat
                 WriteIeeeBE(static_cast<float>(k * step + first), offset, header);
                 break;
         }
+        // Stored in the file's own byte order.
+        SwapWords(header + offset, 1, HeaderValueSize(settings.format), file.byteOrder());
         file.WriteTraceHeader(int(t), header);
         ++result.tracesWritten;
         ui.setProgress(int(t));

@@ -17,7 +17,8 @@ class SegyFile;
 // format lists. A format whose word would reach past the end of the header has no value (the
 // 4-byte formats at bytes 238 and 239): nothing outside the header is read.
 using WordInAllFormats = std::array<std::optional<double>, 4>;
-WordInAllFormats DecodeWordInAllFormats(const uint8_t* header, int byteLocation);
+WordInAllFormats DecodeWordInAllFormats(const uint8_t* header, int byteLocation,
+                                        ByteOrder order);
 
 struct InterpolationEnds {
     WordInAllFormats first, last;

@@ -110,15 +110,16 @@ SectionInfo ReadLineEnds(SegyFile& file, int samplesDrawn, const SectionSettings
     SectionInfo info;
     uint8_t header[kTraceHeaderBytes] = {};
     file.ReadTraceHeader(1, header);
-    info.firstX = ReadHeaderValue(header, std::size_t(s.xByte - 1), s.xyFormat);
-    info.firstY = ReadHeaderValue(header, std::size_t(s.yByte - 1), s.xyFormat);
-    info.firstSp = ReadHeaderValue(header, std::size_t(s.spByte - 1), s.spFormat);
-    info.tfs = s.tfsFromHeader ? int16_t(ReadInt16BE(header, 108)) : 0;
+    const ByteOrder order = file.byteOrder();
+    info.firstX = ReadHeaderValue(header, std::size_t(s.xByte - 1), s.xyFormat, order);
+    info.firstY = ReadHeaderValue(header, std::size_t(s.yByte - 1), s.xyFormat, order);
+    info.firstSp = ReadHeaderValue(header, std::size_t(s.spByte - 1), s.spFormat, order);
+    info.tfs = s.tfsFromHeader ? ReadI16(header, 108, order) : 0;
     std::fill(std::begin(header), std::end(header), uint8_t(0));
     file.ReadTraceHeader(file.traceCount, header);
-    info.lastX = ReadHeaderValue(header, std::size_t(s.xByte - 1), s.xyFormat);
-    info.lastY = ReadHeaderValue(header, std::size_t(s.yByte - 1), s.xyFormat);
-    info.lastSp = ReadHeaderValue(header, std::size_t(s.spByte - 1), s.spFormat);
+    info.lastX = ReadHeaderValue(header, std::size_t(s.xByte - 1), s.xyFormat, order);
+    info.lastY = ReadHeaderValue(header, std::size_t(s.yByte - 1), s.xyFormat, order);
+    info.lastSp = ReadHeaderValue(header, std::size_t(s.spByte - 1), s.spFormat, order);
     info.tls =
         int64_t(RoundHalfAway(double(samplesDrawn - 1) * file.sampleInterval / 1000.0 + info.tfs));
     info.direction = LineDirection(info.firstX, info.firstY, info.lastX, info.lastY);

@@ -101,7 +101,7 @@ FileOutcome InterpolateFile(SegyFile& file, const DuplicateSettings& settings, I
     InPlaceTraceWriter writer(file);
     const auto input = [&](int n) {
         file.ReadTrace(n, trace.data());
-        return ReadHeaderValue(trace.data(), in, settings.inputFormat);
+        return ReadHeaderValue(trace.data(), in, settings.inputFormat, file.byteOrder());
     };
     const auto stopped = [&](const std::string& what) {
         ui.setProgress(1);
@@ -148,7 +148,8 @@ FileOutcome InterpolateFile(SegyFile& file, const DuplicateSettings& settings, I
                              settings.outputFormat,
                              Rounding::HalfAwayFromZero,
                              out,
-                             trace.data());
+                             trace.data(),
+                             file.byteOrder());
             writer.write(int(i), trace.data());
             ui.pump();
             if (i < count && ui.stopRequested()) {

@@ -25,7 +25,7 @@ bool IsFloatFormat(int formatCode) { return formatCode == 1 || formatCode == 5 |
 
 // Samples of a raw trace decoded as ReadSamples decodes them.
 void DecodeTrace(const SegyFile& file, const uint8_t* trace, float* values) {
-    DecodeSamples(file.formatCode, trace + kTraceHeaderBytes, file.samplesPerTrace, values);
+    DecodeSamples(file.sampleCoding(), trace + file.sampleOffset(), file.samplesPerTrace, values);
 }
 
 }  // namespace
@@ -180,18 +180,19 @@ namespace {
 
 // The bytes of the two clipped values, encoded once as SetSample stores them.
 struct ClipBytes {
-    uint8_t above[4] = {};
-    uint8_t below[4] = {};
+    uint8_t above[8] = {};
+    uint8_t below[8] = {};
 };
 
 ClipBytes EncodeLevel(const SegyFile& file, double level) {
     const double stored = IsFloatFormat(file.formatCode) ? FiniteFloatValue(level) : level;
     ClipBytes bytes;
-    uint8_t trace[kTraceHeaderBytes + 4] = {};
-    file.SetSample(trace, SampleValue{1, stored});
-    std::memcpy(bytes.above, trace + kTraceHeaderBytes, 4);
-    file.SetSample(trace, SampleValue{1, -stored});
-    std::memcpy(bytes.below, trace + kTraceHeaderBytes, 4);
+    std::vector<uint8_t> trace(std::size_t(file.sampleOffset() + 8), 0);
+    const std::size_t size = std::size_t(file.sampleSize);
+    file.SetSample(trace.data(), SampleValue{1, stored});
+    std::memcpy(bytes.above, trace.data() + file.sampleOffset(), size);
+    file.SetSample(trace.data(), SampleValue{1, -stored});
+    std::memcpy(bytes.below, trace.data() + file.sampleOffset(), size);
     return bytes;
 }
 
@@ -220,14 +221,17 @@ TREVMAR_TRACE_LOOP int64_t ClipWords(const float* values, int count, double leve
 int64_t ClipTrace(const SegyFile& file, uint8_t* trace, double level, const ClipBytes& bytes,
                   bool write) {
     int64_t beyond = 0;
-    uint8_t* samples = trace + kTraceHeaderBytes;
+    uint8_t* samples = trace + file.sampleOffset();
     const std::size_t size = std::size_t(file.sampleSize);
-    // Every format but 32-bit integers holds its values exactly in a float.
+    // Every format but 32-bit and wider integers and doubles holds its values exactly in a float.
     static thread_local std::vector<float> values;
-    const bool floats = file.formatCode != 2;
+    const SampleCoding coding = file.sampleCoding();
+    const bool floats = file.formatCode != 2 && (coding.revisionMajor < 2 ||
+                                                 (coding.formatCode != 6 && coding.formatCode != 9 &&
+                                                  coding.formatCode != 10 && coding.formatCode != 12));
     if (floats) {
         values.resize(std::size_t(file.samplesPerTrace));
-        DecodeSampleFloats(file.formatCode, samples, file.samplesPerTrace, values.data());
+        DecodeSampleFloats(coding, samples, file.samplesPerTrace, values.data());
         if (size == 4) {
             uint32_t above, below;
             std::memcpy(&above, bytes.above, 4);
@@ -243,7 +247,7 @@ int64_t ClipTrace(const SegyFile& file, uint8_t* trace, double level, const Clip
     }
     for (int k = 0; k < file.samplesPerTrace; ++k) {
         const double value = floats ? double(values[std::size_t(k)])
-                                    : DecodeSampleValue(file.formatCode, samples, k);
+                                    : DecodeSampleValue(coding, samples, k);
         const uint8_t* clipped;
         if (value > level)
             clipped = bytes.above;
@@ -255,7 +259,9 @@ int64_t ClipTrace(const SegyFile& file, uint8_t* trace, double level, const Clip
         if (!write) continue;
         uint8_t* at = samples + std::size_t(k) * size;
         switch (size) {  // sizes the compiler knows: a store, not a call
+            case 8: std::memcpy(at, clipped, 8); break;
             case 4: std::memcpy(at, clipped, 4); break;
+            case 3: std::memcpy(at, clipped, 3); break;
             case 2: std::memcpy(at, clipped, 2); break;
             default: *at = *clipped; break;
         }

@@ -37,10 +37,12 @@ float IbmWordToFloat(uint32_t w) {
 
 float DecodeSample(const SegyFile& file, const uint8_t* trace, int k) {
     const std::size_t offset =
-        kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(file.sampleSize);
+        std::size_t(file.sampleOffset()) + std::size_t(k - 1) * std::size_t(file.sampleSize);
     float value;
-    // The two float formats directly; the others through the file's own decoding.
-    switch (file.formatCode) {
+    // The two float formats of big-endian files directly; the rest through the file's own
+    // decoding.
+    const bool big = file.byteOrder() == ByteOrder::BigEndian;
+    switch (big ? file.formatCode : 0) {
         case 1: value = IbmWordToFloat(uint32_t(ReadInt32BE(trace, offset))); break;
         case 5: value = ReadIeeeBE(trace, offset); break;
         default: value = float(file.GetSample(trace, k).value); break;
@@ -51,8 +53,9 @@ float DecodeSample(const SegyFile& file, const uint8_t* trace, int k) {
 
 void EncodeSample(const SegyFile& file, uint8_t* trace, int k, float value) {
     const std::size_t offset =
-        kTraceHeaderBytes + std::size_t(k - 1) * std::size_t(file.sampleSize);
-    switch (file.formatCode) {
+        std::size_t(file.sampleOffset()) + std::size_t(k - 1) * std::size_t(file.sampleSize);
+    const bool big = file.byteOrder() == ByteOrder::BigEndian;
+    switch (big ? file.formatCode : 0) {
         case 1: FloatToIbm(value, offset, trace); break;
         case 5: WriteIeeeBE(value, offset, trace); break;
         default: file.SetSample(trace, SampleValue{k, value}); break;

@@ -163,7 +163,7 @@ private:
     // Writes the whole output; false when the run was stopped.
     bool WriteResampled(const std::string& temporary, int nNew, double dtNew, double ratio) {
         SilentInteraction quiet;  // a failure to create is reported by the throw below
-        auto out = SegyFile::Create(temporary, nNew, in_.formatCode, int(dtNew), quiet);
+        auto out = SegyFile::Create(temporary, nNew, in_.formatCode, int(dtNew), quiet, &in_);
         if (!out) throw IoError(CreateErrorText(temporary, "it could not be created."));
         out->SetBinaryHeader(in_.binaryHeader.data());
         out->SetFormat(nNew, in_.formatCode, int(dtNew));
@@ -180,11 +180,12 @@ private:
         for (int64_t t = 1; t <= in_.traceCount; ++t) {
             ui_.setProgress(int(t));
             in_.ReadTrace(int(t), inTrace.data());
-            std::memcpy(outTrace.data(), inTrace.data(), kTraceHeaderBytes);
+            const ByteOrder order = in_.byteOrder();
+            std::memcpy(outTrace.data(), inTrace.data(), std::size_t(in_.sampleOffset()));
             // The header tells the truth about its trace: sample count and interval.
-            WriteInt16BE(nNew, 114, outTrace.data());
-            WriteInt16BE(int32_t(dtNew), 116, outTrace.data());
-            const float tfsOld = float(static_cast<int16_t>(ReadInt16BE(inTrace.data(), 108)));
+            WriteU16(uint32_t(nNew), 114, outTrace.data(), order);
+            WriteU16(uint32_t(int32_t(dtNew)), 116, outTrace.data(), order);
+            const float tfsOld = float(ReadI16(inTrace.data(), 108, order));
             for (int k = 1; k <= nOld; ++k)
                 samples[std::size_t(k - 1)] = DecodeSample(in_, inTrace.data(), k);
             AntiAliasFilter(float(ratio), nOld, samples.data(), filtered.data());
@@ -197,7 +198,7 @@ private:
                           s_.setTfs,
                           tfsOld,
                           tfsNew);
-            if (s_.setTfs) WriteInt16BE(s_.newTfs, 108, outTrace.data());
+            if (s_.setTfs) WriteU16(uint32_t(s_.newTfs), 108, outTrace.data(), order);
             for (int k = 1; k <= nNew; ++k)
                 EncodeSample(*out, outTrace.data(), k, resampled[std::size_t(k - 1)]);
             out->AppendTrace(outTrace.data());
@@ -205,7 +206,7 @@ private:
             ui_.pump();
             if (ui_.stopRequested()) return false;
         }
-        out->Flush();
+        out->Finish();
         return true;
     }
 

@@ -134,15 +134,16 @@ ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const Clip
     return result;
 }
 
-void ScaleTraceToIbm(double scaler, const uint8_t* input, uint8_t* output, int formatCode,
-                     int samples) {
-    std::memcpy(output, input, kTraceHeaderBytes);
+void ScaleTraceToIbm(double scaler, const uint8_t* input, uint8_t* output,
+                     const SampleCoding& inputCoding, int samples, int sampleOffset) {
+    std::memcpy(output, input, std::size_t(sampleOffset));
     if (scaler == 0 || !std::isfinite(scaler)) scaler = 1;
     static thread_local std::vector<float> values;
     values.resize(std::size_t(std::max(samples, 0)));
-    DecodeSampleFloats(formatCode, input + kTraceHeaderBytes, samples, values.data());
+    DecodeSampleFloats(inputCoding, input + sampleOffset, samples, values.data());
     DivideForIbm(values.data(), samples, scaler);
-    EncodeSamples(1, values.data(), samples, output + kTraceHeaderBytes);
+    const SampleCoding ibm{1, inputCoding.order, inputCoding.revisionMajor};
+    EncodeSamples(ibm, values.data(), samples, output + sampleOffset);
 }
 
 namespace {
@@ -200,8 +201,8 @@ ScaleOne ScaleOneFile(const std::string& path, const ScaleSettings& settings, In
     try {
         // The output reports nothing itself: every failure is told once, below.
         SilentInteraction quiet;
-        auto output =
-            SegyFile::Create(temporary, input->samplesPerTrace, 1, input->sampleInterval, quiet);
+        auto output = SegyFile::Create(temporary, input->samplesPerTrace, 1,
+                                       input->sampleInterval, quiet, input.get());
         if (!output) return failed("the temporary file " + temporary + " could not be created.");
         output->SetTextHeader(input->textHeader.data());
         output->WriteTextHeader();
@@ -227,8 +228,8 @@ ScaleOne ScaleOneFile(const std::string& path, const ScaleSettings& settings, In
                                        double(stats.medianRms);
                     break;
             }
-            ScaleTraceToIbm(
-                scaler, in.data(), out.data(), input->formatCode, input->samplesPerTrace);
+            ScaleTraceToIbm(scaler, in.data(), out.data(), input->sampleCoding(),
+                            input->samplesPerTrace, input->sampleOffset());
             output->AppendTrace(out.data());
             ui.setProgress(int(t));
             ui.pump();
@@ -237,7 +238,7 @@ ScaleOne ScaleOneFile(const std::string& path, const ScaleSettings& settings, In
                 return failed("the run was stopped.");
             }
         }
-        output->Flush();
+        output->Finish();
     } catch (const IoError& e) {
         return failed(e.what());
     }
@@ -310,10 +311,10 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
                 file->ReadTrace(int(t), trace.data());
                 StatsOfTrace(*file, trace.data(), values.data());
                 AgcTrace(values.data(), half, file->samplesPerTrace, stats->maxAbs, ratio);
-                EncodeSamples(file->formatCode,
+                EncodeSamples(file->sampleCoding(),
                               values.data(),
                               file->samplesPerTrace,
-                              trace.data() + kTraceHeaderBytes);
+                              trace.data() + file->sampleOffset());
                 writer.write(int(t), trace.data());
                 ui.setProgress(int(t));
                 ui.pump();

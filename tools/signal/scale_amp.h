@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/sample_codec.h"
+
 class Interaction;
 
 enum class ClipLevel { MedianMaximum = 0, SetValue = 1 };
@@ -46,8 +48,10 @@ struct ScaleRunResult {
 // One output trace of 240 header bytes and `samples` IBM floats from one raw input trace:
 // each sample decoded by `formatCode`, divided by `scaler` (0 counts as 1) and stored as IBM
 // float. A result beyond the float range is stored as the largest float of its sign.
-void ScaleTraceToIbm(double scaler, const uint8_t* input, uint8_t* output, int formatCode,
-                     int samples);
+// The trace headers (`sampleOffset` bytes) are copied as they are; the IBM floats are stored in
+// the input's byte order.
+void ScaleTraceToIbm(double scaler, const uint8_t* input, uint8_t* output,
+                     const SampleCoding& inputCoding, int samples, int sampleOffset);
 
 ScaleRunResult ScaleFiles(const std::vector<std::string>& checkedPaths,
                           const ScaleSettings& settings, Interaction& ui);
