@@ -151,7 +151,7 @@ CliCommand Headers() {
             std::vector<std::string> lines;
             std::stringstream split(all);
             for (std::string line; std::getline(split, line);) lines.push_back(line);
-            file->SetTextHeader(TextHeaderFromLines(lines).data());
+            file->SetTextHeader(TextHeaderFromLines(lines, file->layout.textEncoding).data());
             file->WriteTextHeader();
         }
         if (!s->set.empty()) {
@@ -176,15 +176,19 @@ CliCommand Headers() {
         }
         if (changes) return status;
         if (!s->text && !s->binary && !s->traces) s->text = s->binary = true;
+        // How the file is laid out comes first: what follows is read that way.
+        if (s->text || s->binary) std::printf("%s\n", LayoutSummary(file->layout).c_str());
         if (s->text)
-            for (const std::string& line : TextHeaderLines(file->textHeader.data()))
+            for (const std::string& line :
+                 TextHeaderLines(file->textHeader.data(), file->layout.textEncoding))
                 std::printf("%s\n", line.c_str());
         if (s->binary)
             for (int row = 1; row <= kBinaryHeaderRows; ++row)
                 std::printf("%d\t%s\t%d\n",
                             BinaryHeaderRowFirstByte(row),
                             BinaryHeaderRowName(row).c_str(),
-                            BinaryHeaderRowValue(file->binaryHeader.data(), row));
+                            BinaryHeaderRowValue(file->binaryHeader.data(), row,
+                                                 file->byteOrder()));
         if (s->traces) {
             std::vector<uint8_t> header(kTraceHeaderBytes);
             const int first = file->ClampTrace(s->firstTrace),
@@ -193,8 +197,8 @@ CliCommand Headers() {
             std::printf("trace,byte,int32,ibm,ieee,int16\n");
             for (int t = first;; t += step) {
                 file->ReadTraceHeader(t, header.data());
-                const auto four = FourByteRows(header.data(), 1);
-                const auto two = TwoByteRows(header.data(), 1);
+                const auto four = FourByteRows(header.data(), 1, file->byteOrder());
+                const auto two = TwoByteRows(header.data(), 1, file->byteOrder());
                 for (const TwoByteRow& row : two) {
                     const FourByteRow* wide = nullptr;
                     for (const FourByteRow& w : four)

@@ -118,22 +118,22 @@ TEST(HeaderValues, RoundingRules) {
 
 TEST(HeaderValues, SixteenBitWordWrapsInsteadOfSaturating) {
     uint8_t b[2];
-    WriteHeaderValue(40000.0, HeaderValueFormat::Int16, Rounding::HalfEven, 0, b);
+    WriteHeaderValue(40000.0, HeaderValueFormat::Int16, Rounding::HalfEven, 0, b, ByteOrder::BigEndian);
     EXPECT_EQ(b[0], 0x9C);
     EXPECT_EQ(b[1], 0x40);
-    EXPECT_EQ(ReadHeaderValue(b, 0, HeaderValueFormat::Int16), -25536.0);
+    EXPECT_EQ(ReadHeaderValue(b, 0, HeaderValueFormat::Int16, ByteOrder::BigEndian), -25536.0);
 }
 
 TEST(HeaderValues, ThirtyTwoBitWordWrapsAndIgnoresNonFinite) {
     uint8_t b[4];
-    WriteHeaderValue(4294967296.0 + 5.0, HeaderValueFormat::Int32, Rounding::HalfEven, 0, b);
+    WriteHeaderValue(4294967296.0 + 5.0, HeaderValueFormat::Int32, Rounding::HalfEven, 0, b, ByteOrder::BigEndian);
     EXPECT_EQ(ReadInt32BE(b, 0), 5);
-    WriteHeaderValue(-1.0e30, HeaderValueFormat::Int32, Rounding::HalfAwayFromZero, 0, b);  // no UB
+    WriteHeaderValue(-1.0e30, HeaderValueFormat::Int32, Rounding::HalfAwayFromZero, 0, b, ByteOrder::BigEndian);  // no UB
     WriteHeaderValue(std::numeric_limits<double>::infinity(),
                      HeaderValueFormat::Int32,
                      Rounding::HalfAwayFromZero,
                      0,
-                     b);
+                     b, ByteOrder::BigEndian);
     EXPECT_EQ(ReadInt32BE(b, 0), 0);
 }
 

@@ -266,7 +266,7 @@ TEST_F(HeadersFormTest, GetEbcidicFromAnotherFileThenUpdate) {
     const std::string other = WriteSegy(dir.file("other.sgy"), SegyLayout{5, 3, 1000, 2});
     {
         auto file = SegyFile::Open(other, ui);
-        file->SetTextHeader(TextHeaderFromLines({"FROM OTHER"}).data());
+        file->SetTextHeader(TextHeaderFromLines({"FROM OTHER"}, TextEncoding::Ebcdic).data());
         file->WriteTextHeader();
     }
     WithViewer(path, [&](THeadersForm* f) {
@@ -277,7 +277,7 @@ TEST_F(HeadersFormTest, GetEbcidicFromAnotherFileThenUpdate) {
         f->UpdateButton->click();
     });
     const auto bytes = ReadBytes(path);
-    EXPECT_EQ(TextHeaderLines(bytes.data()), std::vector<std::string>{"FROM OTHER"});
+    EXPECT_EQ(TextHeaderLines(bytes.data(), TextEncoding::Ebcdic), std::vector<std::string>{"FROM OTHER"});
 
     WithViewer(path, [&](THeadersForm* f) {
         ui.answerPath(dir.file("missing.sgy"));

@@ -60,7 +60,7 @@ protected:
         std::vector<int> words;
         for (int t = 1; t <= kTraces; ++t)
             words.push_back(
-                int(ReadHeaderValue(bytes.data() + 3600 + (t - 1) * 256, byte - 1, format)));
+                int(ReadHeaderValue(bytes.data() + 3600 + (t - 1) * 256, byte - 1, format, ByteOrder::BigEndian)));
         return words;
     }
     TempDir dir;

@@ -7,7 +7,8 @@
 double ReadWord(SegyFile& file, int trace, const HeaderWord& word) {
     uint8_t header[kTraceHeaderBytes];
     file.ReadTraceHeader(trace, header);
-    return ReadHeaderValue(header, std::size_t(word.byteLocation - 1), word.format);
+    return ReadHeaderValue(header, std::size_t(word.byteLocation - 1), word.format,
+                           file.byteOrder());
 }
 
 namespace {

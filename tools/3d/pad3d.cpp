@@ -22,12 +22,12 @@ std::string Number(int64_t value) { return std::to_string(value); }
 
 int32_t Clamp32(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
-void WriteWord(uint8_t* header, const HeaderWord& word, int64_t value) {
+void WriteWord(uint8_t* header, const HeaderWord& word, int64_t value, ByteOrder order) {
     const std::size_t offset = std::size_t(word.byteLocation - 1);
     if (word.format == HeaderValueFormat::Int16)
-        WriteInt16BE(int32_t(value), offset, header);
+        WriteU16(uint32_t(value), offset, header, order);
     else
-        WriteInt32BE(int32_t(value), offset, header);
+        WriteU32(uint32_t(value), offset, header, order);
 }
 
 // Refuses words that leave the header and a flag that overlaps the inline or xline word.
@@ -84,13 +84,18 @@ TraceSearch FindXline(const std::vector<double>& xlines, int s, int64_t xl) {
 }  // namespace
 
 void MakePaddedHeader(const Pad3DSettings& settings, int64_t il, int64_t xl, int samplesPerTrace,
-                      int sampleInterval, uint8_t* header) {
-    std::memset(header, 0, kTraceHeaderBytes);
-    WriteWord(header, settings.grid.inlineWord, il);
-    WriteWord(header, settings.grid.xlineWord, xl);
-    WriteInt16BE(settings.flagValue, std::size_t(settings.flagByteLocation - 1), header);
-    WriteInt16BE(samplesPerTrace, 114, header);
-    WriteInt16BE(sampleInterval, 116, header);
+                      int sampleInterval, uint8_t* header, const FileLayout& layout) {
+    const ByteOrder order = layout.byteOrder;
+    std::memset(header, 0, std::size_t(layout.traceHeaderBytes()));
+    WriteWord(header, settings.grid.inlineWord, il, order);
+    WriteWord(header, settings.grid.xlineWord, xl, order);
+    WriteU16(uint32_t(settings.flagValue), std::size_t(settings.flagByteLocation - 1), header,
+             order);
+    WriteU16(uint32_t(samplesPerTrace), 114, header, order);
+    WriteU16(uint32_t(sampleInterval), 116, header, order);
+    // A trace with additional headers says how many in its first one.
+    if (layout.additionalTraceHeaders > 0)
+        WriteU16(uint32_t(layout.additionalTraceHeaders), 240 + 156, header, order);
 }
 
 Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction& ui) {
@@ -143,7 +148,8 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
     }
     // One box for a failed creation: the tool's own text, then the reason.
     auto output = CreateOutputFile(outputPath, input->samplesPerTrace, input->formatCode,
-                                   input->sampleInterval, CannotOpenText(outputPath), ui);
+                                   input->sampleInterval, CannotOpenText(outputPath), ui,
+                                   input.get());
     if (!output) return result;
     result.outputPath = outputPath;
 
@@ -165,8 +171,8 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
         runs.Flush();
         if (runs.written() + result.tracesPadded >= kMaxTraceCount)
             throw IoError("File " + outputPath + " would hold more traces than a SEG-Y file can.");
-        MakePaddedHeader(
-            settings, il, xl, output->samplesPerTrace, output->sampleInterval, padded.data());
+        MakePaddedHeader(settings, il, xl, output->samplesPerTrace, output->sampleInterval,
+                         padded.data(), output->layout);
         output->AppendTrace(padded.data());
         ++result.tracesPadded;
     };
@@ -224,7 +230,7 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
             if (ui.stopRequested()) break;
         }
         runs.Flush();
-        output->Flush();
+        output->Finish();
         result.tracesCopied = runs.written();
     } catch (const IoError& e) {
         output.reset();

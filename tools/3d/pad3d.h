@@ -4,6 +4,8 @@
 // rectangle of inlines and xlines; "Pad missing xlines" only the gaps inside existing inlines.
 #pragma once
 
+#include "core/segy_layout.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,7 +39,9 @@ struct Pad3DResult {
 // The header words of a padded trace, written in this order into a zeroed trace header (a
 // later word wins where two overlap): inline, xline, flag, samples per trace (115-116) and
 // sample interval (117-118).
+// `header` holds the output's trace headers (layout.traceHeaderBytes()), written in its byte
+// order.
 void MakePaddedHeader(const Pad3DSettings& settings, int64_t il, int64_t xl, int samplesPerTrace,
-                      int sampleInterval, uint8_t* header);
+                      int sampleInterval, uint8_t* header, const FileLayout& layout);
 
 Pad3DResult Pad3D(const Pad3DSettings& settings, PadAction action, Interaction& ui);

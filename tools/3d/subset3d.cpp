@@ -112,7 +112,8 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
     }
     // One box for a failed creation: the tool's own text, then the reason.
     auto output = CreateOutputFile(outputPath, input->samplesPerTrace, input->formatCode,
-                                   input->sampleInterval, CannotOpenText(outputPath), ui);
+                                   input->sampleInterval, CannotOpenText(outputPath), ui,
+                                   input.get());
     if (!output) return result;
     result.outputPath = outputPath;
 
@@ -158,7 +159,7 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
             if (!previous.empty() &&
                 (fileAscending ? span.first <= previous.last : span.last >= previous.first)) {
                 runs.Flush();
-                output->Flush();
+                output->Finish();
                 ui.error("The file " + grid.path +
                          " is not sorted by inline number: the traces of inline " + Number(il) +
                          " are not where its order puts them.\nFile " + outputPath +
@@ -202,7 +203,7 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
                     const int64_t xline = int64_t(
                         std::trunc(ReadHeaderValue(header,
                                                    std::size_t(grid.xlineWord.byteLocation - 1),
-                                                   grid.xlineWord.format)));
+                                                   grid.xlineWord.format, input->byteOrder())));
                     if ((xline - grid.xlines.first) % grid.xlines.nth != 0) continue;
                 }
                 bool inside = false;
@@ -210,11 +211,11 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
                     const float x =
                         float(ReadHeaderValue(header,
                                               std::size_t(settings.xWord.byteLocation - 1),
-                                              settings.xWord.format));
+                                              settings.xWord.format, input->byteOrder()));
                     const float y =
                         float(ReadHeaderValue(header,
                                               std::size_t(settings.yWord.byteLocation - 1),
-                                              settings.yWord.format));
+                                              settings.yWord.format, input->byteOrder()));
                     inside =
                         PointInPolygon(polygon.size(), polygon.x.data(), polygon.y.data(), x, y);
                 }
@@ -225,8 +226,8 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
                 } else {
                     runs.Flush();
                     input->ReadTrace(t, trace.data());
-                    std::memset(
-                        trace.data() + kTraceHeaderBytes, 0, trace.size() - kTraceHeaderBytes);
+                    const std::size_t samples = std::size_t(input->sampleOffset());
+                    std::memset(trace.data() + samples, 0, trace.size() - samples);
                     output->AppendTrace(trace.data());
                     ++blanked;
                 }
@@ -236,7 +237,7 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
             if (ui.stopRequested()) break;
         }
         runs.Flush();
-        output->Flush();
+        output->Finish();
         result.tracesWritten = runs.written() + blanked;
     } catch (const IoError& e) {
         output.reset();

@@ -160,11 +160,11 @@ WriteNav3DResult WriteNavigation3D(const WriteNav3DSettings& settings, Interacti
             const int64_t i = int64_t(
                 std::trunc(ReadHeaderValue(header,
                                            std::size_t(settings.inlineWord.byteLocation - 1),
-                                           settings.inlineWord.format)));
+                                           settings.inlineWord.format, file->byteOrder())));
             const int64_t x =
                 int64_t(std::trunc(ReadHeaderValue(header,
                                                    std::size_t(settings.xlineWord.byteLocation - 1),
-                                                   settings.xlineWord.format)));
+                                                   settings.xlineWord.format, file->byteOrder())));
             const std::optional<Position> position = GridPosition(*grid, i, x);
             if (!position || !std::isfinite(position->easting) ||
                 !std::isfinite(position->northing)) {
@@ -178,12 +178,14 @@ WriteNav3DResult WriteNavigation3D(const WriteNav3DSettings& settings, Interacti
                              settings.xWord.format,
                              Rounding::HalfEven,
                              std::size_t(settings.xWord.byteLocation - 1),
-                             header);
+                             header,
+                             file->byteOrder());
             WriteHeaderValue(position->northing,
                              settings.yWord.format,
                              Rounding::HalfEven,
                              std::size_t(settings.yWord.byteLocation - 1),
-                             header);
+                             header,
+                             file->byteOrder());
             file->WriteTraceHeader(int(t), header);
             result.tracesWritten = t;
             ui.setProgress(int(t));

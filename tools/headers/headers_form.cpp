@@ -370,7 +370,7 @@ bool THeadersForm::LoadFile(const std::string& path) {
     fileName_ = path;
     currentTrace_ = 1;
     DisplayTrace();
-    DisplayTextHeader(file_->textHeader.data());
+    DisplayTextHeader(file_->textHeader.data(), file_->layout.textEncoding);
     DisplayBinaryHeader();
     setWindowTitle(Q(path));
     return true;
@@ -424,7 +424,8 @@ void THeadersForm::DisplayTrace() {
     } else {
         TracePositionLabel->clear();
     }
-    const auto four = FourByteRows(shown, startByte());
+    const ByteOrder order = file_ ? file_->byteOrder() : ByteOrder::BigEndian;
+    const auto four = FourByteRows(shown, startByte(), order);
     for (int i = 0; i < kFourByteRows; ++i) {
         QTreeWidgetItem* item = TraceHeaderList4->topLevelItem(i);
         item->setText(0, Q(ByteLabel(four[i].byte)));
@@ -433,7 +434,7 @@ void THeadersForm::DisplayTrace() {
         item->setText(3, Q(four[i].ieeeFloat));
         item->setText(4, FieldName(TraceHeaderField(four[i].byte), 4));
     }
-    const auto two = TwoByteRows(shown, startByte());
+    const auto two = TwoByteRows(shown, startByte(), order);
     for (int i = 0; i < kTwoByteRows; ++i) {
         QTreeWidgetItem* item = TraceHeaderList2->topLevelItem(i);
         item->setText(0, Q(ByteLabel(two[i].byte)));
@@ -538,7 +539,8 @@ void THeadersForm::ReverseTracesClick() {
 void THeadersForm::DisplayBinaryHeader() {
     for (int row = 1; row <= kBinaryHeaderRows; ++row)
         BinaryHeaderGrid->item(row - 1, 1)
-            ->setText(file_ ? QString::number(BinaryHeaderRowValue(file_->binaryHeader.data(), row))
+            ->setText(file_ ? QString::number(BinaryHeaderRowValue(file_->binaryHeader.data(), row,
+                                                                   file_->byteOrder()))
                             : QString());
 }
 
@@ -546,11 +548,11 @@ void THeadersForm::EditBinaryRow(int row) {
     if (!file_ || !BinaryHeaderRowEditable(row)) return;
     BinaryHeaderDialog->ByteLocationField->setText(QString::number(BinaryHeaderRowFirstByte(row)));
     BinaryHeaderDialog->HeaderValueField->setValue(
-        BinaryHeaderRowValue(file_->binaryHeader.data(), row));
+        BinaryHeaderRowValue(file_->binaryHeader.data(), row, file_->byteOrder()));
     if (BinaryHeaderDialog->exec() != QDialog::Accepted) return;
     const auto saved = file_->binaryHeader;
-    SetBinaryHeaderRowValue(
-        file_->binaryHeader.data(), row, BinaryHeaderDialog->HeaderValueField->value());
+    SetBinaryHeaderRowValue(file_->binaryHeader.data(), row,
+                            BinaryHeaderDialog->HeaderValueField->value(), file_->byteOrder());
     try {
         file_->WriteBinaryHeader();
     } catch (const IoError& e) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/number_formats.h"
+#include "core/segy_layout.h"
 #include "widgets/tool_dialog.h"
 
 class QAction;
@@ -121,7 +122,7 @@ private:
     // Status text and progress of a command over the traces of the open file.
     void RunOverTraces(const std::function<std::string(RunScope&)>& command);
     void DisplayBinaryHeader();
-    void DisplayTextHeader(const uint8_t* ebcdicHeader);
+    void DisplayTextHeader(const uint8_t* storedHeader, TextEncoding encoding);
     void SetTextEdited(bool edited);
     void TextChanged();
     int startByte() const;

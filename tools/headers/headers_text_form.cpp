@@ -46,9 +46,9 @@ QWidget* THeadersForm::makeTextPage() {
 
 // ---- textual header --------------------------------------------------------------------------
 
-void THeadersForm::DisplayTextHeader(const uint8_t* ebcdicHeader) {
+void THeadersForm::DisplayTextHeader(const uint8_t* storedHeader, TextEncoding encoding) {
     QStringList lines;
-    for (std::string line : TextHeaderLines(ebcdicHeader)) {
+    for (std::string line : TextHeaderLines(storedHeader, encoding)) {
         // A stored line feed or carriage return would split one header line in two here.
         for (char& c : line)
             if (c == '\n' || c == '\r') c = ' ';
@@ -89,7 +89,7 @@ void THeadersForm::UpdateClick() {
     for (const QString& line : TextHeaderMemo->toPlainText().split('\n'))
         lines.push_back(line.toLatin1().toStdString());
     const auto saved = file_->textHeader;
-    file_->SetTextHeader(TextHeaderFromLines(lines).data());
+    file_->SetTextHeader(TextHeaderFromLines(lines, file_->layout.textEncoding).data());
     try {
         file_->WriteTextHeader();
     } catch (const IoError& e) {
@@ -97,13 +97,13 @@ void THeadersForm::UpdateClick() {
         ui().message(MessageKind::Error, e.what());
         return;  // keep the edit, so it is not lost
     }
-    DisplayTextHeader(file_->textHeader.data());
+    DisplayTextHeader(file_->textHeader.data(), file_->layout.textEncoding);
     SetTextEdited(false);
 }
 
 void THeadersForm::ResetClick() {
     if (!file_) return;
-    DisplayTextHeader(file_->textHeader.data());
+    DisplayTextHeader(file_->textHeader.data(), file_->layout.textEncoding);
     SetTextEdited(false);
 }
 
@@ -114,7 +114,7 @@ void THeadersForm::GetEbcidicClick() {
     if (!path || !CheckSegyFile(*path, ui())) return;
     auto other = SegyFile::Open(*path, ui());
     if (!other) return;
-    DisplayTextHeader(other->textHeader.data());
+    DisplayTextHeader(other->textHeader.data(), other->layout.textEncoding);
     SetTextEdited(file_ != nullptr);
 }
 

@@ -84,10 +84,12 @@ private:
             uint8_t* record = Record(k);
             file_.ReadTrace(first + k, record);
             x_[std::size_t(k)] =
-                ReadHeaderValue(record, std::size_t(s_.xByteIn - 1), s_.formatIn) * s_.scalerIn +
+                ReadHeaderValue(record, std::size_t(s_.xByteIn - 1), s_.formatIn,
+                                file_.byteOrder()) * s_.scalerIn +
                 s_.xBiasIn;
             y_[std::size_t(k)] =
-                ReadHeaderValue(record, std::size_t(s_.yByteIn - 1), s_.formatIn) * s_.scalerIn +
+                ReadHeaderValue(record, std::size_t(s_.yByteIn - 1), s_.formatIn,
+                                file_.byteOrder()) * s_.scalerIn +
                 s_.yBiasIn;
         }
         std::vector<double> xIn(x_.begin(), x_.begin() + count);
@@ -111,12 +113,14 @@ private:
                                  s_.formatOut,
                                  Rounding::HalfEven,
                                  std::size_t(s_.xByteOut - 1),
-                                 record);
+                                 record,
+                                 file_.byteOrder());
                 WriteHeaderValue(point.y * s_.scalerOut + s_.yBiasOut,
                                  s_.formatOut,
                                  Rounding::HalfEven,
                                  std::size_t(s_.yByteOut - 1),
-                                 record);
+                                 record,
+                                 file_.byteOrder());
                 if (headerOnly_)
                     file_.WriteTraceHeader(n, record);
                 else

@@ -94,15 +94,9 @@ std::string LinkedLineName(const std::string& path, const NavLinks& links,
     return lines[std::size_t(it->second)].lineName;
 }
 
-double ReadShotpoint(const uint8_t* trace, const WriteNav2DSettings& settings) {
-    const std::size_t offset = std::size_t(settings.spByteLoc - 1);
-    double value = 0;
-    switch (settings.spFormat) {
-        case HeaderValueFormat::IbmFloat: value = IbmToFloat(trace, offset); break;
-        case HeaderValueFormat::IeeeFloat: value = ReadIeeeBE(trace, offset); break;
-        case HeaderValueFormat::Int32: value = ReadInt32BE(trace, offset); break;
-        case HeaderValueFormat::Int16: value = int16_t(ReadInt16BE(trace, offset)); break;
-    }
+double ReadShotpoint(const uint8_t* trace, const WriteNav2DSettings& settings, ByteOrder order) {
+    const double value =
+        ReadHeaderValue(trace, std::size_t(settings.spByteLoc - 1), settings.spFormat, order);
     return value / double(settings.spScaler);
 }
 
@@ -178,9 +172,9 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
         int n = 1;
         try {
             read(1);
-            const double firstSp = ReadShotpoint(record.data(), settings);
+            const double firstSp = ReadShotpoint(record.data(), settings, file->byteOrder());
             read(count);
-            const double lastSp = ReadShotpoint(record.data(), settings);
+            const double lastSp = ReadShotpoint(record.data(), settings, file->byteOrder());
             if (firstSp == lastSp) {
                 ui.message(MessageKind::Plain, "first sp equals last sp " + job.path);
                 continue;
@@ -190,7 +184,7 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
                 ui.setProgress(n);
                 read(n);
                 const std::optional<NavPosition> position =
-                    InterpolatePosition(ReadShotpoint(record.data(), settings),
+                    InterpolatePosition(ReadShotpoint(record.data(), settings, file->byteOrder()),
                                         job.line,
                                         records,
                                         settings.extrapolate);
@@ -199,12 +193,14 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
                                      settings.xyFormat,
                                      Rounding::HalfEven,
                                      xOffset,
-                                     record.data());
+                                     record.data(),
+                                     file->byteOrder());
                     WriteHeaderValue(position->northing,
                                      settings.xyFormat,
                                      Rounding::HalfEven,
                                      yOffset,
-                                     record.data());
+                                     record.data(),
+                                     file->byteOrder());
                     writer.write(n, record.data());
                     ++result.tracesWritten;
                 }

@@ -52,7 +52,7 @@ struct WriteNav2DSettings {
 };
 
 // The shotpoint of a trace record: the word at spByteLoc in spFormat, divided by spScaler.
-double ReadShotpoint(const uint8_t* trace, const WriteNav2DSettings& settings);
+double ReadShotpoint(const uint8_t* trace, const WriteNav2DSettings& settings, ByteOrder order);
 
 struct NavWriteJob {
     std::string path;

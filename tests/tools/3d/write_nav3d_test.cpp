@@ -88,7 +88,7 @@ protected:
     std::pair<double, double> XY(int trace, HeaderValueFormat format) {
         const auto bytes = ReadBytes(settings.path);
         const uint8_t* header = bytes.data() + 3600 + (trace - 1) * kCubeTraceSize;
-        return {ReadHeaderValue(header, 72, format), ReadHeaderValue(header, 76, format)};
+        return {ReadHeaderValue(header, 72, format, ByteOrder::BigEndian), ReadHeaderValue(header, 76, format, ByteOrder::BigEndian)};
     }
     TempDir dir;
     ScriptedInteraction ui;

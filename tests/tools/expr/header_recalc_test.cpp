@@ -27,13 +27,13 @@ std::string WriteFile(const std::string& path, int traces, int byte, HeaderValue
                          format,
                          Rounding::HalfAwayFromZero,
                          HeaderOffset(t) + std::size_t(byte - 1),
-                         bytes.data());
+                         bytes.data(), ByteOrder::BigEndian);
     WriteBytes(path, bytes);
     return path;
 }
 
 double WordOf(const std::vector<uint8_t>& bytes, int trace, int byte, HeaderValueFormat format) {
-    return ReadHeaderValue(bytes.data(), HeaderOffset(trace) + std::size_t(byte - 1), format);
+    return ReadHeaderValue(bytes.data(), HeaderOffset(trace) + std::size_t(byte - 1), format, ByteOrder::BigEndian);
 }
 
 // Every byte outside the given word of every trace header is unchanged.

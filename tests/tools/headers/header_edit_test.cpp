@@ -25,10 +25,10 @@ TEST(BinaryHeaderRows, NamesBytesAndValues) {
 
     uint8_t binary[400] = {};
     WriteInt16BE(0xFFFF, 20, binary);
-    EXPECT_EQ(BinaryHeaderRowValue(binary, 8), -1);
-    SetBinaryHeaderRowValue(binary, 2, -5);
+    EXPECT_EQ(BinaryHeaderRowValue(binary, 8, ByteOrder::BigEndian), -1);
+    SetBinaryHeaderRowValue(binary, 2, -5, ByteOrder::BigEndian);
     EXPECT_EQ(ReadInt32BE(binary, 4), -5);
-    SetBinaryHeaderRowValue(binary, kBinaryHeaderRows, 0x12345);
+    SetBinaryHeaderRowValue(binary, kBinaryHeaderRows, 0x12345, ByteOrder::BigEndian);
     EXPECT_EQ(ReadInt16BE(binary, 398), 0x2345);
     EXPECT_EQ(binary[397], 0) << "the word before is untouched";
 }
@@ -36,8 +36,8 @@ TEST(BinaryHeaderRows, NamesBytesAndValues) {
 TEST(TraceHeaderRows, StartByteShiftsLabelsAndBlanksTheLastRow) {
     uint8_t h[240];
     for (int i = 0; i < 240; ++i) h[i] = uint8_t(i);
-    auto four = FourByteRows(h, 2);
-    auto two = TwoByteRows(h, 2);
+    auto four = FourByteRows(h, 2, ByteOrder::BigEndian);
+    auto two = TwoByteRows(h, 2, ByteOrder::BigEndian);
     EXPECT_EQ(ByteLabel(four.front().byte), "002");
     EXPECT_EQ(ByteLabel(four.back().byte), "238");
     EXPECT_TRUE(four.back().int32.empty());
@@ -45,21 +45,21 @@ TEST(TraceHeaderRows, StartByteShiftsLabelsAndBlanksTheLastRow) {
     EXPECT_EQ(ByteLabel(two.back().byte), "240");
     EXPECT_TRUE(two.back().int16.empty());
     EXPECT_FALSE(two[118].int16.empty());
-    auto start1 = FourByteRows(h, 1);
+    auto start1 = FourByteRows(h, 1, ByteOrder::BigEndian);
     EXPECT_FALSE(start1.back().int32.empty()) << "byte 237 is the last full word";
     uint8_t one[240] = {0x41, 0x10, 0x00, 0x00};
-    EXPECT_EQ(FourByteRows(one, 1)[0].ibmFloat, "1");
-    EXPECT_EQ(FourByteRows(one, 1)[0].int32, "1091567616");
+    EXPECT_EQ(FourByteRows(one, 1, ByteOrder::BigEndian)[0].ibmFloat, "1");
+    EXPECT_EQ(FourByteRows(one, 1, ByteOrder::BigEndian)[0].int32, "1091567616");
 }
 
 TEST(TextHeader, DisplayDropsTrailingBlanksAndUpdatePadsThem) {
     std::vector<std::string> lines;
     for (int i = 1; i <= 30; ++i) lines.push_back("C" + std::to_string(i) + " line   ");
-    auto ebcdic = TextHeaderFromLines(lines);
-    auto shown = TextHeaderLines(ebcdic.data());
+    auto ebcdic = TextHeaderFromLines(lines, TextEncoding::Ebcdic);
+    auto shown = TextHeaderLines(ebcdic.data(), TextEncoding::Ebcdic);
     ASSERT_EQ(shown.size(), 30u);
     EXPECT_EQ(shown[4], "C5 line");
-    auto again = TextHeaderFromLines(shown);
+    auto again = TextHeaderFromLines(shown, TextEncoding::Ebcdic);
     EXPECT_EQ(again, ebcdic) << "update without changes rewrites the same 3200 bytes";
     for (int i = 30 * 80; i < 3200; ++i) ASSERT_EQ(ebcdic[i], 0x40);
     EXPECT_EQ(ebcdic[79], 0x40);

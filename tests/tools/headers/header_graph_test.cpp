@@ -138,7 +138,7 @@ protected:
         uint8_t header[240];
         for (int t = 1; t <= traceCount; ++t) {
             file->ReadTraceHeader(t, header);
-            WriteHeaderValue(value(t), format, Rounding::HalfEven, 180, header);
+            WriteHeaderValue(value(t), format, Rounding::HalfEven, 180, header, ByteOrder::BigEndian);
             WriteInt32BE(-t, 0, header);  // byte 1 holds minus the trace number
             file->WriteTraceHeader(t, header);
         }

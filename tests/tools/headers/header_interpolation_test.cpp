@@ -215,7 +215,7 @@ TEST_F(InterpolationTest, ReadHeadersDecodesEveryFormatThatFits) {
     EXPECT_EQ(ends.first[3], 0x4110);
     EXPECT_EQ(ends.last[2], 2.5);
 
-    const WordInAllFormats tail = DecodeWordInAllFormats(h, 239);
+    const WordInAllFormats tail = DecodeWordInAllFormats(h, 239, ByteOrder::BigEndian);
     EXPECT_FALSE(tail[0] || tail[1] || tail[2]) << "a 4-byte word at 239 would pass the header";
     EXPECT_TRUE(tail[3]);
     // Trace numbers outside the file are read as its first and last trace.

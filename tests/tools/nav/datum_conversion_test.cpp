@@ -24,8 +24,8 @@ std::string WriteTraces(const std::string& path, const std::vector<std::pair<dou
     auto bytes = MakeSegyBytes(layout);
     for (std::size_t t = 0; t < xy.size(); ++t) {
         uint8_t* trace = bytes.data() + 3600 + t * std::size_t(layout.traceSize());
-        WriteHeaderValue(xy[t].first, format, Rounding::HalfEven, 72, trace);
-        WriteHeaderValue(xy[t].second, format, Rounding::HalfEven, 76, trace);
+        WriteHeaderValue(xy[t].first, format, Rounding::HalfEven, 72, trace, ByteOrder::BigEndian);
+        WriteHeaderValue(xy[t].second, format, Rounding::HalfEven, 76, trace, ByteOrder::BigEndian);
     }
     WriteBytes(path, bytes);
     return path;
@@ -157,8 +157,8 @@ TEST_F(HeaderConversionTest, ScalersRoundingAndFormats) {
         s.yBiasOut = c.biasOut;
         EXPECT_EQ(ConvertTraceHeaders(engine, {path}, s, ui).tracesConverted, 1);
         const auto after = ReadBytes(path);
-        EXPECT_NEAR(ReadHeaderValue(Trace(after, 1), 80, c.out), c.wantX, 1e-3);
-        EXPECT_NEAR(ReadHeaderValue(Trace(after, 1), 84, c.out), c.wantY, 1e-3);
+        EXPECT_NEAR(ReadHeaderValue(Trace(after, 1), 80, c.out, ByteOrder::BigEndian), c.wantX, 1e-3);
+        EXPECT_NEAR(ReadHeaderValue(Trace(after, 1), 84, c.out, ByteOrder::BigEndian), c.wantY, 1e-3);
     }
 }
 

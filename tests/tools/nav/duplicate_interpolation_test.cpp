@@ -142,7 +142,7 @@ std::string MakeFile(const std::string& path, const std::vector<double>& values,
             format,
             Rounding::HalfEven,
             3600 + std::size_t(t - 1) * std::size_t(layout.traceSize()) + std::size_t(byte - 1),
-            bytes.data());
+            bytes.data(), ByteOrder::BigEndian);
     WriteBytes(path, bytes);
     return path;
 }
@@ -152,7 +152,7 @@ std::vector<double> Words(const std::string& path, int byte, HeaderValueFormat f
     const std::size_t traceSize = SegyLayout().traceSize();
     std::vector<double> values;
     for (std::size_t at = 3600; at < bytes.size(); at += traceSize)
-        values.push_back(ReadHeaderValue(bytes.data(), at + std::size_t(byte - 1), format));
+        values.push_back(ReadHeaderValue(bytes.data(), at + std::size_t(byte - 1), format, ByteOrder::BigEndian));
     return values;
 }
 

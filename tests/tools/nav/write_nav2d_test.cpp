@@ -132,7 +132,7 @@ std::string MakeLine(const std::string& path, int traces, const std::function<do
             format,
             Rounding::HalfEven,
             3600 + std::size_t(t - 1) * std::size_t(layout.traceSize()) + std::size_t(byte - 1),
-            bytes.data());
+            bytes.data(), ByteOrder::BigEndian);
     WriteBytes(path, bytes);
     return path;
 }
@@ -191,8 +191,8 @@ TEST_F(WriteNav2DTest, EveryFormatStoresThePositionsOfTheShotpoints) {
         ASSERT_EQ(after.size(), before.size());
         std::vector<uint8_t> expected = before;
         for (int t = 1; t <= 8; ++t) {
-            EXPECT_EQ(ReadHeaderValue(after.data(), At(layout, t, 73), c.format), c.x[t - 1]) << t;
-            EXPECT_EQ(ReadHeaderValue(after.data(), At(layout, t, 77), c.format), c.y[t - 1]) << t;
+            EXPECT_EQ(ReadHeaderValue(after.data(), At(layout, t, 73), c.format, ByteOrder::BigEndian), c.x[t - 1]) << t;
+            EXPECT_EQ(ReadHeaderValue(after.data(), At(layout, t, 77), c.format, ByteOrder::BigEndian), c.y[t - 1]) << t;
             const int size = HeaderValueSize(c.format);
             for (int byte : {73, 77})
                 std::copy_n(after.begin() + long(At(layout, t, byte)),
@@ -240,7 +240,7 @@ TEST_F(WriteNav2DTest, ShotpointWordsInEachFormatAndTheScaler) {
         const std::vector<uint8_t> before = ReadBytes(path);
         uint8_t header[240];
         std::copy_n(before.begin() + long(At(layout, 2, 1)), 240, header);
-        EXPECT_DOUBLE_EQ(ReadShotpoint(header, settings), 105);
+        EXPECT_DOUBLE_EQ(ReadShotpoint(header, settings, ByteOrder::BigEndian), 105);
         const WriteNav2DResult result = WriteNavigation2D({{path, line}}, records, settings, ui);
         EXPECT_EQ(result.tracesWritten, 1);
         const std::vector<uint8_t> after = ReadBytes(path);
