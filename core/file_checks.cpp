@@ -14,16 +14,15 @@
 #include "core/segy_file.h"
 #include "core/segy_layout.h"
 
-namespace {
-
-// The layout of an open file of `size` bytes (at least 3600).
-FileLayout ReadLayout(const FileHandle& file, int64_t size) {
+FileLayout ReadFileLayout(const FileHandle& file, int64_t size) {
     uint8_t headers[kFileHeaderBytes] = {};
     file.readAt(0, headers, std::size_t(std::min<int64_t>(size, kFileHeaderBytes)));
     return DetectLayout(headers, size, [&file](int64_t offset, uint8_t* buffer, std::size_t n) {
         return file.readAt(offset, buffer, n);
     });
 }
+
+namespace {
 
 // The number of whole traces the size holds, or -1 when bytes are left over or none is there.
 int64_t WholeTraces(int64_t fileSize, const FileLayout& layout) {
@@ -128,7 +127,7 @@ bool IsSegyFile(const std::string& path) {
     if (!file.isOpen()) return false;
     const int64_t size = file.size();
     if (size < kFileHeaderBytes) return false;
-    const FileLayout layout = ReadLayout(file, size);
+    const FileLayout layout = ReadFileLayout(file, size);
     if (layout.sampleInterval < 1 || layout.sampleInterval > 10000) return false;
     if (layout.sampleSize() == 0) return false;
     const int64_t traces = WholeTraces(size, layout);
@@ -147,7 +146,7 @@ bool CheckSegyFile(const std::string& path, Interaction& ui) {
                    path + "\nUnknown file format\nFile smaller than 3600 bytes");
         return false;
     }
-    const FileLayout layout = ReadLayout(file, size);
+    const FileLayout layout = ReadFileLayout(file, size);
     if (layout.sampleInterval == 0) {
         ui.message(MessageKind::Error,
                    path + "\nUnusual sample interval = " + std::to_string(layout.sampleInterval));

@@ -60,6 +60,11 @@ private:
     int fd_;
     int error_;
 };
+struct FileLayout;
+// The layout of an open file of `size` bytes, read from its headers (a file shorter than 3600
+// bytes reads as if zeros followed its end).
+FileLayout ReadFileLayout(const FileHandle& file, int64_t size);
+
 // True when both paths name the same file on disk (same device and inode), whatever their
 // spelling. A path that does not exist is the same as no other.
 bool SameFile(const std::string& first, const std::string& second);

@@ -138,6 +138,10 @@ public:
     // and of the trailer records, read from the file. Throws IoError.
     std::vector<uint8_t> ReadExtendedTextHeaders();
     std::vector<uint8_t> ReadTrailer();
+    // For a new file laid out by hand (`layout` set, then SetFormat): the extended textual
+    // headers WriteBinaryHeader writes after the binary header, and the trailer Finish writes.
+    void SetExtendedTextHeaders(std::vector<uint8_t> bytes) { extendedText_ = std::move(bytes); }
+    void SetTrailer(std::vector<uint8_t> bytes) { trailer_ = std::move(bytes); }
 
     bool IsWritable() const { return writable_; }
     int64_t FileSize() const;  // the size of the file, appended traces included

@@ -19,14 +19,33 @@
 
 namespace {
 
-// The tests shared by both reports, from the "Trace size" line on.
-void TraceSizeLines(int64_t fileSize, const SegyParameters& p, std::vector<std::string>& lines) {
-    const int64_t traceSize =
-        int64_t(p.samplesPerTrace) * SampleSizeForFormat(p.formatCode) + kTraceHeaderBytes;
-    lines.push_back("Trace size:  " + std::to_string(traceSize));
-    const int64_t traces = (fileSize - kFileHeaderBytes) / traceSize;
-    if (traces * traceSize + kFileHeaderBytes != fileSize)
+// The tests shared by both reports, from the "Trace size" line on, for the three words in `p`
+// and the rest of the file's layout (where its traces start, additional trace headers, trailer).
+void TraceSizeLines(int64_t fileSize, const SegyParameters& p, FileLayout layout,
+                    std::vector<std::string>& lines) {
+    layout.samplesPerTrace = p.samplesPerTrace;
+    layout.formatCode = p.formatCode;
+    layout.declaredTraceCount = 0;
+    lines.push_back("Trace size:  " + std::to_string(layout.traceSize()));
+    if (LayoutLeftoverBytes(layout, fileSize) != 0)
         lines.push_back("Error: incorrect number of samples");
+}
+
+// How a file other than a plain big-endian revision 0/1 file was read: its layout and how each
+// part of it was concluded.
+void LayoutLines(const FileLayout& layout, std::vector<std::string>& lines) {
+    if (layout.isStandard() && layout.notes.empty()) return;
+    lines.push_back("Layout:  " + LayoutSummary(layout));
+    for (const std::string& note : layout.notes) lines.push_back(note);
+}
+
+// The words of the binary header as the layout reads them.
+SegyParameters ParametersOf(const FileLayout& layout) {
+    SegyParameters p;
+    p.sampleInterval = layout.sampleInterval;
+    p.samplesPerTrace = layout.samplesPerTrace;
+    p.formatCode = layout.formatCode;
+    return p;
 }
 
 bool IntervalUsual(int interval) { return interval >= 1 && interval <= 10000; }
@@ -54,20 +73,17 @@ FileReport ReportOnFile(const std::string& path) {
         report.lines.push_back("Error: file is smaller than 3600 bytes");
         return report;
     }
-    uint8_t binary[kBinaryHeaderBytes];
-    if (!file.readAt(kTextHeaderBytes, binary, sizeof binary)) return report;
-    SegyParameters p;
-    p.sampleInterval = static_cast<int16_t>(ReadInt16BE(binary, 16));
-    p.samplesPerTrace = ReadInt16BE(binary, 20);
-    p.formatCode = static_cast<int16_t>(ReadInt16BE(binary, 24));
+    const FileLayout layout = ReadFileLayout(file, size);
+    LayoutLines(layout, report.lines);
+    const SegyParameters p = ParametersOf(layout);
     if (!IntervalUsual(p.sampleInterval))
         report.lines.push_back("Error: incorrect sample interval");
     report.parameters = p;
-    if (SampleSizeForFormat(p.formatCode) == 0) {
+    if (layout.sampleSize() == 0) {
         report.lines.push_back("Error: undefined sample code");
         return report;
     }
-    TraceSizeLines(size, p, report.lines);
+    TraceSizeLines(size, p, layout, report.lines);
     return report;
 }
 
@@ -83,12 +99,13 @@ std::vector<std::string> ReportWithParameters(const std::string& path, const Seg
         lines.push_back("Error: file is smaller than 3600 bytes");
         return lines;
     }
+    const FileLayout layout = ReadFileLayout(file, size);
     if (!IntervalUsual(p.sampleInterval)) lines.push_back("Error: incorrect sample interval");
-    if (SampleSizeForFormat(p.formatCode) == 0) {
+    if (SampleSizeForFormat(p.formatCode, layout.revisionMajor) == 0) {
         lines.push_back("Error: undefined sample code");
         return lines;
     }
-    TraceSizeLines(size, p, lines);
+    TraceSizeLines(size, p, layout, lines);
     return lines;
 }
 
@@ -110,9 +127,18 @@ bool SaveParameters(const std::string& path, const SegyParameters& p, Interactio
                    path + "\nThe file is smaller than 3600 bytes; nothing was written.");
         return false;
     }
-    WriteInt16BE(p.sampleInterval, 16, binary);
-    WriteInt16BE(p.formatCode, 24, binary);
-    WriteInt16BE(p.samplesPerTrace, 20, binary);
+    // In the file's own byte order; in a revision 2 file the extended words would override the
+    // 16-bit ones, so they give way (or take a count too large for 16 bits).
+    const FileLayout layout = ReadFileLayout(file, file.size());
+    const ByteOrder order = layout.byteOrder;
+    namespace bw = binary_word;
+    WriteU16(uint32_t(p.sampleInterval), bw::kSampleInterval, binary, order);
+    WriteU16(uint32_t(p.formatCode), bw::kFormatCode, binary, order);
+    WriteU16(uint32_t(p.samplesPerTrace), bw::kSamplesPerTrace, binary, order);
+    if (layout.revisionMajor >= 2) {
+        WriteU32(0, bw::kExtendedSamples, binary, order);
+        WriteU64(0, bw::kExtendedInterval, binary, order);
+    }
     if (::pwrite(file.fd(), binary, sizeof binary, kTextHeaderBytes) != ssize_t(sizeof binary)) {
         ui.message(MessageKind::Error,
                    "Cannot write to file \"" + path + "\". " + std::strerror(errno));
@@ -128,7 +154,7 @@ int SetFormatCode(const std::vector<std::string>& paths, int formatCode, Interac
         auto file = SegyFile::Open(path, ui);
         if (!file) continue;
         auto binary = file->binaryHeader;
-        WriteInt16BE(formatCode, 24, binary.data());
+        WriteU16(uint32_t(formatCode), binary_word::kFormatCode, binary.data(), file->byteOrder());
         file->SetBinaryHeader(binary.data());
         try {
             file->WriteBinaryHeader();
@@ -192,30 +218,25 @@ enum class RepairResult { Repaired, NothingToRepair, Failed, StopRun };
 constexpr int64_t kRunBytes = int64_t(1) << 20;
 
 
-// Counts the extended textual headers of a file that says it has a variable number (0xFFFF):
-// blocks up to and including the one that begins "((SEG:EndText))", or to the end of the file.
-int CountExtendedHeaders(BlockReader& reader, int64_t size, const std::string& path) {
-    int count = 0;
-    for (int64_t offset = kFileHeaderBytes; offset < size; offset += kTextHeaderBytes) {
+// Where the first trace of a file with traces of varying length starts. Bytes 3505-3506 count
+// extended textual headers from revision 1 on (in older files they are unassigned and often
+// hold junk); -1 means a variable number, ended by the ((SEG: EndText)) record or the end of
+// the file. Revision 2 may give the offset itself.
+int64_t FirstTraceOfVaryingFile(const uint8_t* binary, const FileLayout& layout,
+                                BlockReader& reader, int64_t size, const std::string& path) {
+    if (layout.revisionMajor >= 2 && layout.firstTraceOffset != kFileHeaderBytes)
+        return layout.firstTraceOffset;
+    if (layout.revisionMajor < 1) return kFileHeaderBytes;
+    const int count = ReadI16(binary, binary_word::kExtendedTextHeaders, layout.byteOrder);
+    if (count != -1) return kFileHeaderBytes + int64_t(std::max(count, 0)) * kTextHeaderBytes;
+    int64_t offset = kFileHeaderBytes;
+    while (offset < size) {
         uint8_t block[kTextHeaderBytes] = {};
         reader.read(offset, block, sizeof block, path);
-        ++count;
-        uint8_t ascii[kTextHeaderBytes];
-        EbcdicToAscii(ascii, block);
-        if (std::memcmp(ascii, "((SEG:EndText))", 15) == 0) break;
+        offset += kTextHeaderBytes;
+        if (IsEndTextBlock(block)) break;
     }
-    return count;
-}
-
-// The extended textual headers to step over. Bytes 3505-3506 only mean that from revision 1 on;
-// in older files they are unassigned and often hold junk.
-int ExtendedHeadersToSkip(const uint8_t* binary, BlockReader& reader, int64_t size,
-                          const std::string& path) {
-    const int revision = ReadInt16BE(binary, 300);
-    if (revision < 0x0100) return 0;
-    const int count = static_cast<int16_t>(ReadInt16BE(binary, 304));
-    if (count == -1) return CountExtendedHeaders(reader, size, path);
-    return std::max(count, 0);
+    return offset;
 }
 
 RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
@@ -235,10 +256,17 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
     if (size < kFileHeaderBytes || !input.readAt(0, headers, sizeof headers))
         return refuse("the file is smaller than 3600 bytes.");
     const uint8_t* binary = headers + kTextHeaderBytes;
-    const int samplesPerTrace = ReadInt16BE(binary, 20);
-    const int formatCode = static_cast<int16_t>(ReadInt16BE(binary, 24));
-    const int sampleInterval = static_cast<int16_t>(ReadInt16BE(binary, 16));
-    const int sampleSize = formatCode == 4 ? 0 : SampleSizeForFormat(formatCode);
+    // Byte order, revision and the rest as the file's headers give them.
+    FileLayout layout = ReadFileLayout(input, size);
+    const ByteOrder order = layout.byteOrder;
+    const int samplesPerTrace = layout.samplesPerTrace;
+    const int formatCode = layout.formatCode;
+    const int sampleInterval = layout.sampleInterval;
+    const int sampleSize =
+        formatCode == 4 ? 0 : SampleSizeForFormat(formatCode, layout.revisionMajor);
+    const int64_t headerBytes = layout.traceHeaderBytes();
+    // A trailer after the last trace of a revision 2 file is kept, not taken for traces.
+    const int64_t tracesEnd = size - int64_t(layout.trailerRecords) * kTextHeaderBytes;
     if (sampleSize == 0) {
         // Without a sample size no trace can be measured; the files after this one are not
         // touched either, so the user can sort the list out first.
@@ -265,21 +293,36 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
     int64_t tracesWritten = 0, tracesChanged = 0;
     try {
         BlockReader reader(input.fd(), size);
-        const int extendedHeaders = ExtendedHeadersToSkip(binary, reader, size, path);
-        int64_t position = kFileHeaderBytes + int64_t(extendedHeaders) * kTextHeaderBytes;
-        if (position + kTraceHeaderBytes > size && size > kFileHeaderBytes)
-            return refuse("bytes 3505-3506 give " + std::to_string(extendedHeaders) +
+        int64_t position = FirstTraceOfVaryingFile(binary, layout, reader, size, path);
+        if (position + kTraceHeaderBytes > tracesEnd && size > kFileHeaderBytes)
+            return refuse("bytes 3505-3506 give " +
+                          std::to_string((position - kFileHeaderBytes) / kTextHeaderBytes) +
                           " extended textual headers, which would leave no trace of the file.");
 
         SilentInteraction quiet;  // the output's own messages would only repeat ours
         auto output = SegyFile::Create(temp, samplesPerTrace, formatCode, sampleInterval, quiet);
         if (!output) return refuse("the temporary file " + temp + " could not be created.");
+        // The new file keeps the old one's layout, extended textual headers and trailer.
+        std::vector<uint8_t> extended(std::size_t(position - kFileHeaderBytes));
+        reader.read(kFileHeaderBytes, extended.data(), extended.size(), path);
+        std::vector<uint8_t> trailer(std::size_t(size - tracesEnd));
+        reader.read(tracesEnd, trailer.data(), trailer.size(), path);
+        layout.firstTraceOffset = position;
+        layout.trailerRecords = 0;
+        layout.declaredTraceCount = 0;
+        layout.notes.clear();
+        output->layout = layout;
+        output->SetFormat(samplesPerTrace, formatCode, sampleInterval);
+        output->SetExtendedTextHeaders(std::move(extended));
+        output->SetTrailer(std::move(trailer));
         output->SetTextHeader(headers);
         output->WriteTextHeader();
-        // The extended headers are not copied, so the new file must not announce any.
+        // Without extended headers to keep, bytes 3505-3506 announce none (in a revision 0
+        // file they often hold junk); with them, writing the header counts them.
         uint8_t newBinary[kBinaryHeaderBytes];
         std::memcpy(newBinary, binary, kBinaryHeaderBytes);
-        WriteInt16BE(0, 304, newBinary);
+        if (position == kFileHeaderBytes)
+            WriteU16(0, binary_word::kExtendedTextHeaders, newBinary, order);
         output->SetBinaryHeader(newBinary);
         output->WriteBinaryHeader();
 
@@ -313,19 +356,19 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
             }
             runTraces = 0;
         };
-        while (position < size) {
+        while (position < tracesEnd) {
             showProgress(position);
             if (ui.stopRequested()) return refuse("the run was stopped.");
             if (tracesWritten == kMaxTraceCount)
                 return refuse("the file holds more traces than this program can address.");
             uint8_t header[kTraceHeaderBytes] = {};
             reader.read(position, header, kTraceHeaderBytes, path);
-            const int traceSamples = ReadInt16BE(header, 114);
+            const int traceSamples = ReadU16(header, 114, order);
             if (traceSamples == 0)
                 return refuse("trace " + std::to_string(tracesWritten + 1) +
                               " gives 0 samples in its header (bytes 115-116).");
             const int64_t traceSamplesBytes = int64_t(traceSamples) * sampleSize;
-            if (traceSamples == samplesPerTrace && position + outputTraceSize <= size) {
+            if (traceSamples == samplesPerTrace && position + outputTraceSize <= tracesEnd) {
                 // A trace of the right length goes over as it is, in a run with its neighbours.
                 if (runTraces > 0 && runOffset + runTraces * outputTraceSize == position) {
                     ++runTraces;
@@ -343,19 +386,20 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
                 std::fill(trace.begin(), trace.end(), uint8_t(0));
                 reader.read(position,
                     trace.data(),
-                    std::size_t(std::min(kTraceHeaderBytes + traceSamplesBytes, outputTraceSize)),
+                    std::size_t(std::min({headerBytes + traceSamplesBytes, outputTraceSize,
+                                          tracesEnd - position})),
                     path);
-                WriteInt16BE(samplesPerTrace, 114, trace.data());
+                WriteU16(uint32_t(samplesPerTrace), 114, trace.data(), order);
                 output->AppendTrace(trace.data());
                 ++tracesChanged;
             }
             if (ui.stopRequested()) return refuse("the run was stopped.");
             ++tracesWritten;
-            position += kTraceHeaderBytes + traceSamplesBytes;
+            position += headerBytes + traceSamplesBytes;
         }
         copyRun();
         if (ui.stopRequested()) return refuse("the run was stopped.");
-        output->Flush();
+        output->Finish();
     } catch (const IoError& e) {
         return refuse(e.what());
     }

@@ -146,12 +146,12 @@ std::vector<uint8_t> VariableFile(int headerSamples, const std::vector<int>& cou
 // Checks that `path` holds traces of `samples` samples each, whose own samples are the trace
 // number up to `counts[t]` and zero after.
 void ExpectFixed(const std::string& path, int samples, const std::vector<int>& counts,
-                 std::size_t lastTraceBytes = std::size_t(-1)) {
+                 std::size_t lastTraceBytes = std::size_t(-1), std::size_t firstTrace = 3600) {
     const auto bytes = ReadBytes(path);
     const std::size_t traceSize = 240 + std::size_t(samples) * 4;
-    ASSERT_EQ(bytes.size(), 3600 + counts.size() * traceSize) << path;
+    ASSERT_EQ(bytes.size(), firstTrace + counts.size() * traceSize) << path;
     for (std::size_t t = 0; t < counts.size(); ++t) {
-        const uint8_t* trace = bytes.data() + 3600 + t * traceSize;
+        const uint8_t* trace = bytes.data() + firstTrace + t * traceSize;
         EXPECT_EQ(ReadInt32BE(trace, 0), int(t + 1));
         EXPECT_EQ(int(ReadInt16BE(trace, 114)), samples)
             << path << " trace " << t + 1 << " gives its new length in bytes 115-116";
@@ -237,7 +237,7 @@ TEST(FixVariableTraceLength, FormatFourStopsTheRun) {
     EXPECT_NE(ui.messages[0].text.find(four), std::string::npos);
 }
 
-TEST(FixVariableTraceLength, RevisionOneExtendedHeadersAreCountedAndDropped) {
+TEST(FixVariableTraceLength, RevisionOneExtendedHeadersAreCountedAndKept) {
     TempDir dir;
     const std::string path = dir.file("rev1.sgy");
     auto plain = VariableFile(10, {10, 12});
@@ -253,9 +253,10 @@ TEST(FixVariableTraceLength, RevisionOneExtendedHeadersAreCountedAndDropped) {
     WriteBytes(path, plain);
     ScriptedInteraction ui;
     FixVariableTraceLength({path}, ui);
-    ExpectFixed(path, 10, {10, 12});
+    ExpectFixed(path, 10, {10, 12}, std::size_t(-1), 3600 + 2 * 3200);
     const auto repaired = ReadBytes(path);
-    EXPECT_EQ(ReadInt16BE(repaired.data(), 3504), 0) << "the extended headers were not copied";
+    EXPECT_EQ(ReadInt16BE(repaired.data(), 3504), 2) << "the extended headers are kept, counted";
+    EXPECT_EQ(0, std::memcmp(repaired.data() + 3600, plain.data() + 3600, 2 * 3200));
     EXPECT_EQ(0, std::memcmp(repaired.data() + 3200, plain.data() + 3200, 304))
         << "the rest of the binary header is kept";
 
@@ -285,7 +286,7 @@ TEST(FixVariableTraceLength, ASecondRepairFindsNothingToRepair) {
         WriteBytes(path, bytes);
         ScriptedInteraction ui;
         EXPECT_EQ(FixVariableTraceLength({path}, ui).repaired, Lines{path}) << c.name;
-        ExpectFixed(path, 1000, counts);
+        ExpectFixed(path, 1000, counts, std::size_t(-1), 3600 + 3200 * std::size_t(c.extendedBlocks));
         const auto once = ReadBytes(path);
 
         const RepairOutcome again = FixVariableTraceLength({path}, ui);
