@@ -15,6 +15,7 @@
 #include "core/number_formats.h"
 #include "core/segy_file.h"
 #include "tests/gui/gui_support.h"
+#include "tests/support/layout_fixture.h"
 #include "tests/support/segy_fixture.h"
 #include "tools/headers/binary_header_dialog.h"
 #include "tools/headers/edit_header_form.h"
@@ -49,6 +50,39 @@ protected:
     TempDir dir;
     std::string path;
 };
+
+// A revision 2 file written little-endian, with an ASCII textual header and one additional
+// trace header: the layout line above the pages, the words read in the file's byte order, and
+// the additional header on request.
+TEST_F(HeadersFormTest, ShowsTheLayoutAndTheAdditionalHeaderOfARevisionTwoFile) {
+    LayoutSpec spec;
+    spec.order = ByteOrder::LittleEndian;
+    spec.text = TextEncoding::Ascii;
+    spec.revisionMajor = 2;
+    spec.marker = true;
+    spec.additionalTraceHeaders = 1;
+    spec.extendedTextHeaders = 2;
+    const std::string file = WriteLayoutFile(dir.file("rev2.sgy"), spec);
+    WithViewer(file, [&](THeadersForm* f) {
+        EXPECT_EQ(f->LayoutLabel->text().toStdString(),
+                  "SEG-Y 2.0, little-endian, ASCII textual header, 2 extended textual headers, 1 "
+                  "additional trace header");
+        EXPECT_EQ(Cell4(0, 1), "1") << "trace sequence number, read little-endian";
+        EXPECT_EQ(Cell4(45, 1), "1001") << "CDP X at byte 181";
+        EXPECT_TRUE(f->TextHeaderMemo->toPlainText().startsWith("C 1 LAYOUT TEST FILE"));
+        ASSERT_EQ(f->TraceHeaderCombo->count(), 2);
+        EXPECT_FALSE(f->TraceHeaderCombo->isHidden());
+        f->TraceHeaderCombo->setCurrentIndex(1);
+        // Bytes 157-158 of the additional header give the number of additional headers.
+        EXPECT_EQ(f->TraceHeaderList2->topLevelItem(78)->text(1), "1");
+        f->reject();
+    });
+    WithViewer(path, [&](THeadersForm* f) {
+        EXPECT_TRUE(f->LayoutLabel->text().startsWith("SEG-Y 0.0, big-endian"));
+        EXPECT_TRUE(f->TraceHeaderCombo->isHidden());
+        f->reject();
+    });
+}
 
 TEST_F(HeadersFormTest, ShowsAllThreeHeadersOfAFile) {
     WithViewer(path, [&](THeadersForm* f) {

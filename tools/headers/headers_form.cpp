@@ -1,6 +1,7 @@
 #include "tools/headers/headers_form.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -107,6 +108,10 @@ THeadersForm::THeadersForm() {
     HelpMenuItem = helpMenu->addAction("Help", this, [this] { ShowHelpTopic(this, "headeredit"); });
     HelpMenuItem->setObjectName("HelpMenuItem");
 
+    LayoutLabel = new QLabel(this);
+    LayoutLabel->setObjectName("LayoutLabel");
+    LayoutLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     PageControl = new QTabWidget(this);
     PageControl->setObjectName("PageControl");
     PageControl->addTab(makeTextPage(), "EBCIDIC");
@@ -119,6 +124,7 @@ THeadersForm::THeadersForm() {
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
+    layout->addWidget(LayoutLabel);
     layout->addWidget(PageControl);
     layout->addWidget(StatusBar);
     layout->setContentsMargins(4, 0, 4, 0);
@@ -236,7 +242,16 @@ QWidget* THeadersForm::makeTracePage() {
     connect(StepForwardButton, &QToolButton::clicked, this, &THeadersForm::StepForwardClick);
     connect(TraceCloseButton, &QToolButton::clicked, this, &QDialog::reject);
 
+    TraceHeaderCombo = new QComboBox(page);
+    TraceHeaderCombo->setObjectName("TraceHeaderCombo");
+    TraceHeaderCombo->setToolTip("The trace header shown: the standard one or an additional one");
+    TraceHeaderCombo->addItem("Standard header");
+    TraceHeaderCombo->setVisible(false);  // only files with additional trace headers need it
+    connect(TraceHeaderCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { DisplayTrace(); });
+
     auto* toolbar = new QHBoxLayout;
+    toolbar->addWidget(TraceHeaderCombo);
     toolbar->addWidget(new QLabel("Start byte", page));
     toolbar->addWidget(StartByteCombo);
     toolbar->addSpacing(8);
@@ -349,6 +364,9 @@ void THeadersForm::ReleaseFile() { file_.reset(); }
 
 void THeadersForm::ClearWindow() {
     setWindowTitle("Headers editor");
+    LayoutLabel->clear();
+    LayoutLabel->setToolTip(QString());
+    TraceHeaderCombo->setVisible(false);
     for (int i = 0; i < kFourByteRows; ++i)
         for (int c = 1; c < 4; ++c) TraceHeaderList4->topLevelItem(i)->setText(c, QString());
     for (int i = 0; i < kTwoByteRows; ++i) TraceHeaderList2->topLevelItem(i)->setText(1, QString());
@@ -369,6 +387,18 @@ bool THeadersForm::LoadFile(const std::string& path) {
     if (!file_) return false;
     fileName_ = path;
     currentTrace_ = 1;
+    LayoutLabel->setText(Q(LayoutSummary(file_->layout)));
+    QStringList notes;
+    for (const std::string& note : file_->layout.notes) notes << Q(note);
+    LayoutLabel->setToolTip(notes.join('\n'));
+    {
+        const QSignalBlocker quiet(TraceHeaderCombo);
+        TraceHeaderCombo->clear();
+        TraceHeaderCombo->addItem("Standard header");
+        for (int k = 1; k <= file_->layout.additionalTraceHeaders; ++k)
+            TraceHeaderCombo->addItem(QString("Additional header %1").arg(k));
+        TraceHeaderCombo->setVisible(file_->layout.additionalTraceHeaders > 0);
+    }
     DisplayTrace();
     DisplayTextHeader(file_->textHeader.data(), file_->layout.textEncoding);
     DisplayBinaryHeader();
@@ -416,7 +446,15 @@ void THeadersForm::DisplayTrace() {
     uint8_t header[kTraceHeaderBytes];
     const uint8_t* shown = nullptr;
     if (file_) {
-        file_->ReadTraceHeader(currentTrace_, header);
+        const int which = std::max(TraceHeaderCombo->currentIndex(), 0);
+        if (which == 0) {
+            file_->ReadTraceHeader(currentTrace_, header);
+        } else {
+            std::vector<uint8_t> trace(std::size_t(file_->traceSize));
+            file_->ReadTrace(currentTrace_, trace.data());
+            std::copy_n(trace.begin() + std::ptrdiff_t(which) * kTraceHeaderBytes,
+                        kTraceHeaderBytes, header);
+        }
         shown = header;
         CurrentTraceField->setText(QString::number(currentTrace_));
         TracePositionLabel->setText(

@@ -55,6 +55,11 @@ public:
     QToolButton* GoToTraceButton;
     QLineEdit* CurrentTraceField;
     QLabel* TracePositionLabel;  // "Trace N of M"
+    // How the open file is laid out ("SEG-Y 2.0, little-endian, ASCII textual header, ..."),
+    // above the pages; the notes on how it was concluded in its tooltip.
+    QLabel* LayoutLabel;
+    // Which of a trace's headers the lists show: the standard one or an additional one.
+    QComboBox* TraceHeaderCombo;
     QToolButton* FirstTraceButton;
     QToolButton* PreviousTraceButton;
     QToolButton* NextTraceButton;
