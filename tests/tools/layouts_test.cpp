@@ -1,0 +1,157 @@
+// Files of every layout through the tools: the validation verdict and report, a cut, a
+// concatenation and an in-place clip, each read back in the file's own byte order, with its
+// extended textual headers, additional trace headers and trailer where it has them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/file_checks.h"
+#include "core/segy_file.h"
+#include "tests/support/layout_fixture.h"
+#include "tests/support/scripted_interaction.h"
+#include "tests/support/segy_fixture.h"
+#include "tools/edit/concatenate_two.h"
+#include "tools/edit/cut_one.h"
+#include "tools/headers/validation.h"
+#include "tools/signal/scale_amp.h"
+
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    LayoutSpec spec;
+};
+
+std::vector<LayoutCase> Layouts() {
+    std::vector<LayoutCase> cases;
+    LayoutSpec little;
+    little.order = ByteOrder::LittleEndian;
+    cases.push_back({"little-endian revision 0", little});
+    LayoutSpec pairs;
+    pairs.order = ByteOrder::PairSwapped;
+    pairs.formatCode = 2;
+    cases.push_back({"pair-swapped 32-bit integers", pairs});
+    LayoutSpec rev2;
+    rev2.order = ByteOrder::LittleEndian;
+    rev2.text = TextEncoding::Ascii;
+    rev2.revisionMajor = 2;
+    rev2.marker = true;
+    rev2.extendedTextHeaders = 2;
+    cases.push_back({"revision 2, little-endian, ASCII, extended headers", rev2});
+    LayoutSpec full;
+    full.revisionMajor = 2;
+    full.revisionMinor = 1;
+    full.marker = true;
+    full.formatCode = 6;  // 8-byte doubles
+    full.additionalTraceHeaders = 1;
+    full.trailerRecords = 1;
+    full.declareTraceCount = true;
+    cases.push_back({"revision 2.1, doubles, additional header, trailer", full});
+    LayoutSpec words;
+    words.revisionMajor = 2;
+    words.marker = true;
+    words.order = ByteOrder::LittleEndian;
+    words.formatCode = 11;  // unsigned 16-bit
+    cases.push_back({"revision 2, unsigned 16-bit samples", words});
+    return cases;
+}
+
+// Trace n of a file as (sequence number, CDP X, samples), read in the file's byte order.
+struct TraceWords {
+    int32_t sequence, cdpX;
+    std::vector<double> samples;
+    bool operator==(const TraceWords& o) const {
+        return sequence == o.sequence && cdpX == o.cdpX && samples == o.samples;
+    }
+};
+
+TraceWords ReadTraceWords(SegyFile& file, int n) {
+    std::vector<uint8_t> trace(std::size_t(file.traceSize));
+    file.ReadTrace(n, trace.data());
+    TraceWords words{ReadI32(trace.data(), 0, file.byteOrder()),
+                     ReadI32(trace.data(), 180, file.byteOrder()),
+                     {}};
+    for (int k = 1; k <= file.samplesPerTrace; ++k)
+        words.samples.push_back(file.GetSample(trace.data(), k).value);
+    return words;
+}
+
+TEST(Layouts, EveryToolReadsAndWritesEveryLayout) {
+    for (const LayoutCase& c : Layouts()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string input = WriteLayoutFile(dir.file("in.sgy"), c.spec);
+        const auto inputBytes = ReadBytes(input);
+        ScriptedInteraction ui;
+
+        // Validation: valid, and the report explains the layout.
+        EXPECT_TRUE(IsSegyFile(input));
+        const FileReport report = ReportOnFile(input);
+        for (const std::string& line : report.lines)
+            EXPECT_EQ(line.rfind("Error", 0), std::string::npos) << line;
+        ASSERT_GE(report.lines.size(), 3u);
+        EXPECT_EQ(report.lines[2].rfind("Layout:  SEG-Y ", 0), 0u) << report.lines[2];
+
+        auto in = SegyFile::Open(input, ui);
+        ASSERT_TRUE(in);
+        const std::string summary = LayoutSummary(in->layout);
+
+        // A cut of traces 2 and 3: the same layout, the traces as they were.
+        CutSettings cut;
+        cut.inputPath = input;
+        cut.outputPath = dir.file("cut.sgy");
+        cut.window = {2, 3, 1, 1, c.spec.samples, 1};
+        ASSERT_EQ(CutOneFile(cut, ui).outcome, RunOutcome::Finished);
+        auto out = SegyFile::Open(cut.outputPath, ui);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(LayoutSummary(out->layout), summary);
+        ASSERT_EQ(out->traceCount, 2);
+        EXPECT_TRUE(ReadTraceWords(*out, 1) == ReadTraceWords(*in, 2));
+        EXPECT_TRUE(ReadTraceWords(*out, 2) == ReadTraceWords(*in, 3));
+        EXPECT_EQ(out->ReadExtendedTextHeaders(), in->ReadExtendedTextHeaders());
+        EXPECT_EQ(out->ReadTrailer(), in->ReadTrailer());
+        if (c.spec.revisionMajor >= 2) {
+            EXPECT_EQ(ReadU64(out->binaryHeader.data(), binary_word::kTraceCount,
+                              out->byteOrder()),
+                      2u)
+                << "the trace count says what was written";
+        }
+
+        // The file with itself: twice the traces, the same layout.
+        ConcatenateSettings twice;
+        twice.headPath = twice.tailPath = input;
+        twice.lastTraceHead = twice.lastTraceTail = c.spec.traces;
+        ui.answerPath(dir.file("twice.sgy"));
+        ConcatenateTwo(twice, ui);
+        auto both = SegyFile::Open(dir.file("twice.sgy"), ui);
+        ASSERT_TRUE(both);
+        EXPECT_EQ(LayoutSummary(both->layout), summary);
+        ASSERT_EQ(both->traceCount, 2 * c.spec.traces);
+        EXPECT_TRUE(ReadTraceWords(*both, c.spec.traces + 1) == ReadTraceWords(*in, 1));
+
+        // Clipping in place at 15: samples beyond it change, nothing else does.
+        in.reset();
+        ClipSettings clip;
+        clip.use = ClipLevel::SetValue;
+        clip.setValue = 15;
+        ClipFiles({input}, clip, ui);
+        auto clipped = SegyFile::Open(input, ui);
+        ASSERT_TRUE(clipped);
+        for (int t = 1; t <= c.spec.traces; ++t) {
+            const TraceWords words = ReadTraceWords(*clipped, t);
+            EXPECT_EQ(words.sequence, t);
+            for (int k = 0; k < c.spec.samples; ++k)
+                EXPECT_EQ(words.samples[std::size_t(k)], std::min(k + 10.0 * t, 15.0))
+                    << "trace " << t << " sample " << k + 1;
+        }
+        const auto clippedBytes = ReadBytes(input);
+        EXPECT_EQ(std::memcmp(clippedBytes.data(), inputBytes.data(),
+                              std::size_t(LayoutTraceStart(c.spec, 1))),
+                  0)
+            << "headers untouched";
+        for (const auto& message : ui.messages)
+            EXPECT_NE(message.kind, MessageKind::Error) << message.text;
+    }
+}
+
+}  // namespace
