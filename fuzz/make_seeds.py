@@ -31,6 +31,41 @@ def segy(samples=4, fmt=1, interval=2000, traces=2, revision=0, extended=0, size
     return bytes(out)
 
 
+def layout_segy(order="<", samples=4, fmt=5, traces=2, revision=(2, 0), marker=True,
+                extended=0, variable=False, additional=0, trailer=0, ascii_text=False,
+                declared=0):
+    """A file in another layout: byte order "<" (little) or ">" (big), revision 2 words, extended textual headers, additional trace headers and trailer records."""
+    o = order
+    size = {1: 4, 2: 4, 3: 2, 5: 4, 6: 8, 7: 3, 8: 1, 9: 8, 10: 4, 11: 2, 12: 8, 15: 3, 16: 1}[fmt]
+    if revision[0] < 2 and fmt == 6:
+        size = 4
+    text = (b"C 1 ASCII TEXT" + b" " * 3186) if ascii_text else bytes([0xC3, 0x40, 0xF1]) + bytes([0x40]) * 3197
+    binary = bytearray(400)
+    struct.pack_into(o + "h", binary, 16, 4000)
+    struct.pack_into(o + "H", binary, 20, samples & 0xFFFF)
+    struct.pack_into(o + "h", binary, 24, fmt)
+    binary[300], binary[301] = revision
+    if marker:
+        struct.pack_into(o + "I", binary, 96, 16909060)
+    struct.pack_into(o + "h", binary, 304, -1 if variable else extended)
+    struct.pack_into(o + "I", binary, 306, additional)
+    struct.pack_into(o + "Q", binary, 312, declared)
+    struct.pack_into(o + "i", binary, 328, trailer)
+    out = bytearray(text + bytes(binary))
+    for b in range(extended):
+        block = b"((SEG: EndText))" if variable and b == extended - 1 else b"EXTENDED"
+        out += block + b" " * (3200 - len(block))
+    for t in range(traces):
+        header = bytearray(240 * (1 + additional))
+        struct.pack_into(o + "i", header, 0, t + 1)
+        struct.pack_into(o + "H", header, 114, samples & 0xFFFF)
+        if additional:
+            struct.pack_into(o + "H", header, 240 + 156, additional)
+        out += header + bytes((t * 7 + i) & 0xFF for i in range(samples * size))
+    out += b"T" * (3200 * trailer)
+    return bytes(out)
+
+
 def write(target, name, data):
     folder = os.path.join(HERE, "corpus", target)
     os.makedirs(folder, exist_ok=True)
@@ -53,6 +88,13 @@ def main():
     write("segy_file", "format-4", segy(fmt=4))
     write("segy_file", "format-7", segy(fmt=7))
     write("segy_file", "many-samples-short", segy(samples=65535, traces=0) + bytes(300))
+    write("segy_file", "little-endian", layout_segy(revision=(0, 0), marker=False))
+    write("segy_file", "rev2-little-ascii-extended",
+          layout_segy(ascii_text=True, extended=2))
+    write("segy_file", "rev2-variable-extended", layout_segy(order=">", extended=3, variable=True))
+    write("segy_file", "rev2-doubles-trailer", layout_segy(order=">", fmt=6, trailer=1, declared=2))
+    write("segy_file", "rev2-additional-headers", layout_segy(additional=1, fmt=7))
+    write("segy_file", "rev2-trailer-past-the-end", layout_segy(trailer=9))
 
     header = "c\r\n2\t;nr. of columns\r\n2\t;nr. of rows\r\nTRUE TRUE TRUE FALSE\t;x\r\n"
     write("polygon_file", "good", header + "\tEasting\tNorthing\r\n"
