@@ -133,17 +133,3 @@ FileDialogOptions Save3DOptions(const char* title) {
     return options;
 }
 
-void TraceRunWriter::Keep(int trace) {
-    if (last_ >= first_ && trace == last_ + 1) {
-        last_ = trace;
-        return;
-    }
-    Flush();
-    first_ = last_ = trace;
-}
-
-void TraceRunWriter::Flush() {
-    if (last_ >= first_) written_ += output_.AppendTracesFrom(input_, first_, last_);
-    first_ = 1;
-    last_ = 0;
-}

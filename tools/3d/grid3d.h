@@ -73,19 +73,3 @@ TraceSpan3D FindInline(SegyFile& file, const Grid3D& grid, int w, int a, int64_t
 // The save dialog of the 3D tools' new files.
 FileDialogOptions Save3DOptions(const char* title);
 
-// Traces of the input kept for the output, gathered into runs of consecutive traces: a run is
-// appended whole (the kernel copies a long one) when the next kept trace does not follow it, or
-// on Flush.
-class TraceRunWriter {
-public:
-    TraceRunWriter(SegyFile& input, SegyFile& output) : input_(input), output_(output) {}
-    void Keep(int trace);
-    void Flush();  // throws IoError
-    int64_t written() const { return written_; }
-
-private:
-    SegyFile& input_;
-    SegyFile& output_;
-    int first_ = 1, last_ = 0;
-    int64_t written_ = 0;
-};

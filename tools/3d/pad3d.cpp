@@ -9,7 +9,8 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
-#include "tools/edit/edit_files.h"
+#include "core/tool_runs.h"
+#include "core/trace_runs.h"
 
 const char* const kSettingUpInlineRange = "Setting up inline range ";
 const char* const kSettingUpXlineRange = "Setting up xline range ";

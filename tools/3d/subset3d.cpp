@@ -10,7 +10,8 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
-#include "tools/edit/edit_files.h"
+#include "core/tool_runs.h"
+#include "core/trace_runs.h"
 
 namespace {
 
