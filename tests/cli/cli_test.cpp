@@ -186,6 +186,9 @@ TEST_F(CliTest, OutputsAreTheAlgorithmsOwnByteForByte) {
                            Interaction& ui)>
             direct;
         bool inPlace;  // compare the input itself, changed in place
+        // The input's layout: the patterned bytes as IBM floats by default; the filter takes
+        // 16-bit samples, since patterned IBM words reach past the largest float.
+        SegyLayout layout = {20, 1, 2000, 12};
     };
     const Case cases[] = {
         {"cut",
@@ -323,7 +326,8 @@ TEST_F(CliTest, OutputsAreTheAlgorithmsOwnByteForByte) {
              p.zeroPhase = false;
              FilterFiles({in}, p, ui);
          },
-         true},
+         true,
+         {20, 3, 2000, 12}},
         {"resample",
          {"resample", "--sample-interval", "1000", "IN"},
          [](auto& in, auto&, auto&, Interaction& ui) {
@@ -356,7 +360,7 @@ TEST_F(CliTest, OutputsAreTheAlgorithmsOwnByteForByte) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto [cliIn, directIn] = twin("in.sgy");
+        const auto [cliIn, directIn] = twin("in.sgy", c.layout);
         const auto [cliIn2, directIn2] = twin("in2.sgy", {20, 1, 2000, 7});
         const std::string cliOut = dir.file("cli/out"), directOut = dir.file("direct/out");
         std::remove(cliOut.c_str());
@@ -370,7 +374,7 @@ TEST_F(CliTest, OutputsAreTheAlgorithmsOwnByteForByte) {
         c.direct(directIn, directIn2, directOut, direct);
         if (c.inPlace) {
             EXPECT_EQ(ReadBytes(cliIn), ReadBytes(directIn));
-            EXPECT_NE(ReadBytes(cliIn), MakeSegyBytes({20, 1, 2000, 12})) << "nothing changed";
+            EXPECT_NE(ReadBytes(cliIn), MakeSegyBytes(c.layout)) << "nothing changed";
         } else {
             ASSERT_TRUE(FileExists(cliOut));
             EXPECT_EQ(ReadBytes(cliOut), ReadBytes(directOut));
