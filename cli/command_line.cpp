@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "cli/console_interaction.h"
@@ -86,12 +87,20 @@ void CliCommand::addDouble(const std::string& name, double& target, const std::s
                }});
 }
 
-void CliCommand::addFloat(const std::string& name, float& target, const std::string& help) {
-    addOption({name, "X", help, DoubleText(target), [&target](const std::string& text) {
+void CliCommand::addFloat(const std::string& name, float& target, const std::string& help,
+                          std::optional<std::pair<double, double>> between) {
+    addOption({name, "X", help, DoubleText(target), [&target, between](const std::string& text) {
                    double value = 0;
                    std::string problem = ParseReal(text, value);
-                   if (problem.empty()) target = float(value);
-                   return problem;
+                   if (!problem.empty()) return problem;
+                   // A double beyond the largest float would become infinite.
+                   if (std::fabs(value) > double(std::numeric_limits<float>::max()))
+                       return "\"" + text + "\" is beyond the largest single-precision number";
+                   if (between && !(value > between->first && value < between->second))
+                       return "\"" + text + "\" must lie between " + DoubleText(between->first) +
+                              " and " + DoubleText(between->second);
+                   target = float(value);
+                   return std::string();
                }});
 }
 
@@ -108,6 +117,10 @@ void CliCommand::addFormat(const std::string& name, HeaderValueFormat& target,
     addOption({name, "FORMAT", help, FormatName(target), [&target](const std::string& text) {
                    return ParseFormat(text, target);
                }});
+}
+
+void CliCommand::addCheck(std::function<std::string()> check) {
+    checks_.push_back(std::move(check));
 }
 
 void CliCommand::setOperandCount(int minimum, int maximum) {
@@ -198,6 +211,10 @@ bool CliCommand::parse(const std::vector<std::string>& arguments,
     if (count < minimum_ || (maximum_ >= 0 && count > maximum_)) {
         problem = "expects " + operands_;
         return false;
+    }
+    for (const auto& check : checks_) {
+        problem = check();
+        if (!problem.empty()) return false;
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/number_formats.h"
@@ -32,7 +33,10 @@ public:
     void addSwitch(const std::string& name, bool& target, const std::string& help);
     void addInt(const std::string& name, int32_t& target, const std::string& help);
     void addDouble(const std::string& name, double& target, const std::string& help);
-    void addFloat(const std::string& name, float& target, const std::string& help);
+    // A single-precision value; one beyond the largest float is refused, and so is one not
+    // strictly between `above` and `below` when they are given.
+    void addFloat(const std::string& name, float& target, const std::string& help,
+                  std::optional<std::pair<double, double>> between = std::nullopt);
     void addText(const std::string& name, const std::string& argument, std::string& target,
                  const std::string& help);
     void addFormat(const std::string& name, HeaderValueFormat& target, const std::string& help);
@@ -40,6 +44,9 @@ public:
 
     // Operands (the files) must number at least `minimum`, at most `maximum` (-1: any).
     void setOperandCount(int minimum, int maximum);
+    // Checks the options together once all of them are read: returns why they do not go
+    // together (a usage error), or empty. Several checks run in the order they were added.
+    void addCheck(std::function<std::string()> check);
     // The work: gets the operands, returns the exit status (0 or 1).
     void setRun(std::function<int(const std::vector<std::string>&, ConsoleInteraction&)> run);
 
@@ -56,6 +63,7 @@ private:
     std::string name_, operands_, summary_;
     std::vector<CliOption> options_;
     int minimum_ = 1, maximum_ = -1;
+    std::vector<std::function<std::string()>> checks_;
     std::function<int(const std::vector<std::string>&, ConsoleInteraction&)> run_;
 };
 

@@ -96,10 +96,18 @@ CliCommand Filter() {
     c.addFloat("fpasslo", s->fpasslo, "low pass frequency, Hz");
     c.addFloat("fpasshi", s->fpasshi, "high pass frequency, Hz");
     c.addFloat("fstophi", s->fstophi, "high stop frequency, Hz");
-    c.addFloat("astoplo", s->astoplo, "amplitude at the low stop frequency");
-    c.addFloat("apasslo", s->apasslo, "amplitude at the low pass frequency");
-    c.addFloat("apasshi", s->apasshi, "amplitude at the high pass frequency");
-    c.addFloat("astophi", s->astophi, "amplitude at the high stop frequency");
+    // The window fixes the amplitudes at 0.05 and 0.95; given here, each lies between 0 and 1
+    // and a pass amplitude above its stop amplitude.
+    const std::pair<double, double> amplitude{0.0, 1.0};
+    c.addFloat("astoplo", s->astoplo, "amplitude at the low stop frequency", amplitude);
+    c.addFloat("apasslo", s->apasslo, "amplitude at the low pass frequency", amplitude);
+    c.addFloat("apasshi", s->apasshi, "amplitude at the high pass frequency", amplitude);
+    c.addFloat("astophi", s->astophi, "amplitude at the high stop frequency", amplitude);
+    c.addCheck([s] {
+        if (!(s->apasslo > s->astoplo)) return std::string("--apasslo must be above --astoplo");
+        if (!(s->apasshi > s->astophi)) return std::string("--apasshi must be above --astophi");
+        return std::string();
+    });
     c.addOption({"minimum-phase",
                  "",
                  "filter forward only (zero phase otherwise)",

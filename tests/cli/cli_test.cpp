@@ -165,6 +165,15 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndTouchNothing) {
         {"null", "--yes", "--no", a},
         {"clip", "--on-error", "maybe", a},
         {"headers", "--reverse", a, a},
+        // The filter's amplitudes lie in (0, 1), a pass amplitude above its stop amplitude, and
+        // frequencies are finite single-precision numbers.
+        {"filter", "--astoplo", "1.5", a},
+        {"filter", "--apasslo", "0", a},
+        {"filter", "--astophi", "nan", a},
+        {"filter", "--apasslo", "0.04", a},
+        {"filter", "--astophi", "0.96", a},
+        {"filter", "--fpasshi", "1e308", a},
+        {"filter", "--fstoplo", "-inf", a},
     };
     for (const auto& arguments : cases) {
         std::string shown;
