@@ -123,6 +123,19 @@ void CliCommand::addCheck(std::function<std::string()> check) {
     checks_.push_back(std::move(check));
 }
 
+void CliCommand::addLineNumberFormat(const std::string& name, HeaderValueFormat& target,
+                                     const std::string& help) {
+    addOption({name, "FORMAT", help, FormatName(target), [&target](const std::string& text) {
+                   HeaderValueFormat format = target;
+                   std::string problem = ParseFormat(text, format);
+                   if (problem.empty() && format != HeaderValueFormat::Int32 &&
+                       format != HeaderValueFormat::Int16)
+                       problem = "\"" + text + "\" is not a whole-number format (int32 or int16)";
+                   if (problem.empty()) target = format;
+                   return problem;
+               }});
+}
+
 void CliCommand::setOperandCount(int minimum, int maximum) {
     minimum_ = minimum;
     maximum_ = maximum;

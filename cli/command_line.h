@@ -40,6 +40,9 @@ public:
     void addText(const std::string& name, const std::string& argument, std::string& target,
                  const std::string& help);
     void addFormat(const std::string& name, HeaderValueFormat& target, const std::string& help);
+    // A format of a word that holds a line number: int32 or int16 only.
+    void addLineNumberFormat(const std::string& name, HeaderValueFormat& target,
+                             const std::string& help);
     void addOption(CliOption option);
 
     // Operands (the files) must number at least `minimum`, at most `maximum` (-1: any).

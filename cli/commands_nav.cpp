@@ -40,9 +40,9 @@ CliCommand WriteNav3D() {
                  "three reference points, in place. The grid is shown first and written only\n"
                  "with --yes, as the window asks OK/Cancel.");
     c.addInt("inline-byte", s->inlineWord.byteLocation, "byte position of the inline number");
-    c.addFormat("inline-format", s->inlineWord.format, "format of the inline number");
+    c.addLineNumberFormat("inline-format", s->inlineWord.format, "format of the inline number");
     c.addInt("xline-byte", s->xlineWord.byteLocation, "byte position of the xline number");
-    c.addFormat("xline-format", s->xlineWord.format, "format of the xline number");
+    c.addLineNumberFormat("xline-format", s->xlineWord.format, "format of the xline number");
     c.addInt("x-byte", s->xWord.byteLocation, "byte position of X");
     c.addFormat("x-format", s->xWord.format, "format of X");
     c.addInt("y-byte", s->yWord.byteLocation, "byte position of Y");

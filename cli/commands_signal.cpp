@@ -271,9 +271,9 @@ CliCommand Jpeg() {
 // The inline and xline words and ranges the two 3D windows share.
 void AddGrid(CliCommand& c, Grid3D& grid) {
     c.addInt("inline-byte", grid.inlineWord.byteLocation, "byte position of the inline number");
-    c.addFormat("inline-format", grid.inlineWord.format, "format of the inline number");
+    c.addLineNumberFormat("inline-format", grid.inlineWord.format, "format of the inline number");
     c.addInt("xline-byte", grid.xlineWord.byteLocation, "byte position of the xline number");
-    c.addFormat("xline-format", grid.xlineWord.format, "format of the xline number");
+    c.addLineNumberFormat("xline-format", grid.xlineWord.format, "format of the xline number");
     const auto range = [&c](const std::string& name, LineRange& r) {
         c.addOption({"first-" + name,
                      "N",
@@ -287,7 +287,16 @@ void AddGrid(CliCommand& c, Grid3D& grid) {
                          r.set = true;
                          return ParseInt32(text, r.last);
                      }});
-        c.addInt(name + "-decimation", r.nth, "take every n-th " + name);
+        c.addOption({name + "-decimation",
+                     "N",
+                     "take every n-th " + name,
+                     std::to_string(r.nth),
+                     [&r](const std::string& text) {
+                         std::string problem = ParseInt32(text, r.nth);
+                         if (problem.empty() && r.nth < 1)
+                             problem = "\"" + text + "\" is not 1 or more";
+                         return problem;
+                     }});
     };
     range("inline", grid.inlines);
     range("xline", grid.xlines);
@@ -311,6 +320,15 @@ CliCommand Cut3D() {
     c.addInt("y-byte", s->subset.yWord.byteLocation, "byte position of Y");
     c.addFormat("y-format", s->subset.yWord.format, "format of Y");
     c.addSwitch("blank", s->blank, "blank the traces inside the polygon instead");
+    // The window offers the xline increment only with an xline range, from whose first xline it
+    // counts; without one it would be ignored.
+    c.addCheck([s] {
+        const LineRange& xlines = s->subset.grid.xlines;
+        return xlines.nth != 1 && !xlines.set
+                   ? std::string("--xline-decimation needs an xline range (--first-xline and "
+                                 "--last-xline): every n-th xline counts from the range's first")
+                   : std::string();
+    });
     c.setOperandCount(2, 2);
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         ui.setSubject(files[0]);

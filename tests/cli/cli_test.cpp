@@ -174,6 +174,14 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndTouchNothing) {
         {"filter", "--astophi", "0.96", a},
         {"filter", "--fpasshi", "1e308", a},
         {"filter", "--fstoplo", "-inf", a},
+        // Line numbers are whole-number words; decimations count from 1, the xline one from the
+        // first xline of a range.
+        {"cut3d", "--inline-format", "ibm", a, dir.file("o.sgy")},
+        {"pad3d", "--xline-format", "ieee", a, dir.file("o.sgy")},
+        {"write-nav3d", "--inline-format", "ieee", a},
+        {"cut3d", "--xline-decimation", "2", a, dir.file("o.sgy")},
+        {"cut3d", "--inline-decimation", "0", a, dir.file("o.sgy")},
+        {"pad3d", "--xline-decimation", "-3", a, dir.file("o.sgy")},
     };
     for (const auto& arguments : cases) {
         std::string shown;

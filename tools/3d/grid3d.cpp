@@ -24,9 +24,20 @@ bool CheckLineRanges(const Grid3D& grid, Interaction& ui) {
     return true;
 }
 
+std::string CheckLineNumberWord(const HeaderWord& word, const std::string& what) {
+    const std::string problem = CheckHeaderWord(word, what);
+    if (!problem.empty()) return problem;
+    // A float word could hold NaN, infinity or a number far beyond any line number, which no
+    // whole number can take; the windows offer the integer formats only.
+    if (word.format != HeaderValueFormat::Int32 && word.format != HeaderValueFormat::Int16)
+        return what + ": line numbers are read as \"32 bit ibm int\" or \"16 bit ibm int\" "
+               "words only.";
+    return {};
+}
+
 bool CheckGridWords(const Grid3D& grid, Interaction& ui) {
-    for (const std::string& problem : {CheckHeaderWord(grid.inlineWord, "Inline number"),
-                                       CheckHeaderWord(grid.xlineWord, "Xline number")}) {
+    for (const std::string& problem : {CheckLineNumberWord(grid.inlineWord, "Inline number"),
+                                       CheckLineNumberWord(grid.xlineWord, "Xline number")}) {
         if (problem.empty()) continue;
         ui.error(problem);
         return false;

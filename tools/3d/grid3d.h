@@ -34,7 +34,10 @@ extern const char* const kOperationCompleted;   // "Operation completed"
 
 // The range check: a set range whose max lies below its min stops the command with its box.
 bool CheckLineRanges(const Grid3D& grid, Interaction& ui);
-// Refuses, with a message, inline or xline words that would reach past the trace header.
+// Empty when an inline or xline word lies inside the trace header and is a whole-number word
+// ("32 bit ibm int" or "16 bit ibm int"); otherwise why not, with `what` in front.
+std::string CheckLineNumberWord(const HeaderWord& word, const std::string& what);
+// Refuses, with a message, inline or xline words that CheckLineNumberWord refuses.
 bool CheckGridWords(const Grid3D& grid, Interaction& ui);
 // CheckSegyFile, then opens the file; "No 3D segy file selected" when no file object results.
 std::unique_ptr<SegyFile> Open3DFile(const std::string& path, Interaction& ui);

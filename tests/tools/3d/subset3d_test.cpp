@@ -139,6 +139,10 @@ TEST_F(SubsetTest, RefusalsWriteNothing) {
         {"inline word past the header",
          [](auto& s) { s.grid.inlineWord.byteLocation = 238; },
          "Inline number: Byte location 238 is outside the header"},
+        {"float inline word",
+         [](auto& s) { s.grid.inlineWord.format = HeaderValueFormat::IeeeFloat; },
+         "Inline number: line numbers are read as \"32 bit ibm int\" or \"16 bit ibm int\" "
+         "words only."},
         {"polygon of two points",
          [](auto& s) {
              s.setXYPolygon = true;
