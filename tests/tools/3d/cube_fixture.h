@@ -4,6 +4,7 @@
 // trace to trace and are never zero.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -28,6 +29,19 @@ inline std::vector<Position3D> Grid(int firstInline, int lastInline, int firstXl
             if (xl == lastXline) break;
         }
         if (il == lastInline) break;
+    }
+    return positions;
+}
+
+// The grid with the xlines of each inline rotated (the second half first): sorted by inline
+// number, not by xline number within an inline.
+inline std::vector<Position3D> GridWithXlinesRotated(int firstInline, int lastInline,
+                                                     int firstXline, int lastXline) {
+    std::vector<Position3D> positions;
+    for (int il = firstInline; il <= lastInline; ++il) {
+        std::vector<Position3D> line = Grid(il, il, firstXline, lastXline);
+        std::rotate(line.begin(), line.begin() + long(line.size() / 2), line.end());
+        positions.insert(positions.end(), line.begin(), line.end());
     }
     return positions;
 }
