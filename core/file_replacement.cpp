@@ -1,6 +1,7 @@
 #include "core/file_replacement.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -16,6 +17,13 @@ std::string TempFileErrorText(const std::string& path) {
 }
 
 FileReplacement::FileReplacement(std::string path, int originalFd) : path_(std::move(path)) {
+    // Through a symbolic link the file to replace is the link's target, as for the tools that
+    // change files in place; renaming over the link itself would leave the target as it was.
+    char* target = ::realpath(path_.c_str(), nullptr);
+    if (target) {
+        path_ = target;
+        std::free(target);
+    }
     struct stat info {};
     if (originalFd >= 0 && ::fstat(originalFd, &info) == 0) {
         device_ = info.st_dev;

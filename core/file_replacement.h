@@ -14,7 +14,8 @@ std::string TempFileErrorText(const std::string& path);
 class FileReplacement {
 public:
     // `path` is the file to replace and `originalFd` a descriptor open on it: the file it names
-    // is the one the replacement may take the place of.
+    // is the one the replacement may take the place of. A path through symbolic links replaces
+    // the file they lead to (the temporary file goes into that file's folder); the links stay.
     FileReplacement(std::string path, int originalFd);
     ~FileReplacement();  // removes the temporary file unless it was committed
     FileReplacement(const FileReplacement&) = delete;
