@@ -136,19 +136,18 @@ bool ReadWholeFile(const std::string& path, std::string& text, int& error) {
     return true;
 }
 
-// The lines of the text: each ends at LF, with a CR before it dropped; a last line without LF
-// counts too.
+// The lines of the text: each ends at LF, CR LF or a CR alone (files from old Macintosh
+// programs), which is dropped; a last line without an end counts too.
 std::vector<std::pair<std::size_t, std::size_t>> SplitLines(const std::string& text) {
     std::vector<std::pair<std::size_t, std::size_t>> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+        std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
-        std::size_t length = end - start;
-        if (length > 0 && text[start + length - 1] == '\r') --length;
-        lines.emplace_back(start, length);
-        start = next;
+        lines.emplace_back(start, end - start);
+        start = end + 1;
+        if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
     }
     return lines;
 }

@@ -64,9 +64,10 @@ TEST(NavigationFile, RecordsAreSortedAndGroupedIntoLinesWhateverTheLineEnds) {
         Ukooa("  Line_A", "105", "1050", "5050"),
         Ukooa("LINE_C", "1", "10", "20"),  // a last line of one record
     };
-    for (const std::string end : {"\r\n", "\n"}) {
+    // A lone CR once left the whole file one record.
+    for (const std::string end : {"\r\n", "\n", "\r"}) {
         for (bool finalEnd : {true, false}) {
-            SCOPED_TRACE(std::string(end == std::string("\n") ? "LF" : "CR LF") +
+            SCOPED_TRACE(std::string(end == "\n" ? "LF" : end == "\r" ? "CR" : "CR LF") +
                          (finalEnd ? "" : ", no end after the last line"));
             TempDir dir;
             std::string text;
