@@ -233,7 +233,18 @@ CliCommand WriteNav2D() {
     c.addInt("easting-end", l.eastingEnd, "last column of the easting");
     c.addInt("northing-start", l.northingStart, "first column of the northing");
     c.addInt("northing-end", l.northingEnd, "last column of the northing");
-    c.addInt("tab-size", l.tabSize, "tab stops every n columns");
+    c.addOption({"tab-size",
+                 "4|8",
+                 "tab stops every 4 or 8 columns, as the window offers",
+                 std::to_string(l.tabSize),
+                 [&l](const std::string& text) {
+                     int32_t size = 0;
+                     std::string problem = ParseInt32(text, size);
+                     if (problem.empty() && size != 4 && size != 8)
+                         problem = "\"" + text + "\" is not 4 or 8";
+                     if (problem.empty()) l.tabSize = size;
+                     return problem;
+                 }});
     c.addFormat("sp-format", s->write.spFormat, "format of the shotpoint word");
     c.addInt("sp-byte-loc", s->write.spByteLoc, "byte position of the shotpoint word");
     c.addInt("sp-scaler", s->write.spScaler, "the shotpoint word is divided by it");

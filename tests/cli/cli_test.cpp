@@ -182,6 +182,9 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndTouchNothing) {
         {"cut3d", "--xline-decimation", "2", a, dir.file("o.sgy")},
         {"cut3d", "--inline-decimation", "0", a, dir.file("o.sgy")},
         {"pad3d", "--xline-decimation", "-3", a, dir.file("o.sgy")},
+        // The 2D navigation writer's tab stops are the window's 4 or 8.
+        {"write-nav2d", "--tab-size", "2147483647", a, a},
+        {"write-nav2d", "--tab-size", "0", a, a},
     };
     for (const auto& arguments : cases) {
         std::string shown;

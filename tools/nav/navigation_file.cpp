@@ -71,6 +71,10 @@ std::vector<LineRecord> BuildLineList(const std::vector<NavRecord>& records) {
 
 std::string CheckNavFileLayout(const NavFileLayout& layout) {
     if (layout.skipLines < 0) return "The number of lines to skip cannot be negative.";
+    // The window offers these two; a stop every 2147483647 columns would make one tab a
+    // line of gigabytes before the line is refused.
+    if (layout.tabSize != 4 && layout.tabSize != 8)
+        return "The tab size must be 4 or 8, not " + std::to_string(layout.tabSize) + ".";
     const struct {
         const char* what;
         int start, end;
