@@ -244,3 +244,10 @@ std::optional<Polygon> LoadPolygon(const std::string& path, ConsoleInteraction& 
 int RunStatus(const ConsoleInteraction& ui, int errorsBefore, bool completed) {
     return completed && ui.errorCount() == errorsBefore ? 0 : 1;
 }
+
+std::vector<CliCommand> AllCommands() {
+    std::vector<CliCommand> all;
+    for (auto group : {HeaderCommands(), EditCommands(), SignalCommands(), NavCommands()})
+        for (CliCommand& command : group) all.push_back(std::move(command));
+    return all;
+}

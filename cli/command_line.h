@@ -86,6 +86,7 @@ std::optional<Polygon> LoadPolygon(const std::string& path, ConsoleInteraction& 
 int RunStatus(const ConsoleInteraction& ui, int errorsBefore, bool completed);
 
 // Every subcommand, in the order help lists them.
+std::vector<CliCommand> AllCommands();
 std::vector<CliCommand> HeaderCommands();
 std::vector<CliCommand> EditCommands();
 std::vector<CliCommand> SignalCommands();

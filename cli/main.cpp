@@ -22,13 +22,6 @@
 
 namespace {
 
-std::vector<CliCommand> AllCommands() {
-    std::vector<CliCommand> all;
-    for (auto group : {HeaderCommands(), EditCommands(), SignalCommands(), NavCommands()})
-        for (CliCommand& command : group) all.push_back(std::move(command));
-    return all;
-}
-
 void PrintOverview(const std::vector<CliCommand>& commands, std::FILE* out) {
     std::fprintf(out,
                  "usage: trevmar-cli SUBCOMMAND [OPTION...] FILE...\n"

@@ -25,14 +25,6 @@
 
 namespace {
 
-// Made again for each input: a command keeps the values its options set.
-std::vector<CliCommand> Commands() {
-    std::vector<CliCommand> commands;
-    for (auto group : {HeaderCommands(), EditCommands(), SignalCommands(), NavCommands()})
-        for (CliCommand& command : group) commands.push_back(std::move(command));
-    return commands;
-}
-
 void Setup() {
     static bool done = [] {
         ::setenv("GEOTRANS_DATA", TREVMAR_SOURCE_DIR "/tools/nav/engine/data", 1);
@@ -106,7 +98,8 @@ std::string Argument(std::string text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Setup();
     if (size < 1) return 0;
-    const std::vector<CliCommand> commands = Commands();
+    // Made again for each input: a command keeps the values its options set.
+    const std::vector<CliCommand> commands = AllCommands();
     const CliCommand& command = commands[data[0] % commands.size()];
     // The arguments: the rest of the input split at NUL or LF, at most 24 of them.
     std::vector<std::string> arguments;

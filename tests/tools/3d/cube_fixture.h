@@ -46,6 +46,15 @@ inline std::vector<Position3D> GridWithXlinesRotated(int firstInline, int lastIn
     return positions;
 }
 
+// What the 3D tools say of GridWithXlinesRotated(1, 10, 200, 229) at `path` when they refuse
+// it, having written nothing to `output`.
+inline std::string RotatedXlinesRefusal(const std::string& path, const std::string& output) {
+    return "The file " + path +
+           " is not sorted by xline number within inline 1 (trace 16 has xline 200); the traces "
+           "of an xline cannot be found in it.\nFile " + output +
+           " holds the traces before that inline.";
+}
+
 inline std::vector<Position3D> Without(std::vector<Position3D> positions,
                                        const std::vector<Position3D>& removed) {
     std::vector<Position3D> kept;

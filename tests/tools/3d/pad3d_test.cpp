@@ -165,11 +165,7 @@ TEST_F(PadTest, XlinesOutOfOrderWithinAnInlineAreRefused) {
         refused.answerPath(output);
         EXPECT_FALSE(Pad3D(settings, action, refused).finished);
         ASSERT_EQ(refused.messages.size(), 1u);
-        EXPECT_EQ(refused.messages[0].text,
-                  "The file " + settings.grid.path +
-                      " is not sorted by xline number within inline 1 (trace 16 has xline 200); "
-                      "the traces of an xline cannot be found in it.\nFile " + output +
-                      " holds the traces before that inline.");
+        EXPECT_EQ(refused.messages[0].text, RotatedXlinesRefusal(settings.grid.path, output));
         EXPECT_TRUE(PositionsOf(output).empty());
     }
 }

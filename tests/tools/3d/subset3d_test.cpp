@@ -191,11 +191,7 @@ TEST_F(SubsetTest, XlinesOutOfOrderWithinAnInlineAreRefusedWhenARangeIsSearched)
     SetXlines(210, 219, 1);
     EXPECT_EQ(Run().outcome, Subset3DOutcome::Failed);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text,
-              "The file " + settings.grid.path +
-                  " is not sorted by xline number within inline 1 (trace 16 has xline 200); the "
-                  "traces of an xline cannot be found in it.\nFile " + output +
-                  " holds the traces before that inline.");
+    EXPECT_EQ(ui.messages[0].text, RotatedXlinesRefusal(settings.grid.path, output));
     EXPECT_TRUE(PositionsOf(output).empty());
     // Without an xline range nothing is searched by xline: every trace of each inline is kept.
     settings.grid.xlines = {};

@@ -152,6 +152,15 @@ TEST(BandPassFilter, WholeBandPassMatchesScipy) {
     }
 }
 
+FilterParameters Frequencies(float fstoplo, float fpasslo, float fpasshi, float fstophi) {
+    FilterParameters p;
+    p.fstoplo = fstoplo;
+    p.fpasslo = fpasslo;
+    p.fpasshi = fpasshi;
+    p.fstophi = fstophi;
+    return p;
+}
+
 TEST(BandPassFilter, ParameterChecksAndTheirMessages) {
     struct Case {
         float fstoplo, fpasslo, fpasshi, fstophi, interval;
@@ -183,11 +192,7 @@ TEST(BandPassFilter, ParameterChecksAndTheirMessages) {
         {5, 10, 60, 90, 4000, "", 0.01f, 0.99f, 0.8f, 0.2f},
     };
     for (const Case& c : cases) {
-        FilterParameters p;
-        p.fstoplo = c.fstoplo;
-        p.fpasslo = c.fpasslo;
-        p.fpasshi = c.fpasshi;
-        p.fstophi = c.fstophi;
+        FilterParameters p = Frequencies(c.fstoplo, c.fpasslo, c.fpasshi, c.fstophi);
         p.astoplo = c.astoplo;
         p.apasslo = c.apasslo;
         p.apasshi = c.apasshi;
@@ -236,11 +241,7 @@ TEST(BandPassFilter, CutsThatSinglePrecisionCannotCarryAreRefusedWithAWidthThatW
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.fstoplo) + " " + std::to_string(c.fstophi));
-        FilterParameters p;
-        p.fstoplo = c.fstoplo;
-        p.fpasslo = c.fpasslo;
-        p.fpasshi = c.fpasshi;
-        p.fstophi = c.fstophi;
+        FilterParameters p = Frequencies(c.fstoplo, c.fpasslo, c.fpasshi, c.fstophi);
         p.zeroPhase = c.zeroPhase;
         const auto started = std::chrono::steady_clock::now();
         const BandPassDesign design = DesignBandPass(4000, p, c.samples);
