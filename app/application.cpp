@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -42,13 +43,15 @@ bool TrevmarApplication::notify(QObject* receiver, QEvent* event) {
 namespace {
 
 const char* const kUsage =
-    "Usage: trevmar [FILE.sgy]\n"
+    "Usage: trevmar [--tool CAPTION] [FILE.sgy]\n"
     "\n"
     "Trevmar: tools for seismic data in SEG-Y files.\n"
     "With a file, the header viewer opens on it; without, the main window alone.\n"
     "\n"
-    "  -h, --help     print this text and exit\n"
-    "  -v, --version  print the version and exit\n"
+    "  --tool CAPTION  open the tool of that main-window button (\"Convert Datum\",\n"
+    "                  \"Cut 3D\", ...; case and blanks do not matter)\n"
+    "  -h, --help      print this text and exit\n"
+    "  -v, --version   print the version and exit\n"
     "\n"
     "Qt's own options (-platform, -style, ...) are accepted as well.\n";
 
@@ -80,13 +83,20 @@ QString FindHelpFolder() {
 
 }  // namespace
 
-int StartupFileArgument(const QStringList& arguments, QString& file) {
+int StartupFileArgument(const QStringList& arguments, QString& file, QString* tool) {
     file.clear();
+    if (tool) tool->clear();
     bool optionsEnded = false;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         if (!optionsEnded && a == "--") {
             optionsEnded = true;
+        } else if (!optionsEnded && tool && (a == "--tool" || a.startsWith("--tool="))) {
+            if (a == "--tool" && i + 1 == arguments.size()) {
+                std::fprintf(stderr, "trevmar: --tool needs the caption of a tool\n%s", kUsage);
+                return 2;
+            }
+            *tool = a == "--tool" ? arguments[++i] : a.mid(7);
         } else if (!optionsEnded && a.startsWith('-') && a.size() > 1) {
             std::fprintf(stderr, "trevmar: unknown option %s\n%s", qPrintable(a), kUsage);
             return 2;
@@ -106,8 +116,9 @@ int RunTrevmar(int argc, char** argv) {
     // number read from or written to text files use the decimal point whatever the desktop's
     // language (the windows' own number fields follow QLocale, which this leaves alone).
     std::setlocale(LC_NUMERIC, "C");
-    QString startupFile;
-    if (const int wrong = StartupFileArgument(QApplication::arguments(), startupFile)) return wrong;
+    QString startupFile, startupTool;
+    if (const int wrong = StartupFileArgument(QApplication::arguments(), startupFile, &startupTool))
+        return wrong;
     QApplication::setApplicationName("Trevmar");
     QApplication::setApplicationDisplayName("Trevmar");
     InstallQtInteraction();
@@ -118,7 +129,20 @@ int RunTrevmar(int argc, char** argv) {
         ReportEscapedException(e.what());
         return 1;
     }
+    QPushButton* toolButton = nullptr;
+    if (!startupTool.isEmpty()) {
+        toolButton = Form1->toolButton(startupTool);
+        if (!toolButton) {
+            std::fprintf(stderr,
+                         "trevmar: --tool: no tool has the caption \"%s\"; the tools are:\n%s",
+                         qPrintable(startupTool),
+                         qPrintable(Form1->toolCaptions().join('\n') + '\n'));
+            DestroyAllWindows();
+            return 2;
+        }
+    }
     Form1->show();
+    if (toolButton) QTimer::singleShot(0, toolButton, &QPushButton::click);
     if (!startupFile.isEmpty()) {
         // Once the main window is up, so that closing the viewer leaves the program running.
         QTimer::singleShot(0, Form1, [path = startupFile.toStdString()] {

@@ -185,12 +185,32 @@ QPushButton* TForm1::addToolButton(int row, int column, const char* name, const 
     button->setMinimumHeight(36);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     grid_->addWidget(button, row, column);
+    toolButtons_.push_back(button);
     if (window) {
         connect(button, &QPushButton::clicked, this, [window] {
             if (QDialog* dialog = window()) dialog->exec();
         });
     }
     return button;
+}
+
+namespace {
+QString CaptionKey(QString caption) {
+    caption.remove('&').remove(' ');
+    return caption.toLower();
+}
+}  // namespace
+
+QPushButton* TForm1::toolButton(const QString& caption) const {
+    for (QPushButton* button : toolButtons_)
+        if (CaptionKey(button->text()) == CaptionKey(caption)) return button;
+    return nullptr;
+}
+
+QStringList TForm1::toolCaptions() const {
+    QStringList captions;
+    for (QPushButton* button : toolButtons_) captions << button->text();
+    return captions;
 }
 
 void TForm1::HeaderButtonClick() { HeadersForm->ShowFile(std::string()); }

@@ -1,6 +1,9 @@
 // The launcher: twenty buttons, each opening one tool window modally, a Help menu and Close.
 #pragma once
 
+#include <QStringList>
+#include <vector>
+
 #include <QMainWindow>
 
 class QAction;
@@ -40,7 +43,12 @@ public:
     void ContentClick();
     void AboutClick();
 
+    // The tool button whose caption is `caption`, ignoring case and blanks; null when none is.
+    QPushButton* toolButton(const QString& caption) const;
+    QStringList toolCaptions() const;
+
 private:
+    std::vector<QPushButton*> toolButtons_;
     QWidget* central_;
     class QGridLayout* grid_;
     QPushButton* addToolButton(int row, int column, const char* name, const char* caption,

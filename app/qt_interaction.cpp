@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
 
 #include "widgets/form_interaction.h"
 #include "widgets/tool_dialog.h"
@@ -61,6 +62,11 @@ Answer QtInteraction::message(MessageKind kind, const std::string& text, const s
             break;
         case MessageButtons::Abort: standard = QMessageBox::Abort; break;
     }
+    // On a platform without a screen (offscreen, minimal) nobody sees the box; a script that
+    // runs the program there learns from standard error what it says.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen" || platform == "minimal")
+        std::fprintf(stderr, "trevmar: %s: %s\n", qPrintable(caption), text.c_str());
     QMessageBox box(icon, caption, QString::fromStdString(text), standard, dialogParent());
     switch (box.exec()) {
         case QMessageBox::Ok: return Answer::Ok;

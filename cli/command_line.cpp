@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <sstream>
 
 #include "cli/console_interaction.h"
+#include "core/file_checks.h"
 #include "core/polygon_table.h"
 
 namespace {
@@ -230,6 +233,33 @@ bool CliCommand::parse(const std::vector<std::string>& arguments,
         if (!problem.empty()) return false;
     }
     return true;
+}
+
+bool CliCommand::keepReadableInputs(std::vector<std::string>& operands, ConsoleInteraction& ui,
+                                    bool& failed) const {
+    failed = false;
+    bool leadingMissing = false, listGiven = false;
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        const bool leading = i < leading_.size();
+        if (leading && leading_[i] == OperandKind::Output) {
+            kept.push_back(operands[i]);
+            continue;
+        }
+        if (!leading) listGiven = true;
+        // Opened as every tool opens its inputs: a folder or a pipe fails here, and says so.
+        FileHandle file(operands[i], O_RDONLY);
+        if (file.isOpen()) {
+            kept.push_back(operands[i]);
+            continue;
+        }
+        ui.fail(OpenErrorText(operands[i], file.error()));
+        failed = true;
+        if (leading) leadingMissing = true;
+    }
+    const bool listLeft = kept.size() > leading_.size();
+    operands.swap(kept);
+    return !leadingMissing && (!listGiven || listLeft);
 }
 
 std::optional<Polygon> LoadPolygon(const std::string& path, ConsoleInteraction& ui) {

@@ -14,6 +14,10 @@
 
 class ConsoleInteraction;
 
+// What an operand names: a file the command reads, which must be there before it runs, or a
+// file it writes.
+enum class OperandKind { Input, Output };
+
 struct CliOption {
     std::string name;      // without the leading "--"
     std::string argument;  // "N", "FILE", ...; empty for a switch
@@ -50,6 +54,15 @@ public:
     // Checks the options together once all of them are read: returns why they do not go
     // together (a usage error), or empty. Several checks run in the order they were added.
     void addCheck(std::function<std::string()> check);
+    // The kinds of the first operands ("INPUT OUTPUT": Input, Output); every operand after
+    // them is an input of the command's list of files. By default all operands are that list.
+    void setLeadingOperands(std::vector<OperandKind> kinds) { leading_ = std::move(kinds); }
+    // Checks that the inputs among `operands` can be opened; says which cannot and why. A file
+    // of the list that cannot be opened is taken out of it, so the others are still processed.
+    // Returns false when nothing is left to run (a leading input is missing, or every file of
+    // the list is); `failed` tells whether any input was missing.
+    bool keepReadableInputs(std::vector<std::string>& operands, ConsoleInteraction& ui,
+                            bool& failed) const;
     // The work: gets the operands, returns the exit status (0 or 1).
     void setRun(std::function<int(const std::vector<std::string>&, ConsoleInteraction&)> run);
 
@@ -67,6 +80,7 @@ private:
     std::vector<CliOption> options_;
     int minimum_ = 1, maximum_ = -1;
     std::vector<std::function<std::string()>> checks_;
+    std::vector<OperandKind> leading_;
     std::function<int(const std::vector<std::string>&, ConsoleInteraction&)> run_;
 };
 

@@ -60,6 +60,7 @@ CliCommand Cut() {
                  "positions outside the input give zeros.");
     s->add(c);
     c.setOperandCount(2, 2);
+    c.setLeadingOperands({OperandKind::Input, OperandKind::Output});
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         ui.setSubject(files[0]);
         const auto window = s->forFile(files[0], ui);
@@ -129,6 +130,7 @@ CliCommand Concat() {
     c.addInt("first-trace-tail", s->firstTraceTail, "first trace of the tail");
     c.addInt("last-trace-tail", s->lastTraceTail, "last trace of the tail");
     c.setOperandCount(3, 3);
+    c.setLeadingOperands({OperandKind::Input, OperandKind::Input, OperandKind::Output});
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         ConcatenateSettings settings = *s;
         settings.headPath = files[0];
@@ -146,6 +148,7 @@ CliCommand ConcatMany() {
                  "Joins the traces of the files, in the order given, into OUTPUT; each trace is\n"
                  "cut or zero-filled to the trace length of the first file.");
     c.setOperandCount(2, -1);
+    c.setLeadingOperands({OperandKind::Output});
     c.setRun([](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         SegyFileList list(false);
         for (std::size_t i = 1; i < files.size(); ++i) list.Add(files[i], true);

@@ -254,6 +254,7 @@ CliCommand WriteNav2D() {
     c.addSwitch("no-extrapolate", s->noExtrapolate, "no positions beyond the line's ends");
     c.addText("line", "NAME", s->line, "link every file to this line instead of by file name");
     c.setOperandCount(2, -1);
+    c.setLeadingOperands({OperandKind::Input});
     c.setRun([s](const std::vector<std::string>& operands, ConsoleInteraction& ui) {
         const NavReadResult read = ReadNavigationFile(operands[0], s->layout, ui);
         if (read.outcome != NavReadOutcome::Read) {

@@ -330,6 +330,7 @@ CliCommand Cut3D() {
                    : std::string();
     });
     c.setOperandCount(2, 2);
+    c.setLeadingOperands({OperandKind::Input, OperandKind::Output});
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         ui.setSubject(files[0]);
         Subset3DSettings settings = s->subset;
@@ -363,6 +364,7 @@ CliCommand Pad3D() {
     c.addInt("flag-byte-location", s->pad.flagByteLocation, "byte position of the 16-bit flag");
     c.addSwitch("missing-xlines", s->missingXlines, "only fill in missing xlines");
     c.setOperandCount(2, 2);
+    c.setLeadingOperands({OperandKind::Input, OperandKind::Output});
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         ui.setSubject(files[0]);
         Pad3DSettings settings = s->pad;

@@ -108,6 +108,13 @@ void ConsoleInteraction::notice(const std::string& text) {
     std::fflush(err_);
 }
 
+bool ConsoleInteraction::NamesAFile(const std::string& text) const {
+    if (text.find(fileInStatus_) != std::string::npos) return true;
+    for (const std::string& path : operands_)
+        if (!path.empty() && text.find(path) != std::string::npos) return true;
+    return false;
+}
+
 void ConsoleInteraction::fail(const std::string& text) {
     ++errors_;
     notice("trevmar-cli: error: " + (subject_.empty() ? std::string() : subject_ + ": ") + text);
@@ -123,9 +130,10 @@ Answer ConsoleInteraction::message(MessageKind kind, const std::string& text,
     if (!subject_.empty()) {
         line += subject_ + ": ";
     } else if (kind != MessageKind::Plain && kind != MessageKind::Information &&
-               !fileInStatus_.empty() && text.find(fileInStatus_) == std::string::npos) {
+               !fileInStatus_.empty() && !NamesAFile(text)) {
         // A batch tool names the file it works on in its status text; its errors and warnings
-        // concern that file.
+        // concern that file, unless they name their own (the next file's check fails before
+        // the status names it).
         line += fileInStatus_ + ": ";
     }
     if (!title.empty()) line += PlainLines(title) + ": ";

@@ -9,6 +9,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/interaction.h"
 
@@ -38,6 +39,8 @@ public:
 
     // The file the messages that follow concern; empty for none.
     void setSubject(const std::string& path) { subject_ = path; }
+    // The files named on the command line: a message that names one of them needs no label.
+    void setOperands(const std::vector<std::string>& paths) { operands_ = paths; }
     // Paths given on the command line for the file and folder dialogs a tool opens, in order.
     void queuePath(const std::string& path) { paths_.push_back(path); }
 
@@ -61,6 +64,7 @@ public:
 
 private:
     std::optional<std::string> nextPath(const char* what);
+    bool NamesAFile(const std::string& text) const;
     void clearProgressLine();
     void drawProgress(bool force);
 
@@ -69,6 +73,7 @@ private:
     bool progressShown_;
     std::string subject_;
     std::string fileInStatus_;  // the file a batch tool's status text last named
+    std::vector<std::string> operands_;
     std::deque<std::string> paths_;
     int errors_ = 0;
     int retries_ = 0;

@@ -27,10 +27,15 @@ void PrintOverview(const std::vector<CliCommand>& commands, std::FILE* out) {
                  "usage: trevmar-cli SUBCOMMAND [OPTION...] FILE...\n"
                  "Runs one Trevmar tool without a window. `trevmar-cli SUBCOMMAND --help` lists\n"
                  "that tool's options and their defaults.\n\nsubcommands:\n");
+    // The whole summary, its later lines under its first.
     for (const CliCommand& command : commands) {
-        const std::string summary = command.summary().substr(0, command.summary().find('\n'));
+        std::string summary = command.summary();
+        for (std::size_t at = summary.find('\n'); at != std::string::npos;
+             at = summary.find('\n', at + 1))
+            summary.insert(at + 1, 16, ' ');
         std::fprintf(out, "  %-14s%s\n", command.name().c_str(), summary.c_str());
     }
+    std::fprintf(out, "\n  --version     print the version and exit\n");
 }
 
 // Takes --yes, --no and --on-error out of the arguments; false on a usage error.
@@ -87,6 +92,10 @@ int main(int argc, char** argv) {
         return argc < 2 ? 2 : 0;
     }
     const std::string name = argv[1];
+    if (name == "--version" || name == "-v") {
+        std::printf("trevmar-cli %s\n", TREVMAR_VERSION);
+        return 0;
+    }
     const CliCommand* command = nullptr;
     for (const CliCommand& c : commands)
         if (c.name() == name) command = &c;
@@ -131,9 +140,15 @@ int main(int argc, char** argv) {
 
     ConsoleInteraction::InstallInterruptHandler();
     ConsoleInteraction ui(answers, stderr, isatty(STDERR_FILENO) == 1);
+    ui.setOperands(operands);
     int status = 1;
     try {
-        status = command->run(operands, ui);
+        // Every file that cannot be read is named with the reason, and fails the run, however
+        // the tool itself would pass over a file that has gone.
+        bool inputsMissing = false;
+        if (command->keepReadableInputs(operands, ui, inputsMissing))
+            status = command->run(operands, ui);
+        if (inputsMissing) status = 1;
     } catch (const IoError& e) {
         ui.fail(e.what());
         status = 1;
@@ -142,8 +157,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (ConsoleInteraction::Interrupted()) {
         const int signal = ConsoleInteraction::InterruptSignal();
-        const char* name = signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "SIGINT";
-        ui.notice(std::string("trevmar-cli: interrupted by ") + name +
+        const char* signalName =
+            signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "SIGINT";
+        ui.notice(std::string("trevmar-cli: interrupted by ") + signalName +
                   "; the run stopped as closing its window stops it");
         ConsoleInteraction::EndBySignal(signal);
         return 128 + signal;

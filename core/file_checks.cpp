@@ -100,6 +100,15 @@ bool CheckHasSamples(const SegyFile& file, Interaction& ui) {
     return false;
 }
 
+bool CheckSamplesCanBeRewritten(const SegyFile& file, Interaction& ui) {
+    if (file.formatCode != 4) return true;
+    ui.message(MessageKind::Error,
+               file.fileName +
+                   "\nThe samples of this file are in format 4 (fixed point with gain), which "
+                   "this program cannot decode; the file was not changed.");
+    return false;
+}
+
 bool MayChangeFile(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return false;

@@ -19,6 +19,10 @@ class SegyFile;
 // For tools that work on sample values: false, after a message naming the file, when its traces
 // hold no samples (0 samples per trace), which the file checks accept.
 bool CheckHasSamples(const SegyFile& file, Interaction& ui);
+// For tools that decode samples and write them back: false, after a message naming the file,
+// when its sample format has no decoding (format 4, fixed point with gain), as writing would
+// replace every sample by 0.
+bool CheckSamplesCanBeRewritten(const SegyFile& file, Interaction& ui);
 
 // The most traces a file may hold: trace numbers are 32-bit throughout the program.
 constexpr int64_t kMaxTraceCount = 2147483647;

@@ -147,9 +147,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::FILE* err = std::fopen("/dev/null", "w");
     int status = 1;
     {
+        // As trevmar-cli runs a command.
         ConsoleInteraction ui(answers, err, false);
+        ui.setOperands(operands);
         try {
-            status = command.run(operands, ui);
+            bool inputsMissing = false;
+            if (command.keepReadableInputs(operands, ui, inputsMissing))
+                status = command.run(operands, ui);
+            if (inputsMissing) status = 1;
         } catch (const IoError&) {
             status = 1;
         }

@@ -702,6 +702,80 @@ TEST_F(CliTest, ARunWhereOneOfTwoFilesFailsExitsWithOneAndDoesTheOther) {
     EXPECT_TRUE(FileExists(dir.file("good_cut.sgy")) || FileExists(dir.file("good.sgy")));
 }
 
+// A file named on the command line that cannot be read is named with the reason, the others are
+// processed, and the exit status is 1.
+TEST_F(CliTest, EveryFileNotProcessedIsNamedWithItsReason) {
+    const std::string good = segy("good.sgy");
+    const std::string missing = dir.file("missing.sgy");
+    const std::string folder = dir.file("folder.sgy");
+    mkdir(folder.c_str(), 0755);
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* reasonOf;  // "missing" or "folder"
+        bool goodProcessed;
+    } cases[] = {
+        {{"validate", missing}, "missing", false},
+        {{"validate", folder}, "folder", false},
+        {{"filter", good, missing}, "missing", true},
+        {{"resample", "--sample-interval", "4", missing}, "missing", false},
+        {{"scale", missing, good}, "missing", true},
+        {{"clip", "--median-percentage", "50", good, folder}, "folder", true},
+        {{"report", "--output", dir.file("r.txt"), missing}, "missing", false},
+        {{"cut", missing, dir.file("o.sgy")}, "missing", false},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.arguments) shown += a + " ";
+        SCOPED_TRACE(shown);
+        WriteSegy(good, {20, 1, 2000, 12});
+        const auto before = ReadBytes(good);
+        const CliRun run = cli(c.arguments);
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::string bad = std::string(c.reasonOf) == "missing" ? missing : folder;
+        const std::string reason = std::string(c.reasonOf) == "missing"
+                                       ? "No such file or directory"
+                                       : "It is not a regular file.";
+        EXPECT_NE(run.err.find("trevmar-cli: error: Cannot open file \"" + bad + "\". " + reason),
+                  std::string::npos)
+            << run.err;
+        if (c.goodProcessed) {
+            EXPECT_NE(ReadBytes(good), before) << "the other file was processed";
+        }
+    }
+    EXPECT_FALSE(FileExists(dir.file("o.sgy")));
+
+    // An error about the second file is not labelled with the first file's name.
+    WriteSegy(good, {20, 1, 2000, 12});
+    const std::string bad = dir.file("bad.sgy");
+    WriteBytes(bad, std::vector<uint8_t>(100, 0));
+    const CliRun filter = cli({"filter", good, bad});
+    EXPECT_EQ(filter.status, 1);
+    EXPECT_EQ(filter.err.find(good + ": " + bad), std::string::npos) << filter.err;
+    EXPECT_NE(filter.err.find("trevmar-cli: error: " + bad), std::string::npos) << filter.err;
+
+    // A clipping level of 0 would wipe the file.
+    const auto goodBytes = ReadBytes(good);
+    const CliRun zero = cli({"clip", "--set-value", "0", good});
+    EXPECT_EQ(zero.status, 1);
+    EXPECT_NE(zero.err.find("A clipping level of 0 would set every sample to 0; no file was "
+                            "changed."),
+              std::string::npos)
+        << zero.err;
+    EXPECT_EQ(ReadBytes(good), goodBytes);
+}
+
+TEST_F(CliTest, VersionAndTheWholeSummaryOfEverySubcommand) {
+    const CliRun version = cli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("trevmar-cli ", 0), 0u) << version.out;
+    const CliRun overview = cli({"--help"});
+    // A summary's second line follows its first, indented under it.
+    EXPECT_NE(overview.out.find("  validate      Checks each file and prints the report of the "
+                                "validation window; exit status 1\n                when a report"),
+              std::string::npos)
+        << overview.out;
+}
+
 TEST_F(CliTest, QuestionsTakeTheSafeAnswerUnlessAFlagSaysOtherwise) {
     // An existing output is replaced only when --yes answers the save dialog's question.
     const std::string a = segy("a.sgy");

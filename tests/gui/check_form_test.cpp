@@ -1,5 +1,7 @@
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
@@ -91,6 +93,16 @@ TEST_F(CheckFormTest, ClickReportsAndValidateCurrentUsesTheFields) {
     EXPECT_EQ(Report(), QStringList{"No file selected"});
 }
 
+TEST_F(CheckFormTest, AFileThatCannotBeReadSaysWhyInTheReport) {
+    const std::string pipe = dir.file("c-pipe.sgy");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    ui.answerPaths({pipe});
+    CheckForm->FileList->SegyDataButton->click();
+    CheckForm->SegyCheckListBox->setCurrentRow(0);
+    EXPECT_EQ(Report().last().toStdString(),
+              "Error: Cannot open file \"" + pipe + "\". It is not a regular file.");
+}
+
 TEST_F(CheckFormTest, SaveCurrentWritesTheFields) {
     AddBoth();
     CheckForm->SegyCheckListBox->setCurrentRow(1);
@@ -107,15 +119,35 @@ TEST_F(CheckFormTest, RepairsAskFirstAndActOnUncheckedFiles) {
     ui.answer(Answer::Cancel);
     CheckForm->FixVariableTraceLengthItem->trigger();
     EXPECT_EQ(ReadBytes(bad).size(), 3600u + 3 * 280 + 40) << "cancel changes nothing";
+    CheckForm->SegyCheckListBox->setCurrentRow(0);
+    EXPECT_EQ(Report().last(), "Error: incorrect number of samples");
     ui.answer(Answer::Ok);
     CheckForm->FixVariableTraceLengthItem->trigger();
     EXPECT_EQ(ui.statusTexts.back(), "Processing done: 1 file repaired");
-
+    // The repaired file is checked again: its mark and its report say what it is now.
+    EXPECT_EQ(CheckForm->SegyCheckListBox->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(Report().value(1).toStdString(),
+              "File size:  " + std::to_string(ReadBytes(bad).size()));
+    EXPECT_FALSE(Report().join('\n').contains("Error")) << Report().join('\n').toStdString();
+    // Repaired again, it has nothing to repair.
+    CheckForm->FileList->list().SetChecked(0, false);
+    CheckForm->FileList->refresh();
+    const auto repaired = ReadBytes(bad);
     ui.answer(Answer::Ok);
-    CheckForm->SetFormatCodeItem->trigger();  // the field still says 0 after Validate all
+    CheckForm->FixVariableTraceLengthItem->trigger();
+    EXPECT_EQ(ui.statusTexts.back(), "Processing done: 0 files repaired, 1 with nothing to repair");
+    EXPECT_EQ(ReadBytes(bad), repaired);
+
+    CheckForm->FileList->list().SetChecked(0, false);
+    CheckForm->FileList->refresh();
+    CheckForm->SampCode->setValue(0);
+    ui.answer(Answer::Ok);
+    CheckForm->SetFormatCodeItem->trigger();
     EXPECT_EQ(ui.messages.back().buttons, MessageButtons::OkCancel);
     EXPECT_EQ(ReadInt16BE(ReadBytes(good).data(), 3224), 1) << "checked files are left alone";
     EXPECT_EQ(ui.statusTexts.back(), "Processing done: 1 file changed");
+    EXPECT_EQ(Report().last(), "Error: undefined sample code") << "the report is checked again";
+    EXPECT_EQ(CheckForm->SegyCheckListBox->item(0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(ReadBytes(good), goodBefore);
 }
 

@@ -28,9 +28,23 @@ TEST(CommandLine, VersionAndHelpPrintAndExitWithoutAWindow) {
     EXPECT_EQ(code, 0);
     const QString help = RunToEnd({"--help"}, &code);
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(help.startsWith("Usage: trevmar [FILE.sgy]")) << help.toStdString();
+    EXPECT_TRUE(help.startsWith("Usage: trevmar [--tool CAPTION] [FILE.sgy]"))
+        << help.toStdString();
     RunToEnd({"--no-such-option"}, &code);
     EXPECT_EQ(code, 2);
+}
+
+TEST(CommandLine, AnUnknownToolIsRefusedWithTheListOfTools) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.start(TREVMAR_EXECUTABLE, {"--tool", "Paint"});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 2);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_TRUE(err.contains("no tool has the caption \"Paint\"")) << err.toStdString();
+    EXPECT_TRUE(err.contains("\nConvert Datum\n")) << err.toStdString();
 }
 
 // Whether process `pid` holds `path` open, as the header viewer holds the file it shows.
@@ -74,6 +88,14 @@ TEST(CommandLine, StartupFileArgument) {
     EXPECT_EQ(StartupFileArgument({"trevmar", "--", "-odd.sgy"}, file), 0);
     EXPECT_EQ(file, QDir::current().absoluteFilePath("-odd.sgy"));
     EXPECT_EQ(StartupFileArgument({"trevmar", "--bogus"}, file), 2);
+
+    QString tool;
+    EXPECT_EQ(StartupFileArgument({"trevmar", "--tool", "Cut 3D", "/data/a.sgy"}, file, &tool), 0);
+    EXPECT_EQ(tool, "Cut 3D");
+    EXPECT_EQ(file, "/data/a.sgy");
+    EXPECT_EQ(StartupFileArgument({"trevmar", "--tool=filter"}, file, &tool), 0);
+    EXPECT_EQ(tool, "filter");
+    EXPECT_EQ(StartupFileArgument({"trevmar", "--tool"}, file, &tool), 2);
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ TEST_F(Grid3DFormTest, ControlsCaptionsAndDefaults) {
 TEST_F(Grid3DFormTest, SubsetRadiosEnableTheirFieldsPaddingKeepsThemEnabled) {
     WhileOpen(Subset3DForm, [&] {
         EXPECT_FALSE(Subset3DForm->FirstInlineField->isEnabled());
+        EXPECT_TRUE(Subset3DForm->NthInlineField->isEnabled()) << "it applies to all inlines too";
         EXPECT_FALSE(Subset3DForm->NthXlineField->isEnabled());
         EXPECT_FALSE(Subset3DForm->XbyteLocField->isEnabled());
         Subset3DForm->SetInlineRadio->click();

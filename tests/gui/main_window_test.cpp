@@ -1,8 +1,13 @@
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
 
 #include "app/about_box.h"
 #include "app/main_form.h"
@@ -61,6 +66,40 @@ const LauncherCase kLaunchers[] = {
     {"StandardizeButton", "Resample", "Resample segy files", "Resample"},
     {"Validate", "Validate", "Quick validation of segy files", "Validate"},
 };
+
+// Every topic a window asks for: the main window's Content and each tool's Help.
+const char* const kHelpTopics[] = {"aboutsoftware",
+                                   "validate",
+                                   "headeredit",
+                                   "cut2d",
+                                   "cut2dbatch",
+                                   "concatenate",
+                                   "concatenate2",
+                                   "nulltraces",
+                                   "headerrep",
+                                   "cut3d",
+                                   "pad3d",
+                                   "writenav3d",
+                                   "datumconverter",
+                                   "asciidatumconverter",
+                                   "coordinatewriter",
+                                   "duplicates",
+                                   "scaleclip",
+                                   "filter",
+                                   "resample",
+                                   "reformat",
+                                   "segy2jpeg"};
+
+// The link targets of the page a help window shows, as the browser resolves them.
+QList<QUrl> LinksOf(QTextBrowser* browser) {
+    QList<QUrl> links;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QString href = fragment.fragment().charFormat().anchorHref();
+            if (!href.isEmpty()) links.append(browser->source().resolved(QUrl(href)));
+        }
+    return links;
+}
 
 using MainWindowTest = GuiTest;
 
@@ -172,28 +211,7 @@ TEST_F(MainWindowTest, HelpMenuShowsContentAndAbout) {
 }
 
 TEST_F(MainWindowTest, EveryHelpTopicHasAPageAndAMissingOneIsReported) {
-    const char* topics[] = {"aboutsoftware",
-                            "validate",
-                            "headeredit",
-                            "cut2d",
-                            "cut2dbatch",
-                            "concatenate",
-                            "concatenate2",
-                            "nulltraces",
-                            "headerrep",
-                            "cut3d",
-                            "pad3d",
-                            "writenav3d",
-                            "datumconverter",
-                            "asciidatumconverter",
-                            "coordinatewriter",
-                            "duplicates",
-                            "scaleclip",
-                            "filter",
-                            "resample",
-                            "reformat",
-                            "segy2jpeg"};
-    for (const char* topic : topics) {
+    for (const char* topic : kHelpTopics) {
         QWidget* window = ShowHelpTopic(Form1, topic);
         ASSERT_TRUE(window) << topic;
         auto* browser = window->findChild<QTextBrowser*>();
@@ -204,6 +222,28 @@ TEST_F(MainWindowTest, EveryHelpTopicHasAPageAndAMissingOneIsReported) {
     EXPECT_EQ(ShowHelpTopic(Form1, "nosuchtopic"), nullptr);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("nosuchtopic"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, HelpLinksLeadToPagesAndTheContentsReachEveryTopic) {
+    QSet<QString> fromContents;
+    for (const char* topic : kHelpTopics) {
+        QWidget* window = ShowHelpTopic(Form1, topic);
+        ASSERT_TRUE(window) << topic;
+        auto* browser = window->findChild<QTextBrowser*>();
+        for (const QUrl& link : LinksOf(browser)) {
+            EXPECT_TRUE(link.isLocalFile()) << topic << ": " << link.toString().toStdString();
+            EXPECT_TRUE(QFileInfo(link.toLocalFile()).isFile())
+                << topic << " links to a page that is missing: " << link.toString().toStdString();
+            if (std::string(topic) == "aboutsoftware") fromContents.insert(link.fileName());
+        }
+        window->close();
+    }
+    for (const char* topic : kHelpTopics) {
+        if (std::string(topic) == "aboutsoftware") continue;
+        EXPECT_TRUE(fromContents.contains(QString(topic) + ".htm"))
+            << "the contents page has no link to " << topic;
+    }
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(MainWindowTest, ToolWindowsHaveHelpAndClose) {

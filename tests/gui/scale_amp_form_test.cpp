@@ -229,6 +229,16 @@ TEST_F(ScaleAmpFormTest, HistogramFromTheButtonWithItsLinesAndClipping) {
     EXPECT_NEAR(h->traceLinePosition(), 8.4, 0.2);
     EXPECT_EQ(h->RCMax->chart()->title(), "trace nr = 8");
 
+    // A clipping amplitude of 0 is refused before anything is written.
+    ui.clear();
+    const auto before = ReadBytes(path);
+    h->ClipAmpValueField->setValue(0);
+    h->ClipSampButton->click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "A clipping level of 0 would set every sample to 0; no file was changed.");
+    EXPECT_EQ(ReadBytes(path), before);
+
     // Clip samples: no message, then drawn again; no maximum is above the level.
     ui.clear();
     h->ClipAmpValueField->setValue(45.5);

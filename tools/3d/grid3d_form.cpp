@@ -246,10 +246,12 @@ void TLineRangeGroups::setFollowRadios(bool follow) {
 void TLineRangeGroups::updateEnabled() {
     const bool inlines = !follow_ || SetInlineRadio->isChecked();
     const bool xlines = !follow_ || SetXlineRadio->isChecked();
-    for (QWidget* field : {static_cast<QWidget*>(FirstInlineField),
-                           static_cast<QWidget*>(LastInlineField),
-                           static_cast<QWidget*>(NthInlineField)})
+    for (QWidget* field :
+         {static_cast<QWidget*>(FirstInlineField), static_cast<QWidget*>(LastInlineField)})
         field->setEnabled(inlines);
+    // The inline increment applies with "All inlines" too, so it must stay where it can be seen
+    // and changed.
+    NthInlineField->setEnabled(true);
     for (QWidget* field : {static_cast<QWidget*>(FirstXlineField),
                            static_cast<QWidget*>(LastXlineField),
                            static_cast<QWidget*>(NthXlineField)})

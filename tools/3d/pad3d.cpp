@@ -12,6 +12,7 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "tools/edit/edit_files.h"
 
 const char* const kSettingUpInlineRange = "Setting up inline range ";
 const char* const kSettingUpXlineRange = "Setting up xline range ";
@@ -148,7 +149,7 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
     }
     const std::string& outputPath = *chosen;
     if (NamesSameFile(outputPath, grid.path)) {
-        ui.error("File " + outputPath + " can not be opened\nIt is the 3D file being read.");
+        ui.error(WithReason(CannotOpenText(outputPath), "It is the 3D file being read."));
         return result;
     }
 
@@ -216,12 +217,10 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
     }
     if (!CheckPaddedSize(outputTraces, *input, outputPath, ui)) return result;
 
-    auto output = SegyFile::Create(
-        outputPath, input->samplesPerTrace, input->formatCode, input->sampleInterval, ui);
-    if (!output) {
-        ui.error("File " + outputPath + " can not be opened");
-        return result;
-    }
+    // One box for a failed creation: the tool's own text, then the reason.
+    auto output = CreateOutputFile(outputPath, input->samplesPerTrace, input->formatCode,
+                                   input->sampleInterval, CannotOpenText(outputPath), ui);
+    if (!output) return result;
     result.outputPath = outputPath;
 
     std::vector<uint8_t> padded(std::size_t(output->traceSize), 0);

@@ -10,6 +10,7 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "tools/edit/edit_files.h"
 
 namespace {
 
@@ -110,15 +111,13 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
     const std::string& outputPath = *chosen;
     // Creating the output would empty the input that is about to be read.
     if (NamesSameFile(outputPath, grid.path)) {
-        ui.error("File " + outputPath + " can not be opened\nIt is the 3D file being read.");
+        ui.error(WithReason(CannotOpenText(outputPath), "It is the 3D file being read."));
         return result;
     }
-    auto output = SegyFile::Create(
-        outputPath, input->samplesPerTrace, input->formatCode, input->sampleInterval, ui);
-    if (!output) {
-        ui.error("File " + outputPath + " can not be opened");
-        return result;
-    }
+    // One box for a failed creation: the tool's own text, then the reason.
+    auto output = CreateOutputFile(outputPath, input->samplesPerTrace, input->formatCode,
+                                   input->sampleInterval, CannotOpenText(outputPath), ui);
+    if (!output) return result;
     result.outputPath = outputPath;
 
     // The inline span of the file to search, and the inline numbers to visit.

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 #include "core/file_checks.h"
@@ -205,9 +206,26 @@ void TCheckForm::SetFormatCodeClick() {
                      std::string(),
                      MessageButtons::OkCancel);
     if (answer != Answer::Ok) return;
-    RunScope run(*this, {FileList, CheckButton, SaveButton, ReverseChecksButton, CopyFilesButton});
-    const int changed = SetFormatCode(FileList->list().UncheckedPaths(), SampCode->value(), ui());
+    const std::vector<std::string> paths = FileList->list().UncheckedPaths();
+    int changed = 0;
+    {
+        RunScope run(*this,
+                     {FileList, CheckButton, SaveButton, ReverseChecksButton, CopyFilesButton});
+        changed = SetFormatCode(paths, SampCode->value(), ui());
+    }
+    validateAgain(paths);
     ui().setStatus("Processing done: " + FilesText(changed) + " changed");
+}
+
+void TCheckForm::validateAgain(const std::vector<std::string>& paths) {
+    SegyFileList& list = FileList->list();
+    for (const std::string& path : paths) {
+        const int index = list.IndexOf(path);
+        if (index >= 0 && FileExists(path)) list.SetChecked(index, IsSegyFile(path));
+    }
+    FileList->refresh();
+    const std::string current = FileList->currentPath();
+    if (std::find(paths.begin(), paths.end(), current) != paths.end()) SegyCheckListBoxClick();
 }
 
 void TCheckForm::FixVariableTraceLengthClick() {
@@ -219,9 +237,18 @@ void TCheckForm::FixVariableTraceLengthClick() {
                      std::string(),
                      MessageButtons::OkCancel);
     if (answer != Answer::Ok) return;
-    RunScope run(*this, {FileList, CheckButton, SaveButton, ReverseChecksButton, CopyFilesButton});
-    const RepairOutcome outcome = FixVariableTraceLength(FileList->list().UncheckedPaths(), ui());
+    const std::vector<std::string> paths = FileList->list().UncheckedPaths();
+    RepairOutcome outcome;
+    {
+        RunScope run(*this,
+                     {FileList, CheckButton, SaveButton, ReverseChecksButton, CopyFilesButton});
+        outcome = FixVariableTraceLength(paths, ui());
+    }
+    // The marks and the report said what the files were before the repair.
+    validateAgain(paths);
     std::string done = "Processing done: " + FilesText(int(outcome.repaired.size())) + " repaired";
+    if (!outcome.unchanged.empty())
+        done += ", " + std::to_string(outcome.unchanged.size()) + " with nothing to repair";
     if (!outcome.failed.empty()) done += ", " + std::to_string(outcome.failed.size()) + " failed";
     ui().setStatus(done);
 }

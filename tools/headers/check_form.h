@@ -50,4 +50,7 @@ private:
     SegyParameters fields() const;
     void showParameters(const SegyParameters& parameters);
     void showReport(const std::vector<std::string>& lines);
+    // Checks `paths` again after a repair changed them: their marks, and the report when the
+    // chosen file is one of them.
+    void validateAgain(const std::vector<std::string>& paths);
 };

@@ -31,12 +31,21 @@ void TraceSizeLines(int64_t fileSize, const SegyParameters& p, std::vector<std::
 
 bool IntervalUsual(int interval) { return interval >= 1 && interval <= 10000; }
 
+// A file that cannot be opened (gone, unreadable, a pipe or a folder) still gets a report that
+// says why, so that clicking it never shows an empty report.
+std::vector<std::string> CannotOpenLines(const std::string& path, int error) {
+    return {"File name:  " + path, "Error: " + OpenErrorText(path, error)};
+}
+
 }  // namespace
 
 FileReport ReportOnFile(const std::string& path) {
     FileReport report;
     FileHandle file(path, O_RDONLY);
-    if (!file.isOpen()) return report;
+    if (!file.isOpen()) {
+        report.lines = CannotOpenLines(path, file.error());
+        return report;
+    }
     const int64_t size = file.size();
     if (size < 0) return report;
     report.lines.push_back("File name:  " + path);
@@ -65,7 +74,8 @@ FileReport ReportOnFile(const std::string& path) {
 std::vector<std::string> ReportWithParameters(const std::string& path, const SegyParameters& p) {
     std::vector<std::string> lines;
     FileHandle file(path, O_RDONLY);
-    const int64_t size = file.isOpen() ? file.size() : -1;
+    if (!file.isOpen()) return CannotOpenLines(path, file.error());
+    const int64_t size = file.size();
     if (size < 0) return lines;
     lines.push_back("File name:  " + path);
     lines.push_back("File size:  " + std::to_string(size));
@@ -175,7 +185,7 @@ private:
     std::size_t blockLength_ = 0;
 };
 
-enum class RepairResult { Repaired, Failed, StopRun };
+enum class RepairResult { Repaired, NothingToRepair, Failed, StopRun };
 
 // Runs of traces copied whole are passed on at this size, so that copying keeps pace with the
 // reading of the trace headers; shorter runs are appended from the reader's block.
@@ -252,7 +262,7 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
     }
     const std::string& temp = replacement.temporaryPath();
 
-    int64_t tracesWritten = 0;
+    int64_t tracesWritten = 0, tracesChanged = 0;
     try {
         BlockReader reader(input.fd(), size);
         const int extendedHeaders = ExtendedHeadersToSkip(binary, reader, size, path);
@@ -303,7 +313,6 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
             }
             runTraces = 0;
         };
-        const int64_t outputSamplesBytes = int64_t(samplesPerTrace) * sampleSize;
         while (position < size) {
             showProgress(position);
             if (ui.stopRequested()) return refuse("the run was stopped.");
@@ -316,7 +325,8 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
                 return refuse("trace " + std::to_string(tracesWritten + 1) +
                               " gives 0 samples in its header (bytes 115-116).");
             const int64_t traceSamplesBytes = int64_t(traceSamples) * sampleSize;
-            if (traceSamplesBytes >= outputSamplesBytes && position + outputTraceSize <= size) {
+            if (traceSamples == samplesPerTrace && position + outputTraceSize <= size) {
+                // A trace of the right length goes over as it is, in a run with its neighbours.
                 if (runTraces > 0 && runOffset + runTraces * outputTraceSize == position) {
                     ++runTraces;
                 } else {
@@ -326,13 +336,18 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
                 }
                 if (runTraces * outputTraceSize >= kRunBytes) copyRun();
             } else {
+                // Cut, padded or cut short by the end of the file: the trace's header must give
+                // its new length, or any reader that walks traces by their own counts (this
+                // repair among them, run a second time) would lose its way.
                 copyRun();
                 std::fill(trace.begin(), trace.end(), uint8_t(0));
                 reader.read(position,
                     trace.data(),
                     std::size_t(std::min(kTraceHeaderBytes + traceSamplesBytes, outputTraceSize)),
                     path);
+                WriteInt16BE(samplesPerTrace, 114, trace.data());
                 output->AppendTrace(trace.data());
+                ++tracesChanged;
             }
             if (ui.stopRequested()) return refuse("the run was stopped.");
             ++tracesWritten;
@@ -346,6 +361,12 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
     }
     if (tracesWritten == 0 && size > kFileHeaderBytes)
         return refuse("the repair would leave no trace of the file.");
+    // Every trace already had the binary header's length: the file is kept as it is (with its
+    // extended textual headers), not rewritten.
+    if (tracesChanged == 0) {
+        replacement.discard();
+        return RepairResult::NothingToRepair;
+    }
 
     const std::string failure = replacement.commit();
     if (!failure.empty()) return refuse(failure);
@@ -360,6 +381,7 @@ RepairOutcome FixVariableTraceLength(const std::vector<std::string>& paths, Inte
         if (!FileExists(path)) continue;
         const RepairResult result = RepairOneFile(path, ui);
         if (result == RepairResult::Repaired) outcome.repaired.push_back(path);
+        if (result == RepairResult::NothingToRepair) outcome.unchanged.push_back(path);
         if (result == RepairResult::Failed) outcome.failed.push_back(path);
         if (result == RepairResult::StopRun || ui.stopRequested()) {
             outcome.stopped = true;

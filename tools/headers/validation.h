@@ -35,12 +35,14 @@ int SetFormatCode(const std::vector<std::string>& paths, int formatCode, Interac
 
 struct RepairOutcome {
     std::vector<std::string> repaired;
+    std::vector<std::string> unchanged;  // every trace already had the binary header's length
     std::vector<std::string> failed;  // each was reported and is unchanged
     bool stopped = false;             // the run ended before the last file
 };
 // Rewrites each file so that every trace has the length the binary header gives: longer traces
-// are cut, shorter ones padded with zero bytes, extended textual headers dropped. A file is
-// replaced only when its new version is complete.
+// are cut, shorter ones padded with zero bytes, each with the new length in its header (bytes
+// 115-116), extended textual headers dropped. A file is replaced only when its new version is
+// complete; a file whose traces all have that length already is left as it is.
 RepairOutcome FixVariableTraceLength(const std::vector<std::string>& paths, Interaction& ui);
 
 // Copies each existing file into `folder` under its own name, never over an existing file.

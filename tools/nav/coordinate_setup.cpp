@@ -45,7 +45,11 @@ std::vector<std::string> DatumListTexts(const CoordinateEngine& engine, Interact
     std::vector<std::string> texts;
     int count = 0;
     if (engine.GetDatumCount(count) != 0) {
-        ShowError(ui, "Error getting datum count!");
+        // The engine knows why (the folders tried, the file and line at fault); without it the
+        // user could not mend the installation.
+        std::string text = "Error getting datum count!";
+        if (!engine.initializeError().empty()) text += "\n" + engine.initializeError();
+        if (engine.takeLoadFailureNotice()) ShowError(ui, text);
         return texts;
     }
     for (int i = 1; i <= count; ++i) {

@@ -54,6 +54,10 @@ struct ClipOutcome {
 // Throws IoError.
 ClipOutcome ClipAtValue(SegyFile& file, bool checkOnly, double level,
                         const TraceProgress& progress = {});
+// Shown instead of clipping at a level of 0, which would wipe every sample of the file in
+// place: a field left at its starting value must not do that.
+constexpr const char* kZeroClipLevelText =
+    "A clipping level of 0 would set every sample to 0; no file was changed.";
 // The level is the file's median trace maximum times `fraction`, rounded to float; only the
 // traces whose maximum reaches the level are visited. `level` gets the level used.
 ClipOutcome ClipAtMedianMaximum(SegyFile& file, bool checkOnly, double fraction,

@@ -132,7 +132,7 @@ FilterRunResult FilterFiles(const std::vector<std::string>& checkedPaths,
     FilterRunResult result;
     std::string stoppedAt;
     ForEachCheckedSegyFile(checkedPaths, ui, [&](SegyFile& file) {
-        if (!CheckHasSamples(file, ui)) return true;
+        if (!CheckHasSamples(file, ui) || !CheckSamplesCanBeRewritten(file, ui)) return true;
         if (!file.IsWritable()) {
             ui.error(ReadOnlyWriteText(file.fileName));
             return true;

@@ -178,6 +178,7 @@ RangeFilterOutcome FilterFileRange(const std::string& path, const FilterParamete
         ui.error(empty + " Nothing was filtered.");
         return outcome;
     }
+    if (!CheckSamplesCanBeRewritten(*file, ui)) return outcome;
     if (!file->IsWritable()) {
         ui.error(ReadOnlyWriteText(path));
         return outcome;

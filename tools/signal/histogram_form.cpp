@@ -209,11 +209,16 @@ void THistogramForm::ClipSampButtonClick() {
         ui().information("No file is shown: open the histogram of a file first.");
         return;
     }
+    if (ClipAmpValueField->value() == 0) {
+        ui().error(kZeroClipLevelText);
+        return;
+    }
     {
         RunScope run(*this, {ClipSampButton});
         if (!CheckSegyFile(path_, ui())) return;
         auto file = SegyFile::Open(path_, ui());
-        if (!file || !CheckHasSamples(*file, ui())) return;
+        if (!file || !CheckHasSamples(*file, ui()) || !CheckSamplesCanBeRewritten(*file, ui()))
+            return;
         if (!file->IsWritable()) {
             ui().error(ReadOnlyWriteText(path_));
             return;

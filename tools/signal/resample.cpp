@@ -100,7 +100,8 @@ public:
 
     FileOutcome Run() {
         const std::string& path = in_.fileName;
-        if (!CheckHasSamples(in_, ui_)) return FileOutcome::Skipped;
+        if (!CheckHasSamples(in_, ui_) || !CheckSamplesCanBeRewritten(in_, ui_))
+            return FileOutcome::Skipped;
         const double dtOld = in_.sampleInterval;
         double dtNew = dtOld, ratio = 1.0;
         if (s_.setSampleInterval && s_.newSampleInterval != 0) {

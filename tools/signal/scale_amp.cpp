@@ -81,6 +81,11 @@ ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const Clip
         ui.error("The clipping level must not be negative; no file was changed.");
         return result;
     }
+    if (!settings.checkOnly &&
+        ((median && settings.medianPercentage == 0) || (!median && settings.setValue == 0))) {
+        ui.error(kZeroClipLevelText);
+        return result;
+    }
     for (const std::string& path : checkedPaths) {
         auto file = OpenForSamples(path, !settings.checkOnly, ui);
         if (!file) continue;
@@ -152,7 +157,9 @@ ScaleOne ScaleOneFile(const std::string& path, const ScaleSettings& settings, In
     // changes during the run.
     FileHandle identity(path, O_RDONLY);
     auto input = SegyFile::Open(path, ui);
-    if (!input || !identity.isOpen() || !CheckHasSamples(*input, ui)) return ScaleOne::Skipped;
+    if (!input || !identity.isOpen() || !CheckHasSamples(*input, ui) ||
+        !CheckSamplesCanBeRewritten(*input, ui))
+        return ScaleOne::Skipped;
     if (!input->IsWritable()) {
         ui.error(ReadOnlyWriteText(path));
         return ScaleOne::Skipped;
@@ -272,7 +279,8 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
     for (const std::string& path : checkedPaths) {
         if (!FileExists(path) || !CheckSegyFile(path, ui)) continue;
         auto file = SegyFile::Open(path, ui);
-        if (!file || !CheckHasSamples(*file, ui)) continue;
+        if (!file || !CheckHasSamples(*file, ui) || !CheckSamplesCanBeRewritten(*file, ui))
+            continue;
         if (file->sampleInterval <= 0) {
             ui.error(path + "\nThe sample interval is " + Number(file->sampleInterval) +
                      " microseconds; AGC needs a positive interval. The file was not changed.");

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "core/segy_file.h"
+#include "tools/3d/pad3d.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/tools/3d/cube_fixture.h"
 
@@ -171,6 +172,27 @@ TEST_F(SubsetTest, RefusalsWriteNothing) {
     ui.answerCancel();
     EXPECT_EQ(Subset3D(settings, SubsetAction::Extract, ui).outcome, Subset3DOutcome::Cancelled);
     EXPECT_EQ(ui.messageTexts().back(), "Operation completed");
+}
+
+// An output that cannot be created gets one box: the tool's text, then the reason.
+TEST_F(SubsetTest, AnOutputThatCannotBeCreatedGivesOneMessage) {
+    UseCube(Grid(1, 3, 1, 4));
+    output = dir.file("nodir/out.sgy");
+    for (const bool pad : {false, true}) {
+        ui.clear();
+        if (pad) {
+            Pad3DSettings padSettings;
+            padSettings.grid = settings.grid;
+            ui.answerPath(output);
+            Pad3D(padSettings, PadAction::Rectangle, ui);
+        } else {
+            EXPECT_EQ(Run().outcome, Subset3DOutcome::Failed);
+        }
+        ASSERT_EQ(ui.messages.size(), 1u) << (pad ? "pad" : "subset");
+        EXPECT_EQ(ui.messages[0].text,
+                  "File " + output + " can not be opened\nCannot create file \"" + output +
+                      "\". No such file or directory");
+    }
 }
 
 TEST_F(SubsetTest, AnUnsortedFileIsNotMisCut) {

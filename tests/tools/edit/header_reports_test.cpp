@@ -141,7 +141,7 @@ TEST_F(HeaderReportTest, TextHeaderReportAndNoFiles) {
     EXPECT_EQ(WriteTextHeaderReport({a}, reportPath, ui), 1);
     std::string expected = "\r\n------------File: " + a + "----------------\r\n";
     for (int line = 1; line <= 40; ++line) {
-        char start[4];
+        char start[16];
         std::snprintf(start, sizeof start, "C%02d", line);
         expected += start + std::string(77, ' ') + "\r\n";
     }

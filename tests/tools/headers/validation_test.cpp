@@ -56,7 +56,24 @@ TEST(ValidationReport, LinesForEachKindOfFile) {
     const FileReport interval = ReportOnFile(dir.file("interval0.sgy"));
     EXPECT_EQ(interval.parameters->samplesPerTrace, 10);
     EXPECT_EQ(interval.parameters->sampleInterval, 0);
-    EXPECT_TRUE(ReportOnFile(dir.file("missing.sgy")).lines.empty());
+
+    // Files that cannot be opened say why, in both reports.
+    const std::string pipe = dir.file("pipe.sgy");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const struct {
+        std::string path, reason;
+    } unreadable[] = {
+        {dir.file("missing.sgy"), "No such file or directory"},
+        {pipe, "It is not a regular file."},
+        {dir.path(), "It is not a regular file."},
+    };
+    for (const auto& u : unreadable) {
+        const Lines expected = {"File name:  " + u.path,
+                                "Error: Cannot open file \"" + u.path + "\". " + u.reason};
+        EXPECT_EQ(ReportOnFile(u.path).lines, expected);
+        EXPECT_FALSE(ReportOnFile(u.path).parameters.has_value());
+        EXPECT_EQ(ReportWithParameters(u.path, {10, 1, 2000}), expected);
+    }
 }
 
 TEST(ValidationReport, OtherParametersAgainstTheSize) {
@@ -136,6 +153,8 @@ void ExpectFixed(const std::string& path, int samples, const std::vector<int>& c
     for (std::size_t t = 0; t < counts.size(); ++t) {
         const uint8_t* trace = bytes.data() + 3600 + t * traceSize;
         EXPECT_EQ(ReadInt32BE(trace, 0), int(t + 1));
+        EXPECT_EQ(int(ReadInt16BE(trace, 114)), samples)
+            << path << " trace " << t + 1 << " gives its new length in bytes 115-116";
         std::size_t stored = std::min(counts[t], samples) * std::size_t(4);
         if (t + 1 == counts.size()) stored = std::min(stored, lastTraceBytes);
         for (std::size_t i = 0; i < std::size_t(samples) * 4; ++i)
@@ -242,6 +261,52 @@ TEST(FixVariableTraceLength, RevisionOneExtendedHeadersAreCountedAndDropped) {
 
     FixVariableTraceLength({path}, ui);  // a second repair reads the first one's output right
     EXPECT_EQ(ReadBytes(path), repaired);
+}
+
+// A folder repaired twice: the second run must find every trace where the first put it, and
+// leave a file with nothing to repair as it is.
+TEST(FixVariableTraceLength, ASecondRepairFindsNothingToRepair) {
+    std::vector<int> counts;
+    for (int t = 0; t < 12; ++t) counts.push_back(t % 2 ? 1100 : 1000);
+    struct Case {
+        const char* name;
+        int revision, extendedCount, extendedBlocks;
+    } cases[] = {
+        {"revision 0 with 0x0100 in bytes 3505-3506", 0x0000, 0x0100, 0},
+        {"revision 1 with 2 extended textual headers", 0x0100, 2, 2},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("line.sgy");
+        auto bytes = VariableFile(1000, counts);
+        WriteInt16BE(c.revision, 3200 + 300, bytes.data());
+        WriteInt16BE(c.extendedCount, 3200 + 304, bytes.data());
+        bytes.insert(bytes.begin() + 3600, std::size_t(c.extendedBlocks) * 3200, uint8_t(0x40));
+        WriteBytes(path, bytes);
+        ScriptedInteraction ui;
+        EXPECT_EQ(FixVariableTraceLength({path}, ui).repaired, Lines{path}) << c.name;
+        ExpectFixed(path, 1000, counts);
+        const auto once = ReadBytes(path);
+
+        const RepairOutcome again = FixVariableTraceLength({path}, ui);
+        EXPECT_TRUE(again.repaired.empty()) << c.name;
+        EXPECT_EQ(again.unchanged, Lines{path}) << c.name;
+        EXPECT_EQ(ReadBytes(path), once) << c.name << ": left as it was";
+        EXPECT_TRUE(ui.messages.empty()) << c.name;
+        EXPECT_FALSE(HasTempFile(dir.path())) << c.name;
+    }
+
+    // A valid file with extended textual headers is not rewritten without them.
+    TempDir dir;
+    const std::string path = dir.file("whole.sgy");
+    auto bytes = VariableFile(20, {20, 20, 20});
+    WriteInt16BE(0x0100, 3200 + 300, bytes.data());
+    WriteInt16BE(1, 3200 + 304, bytes.data());
+    bytes.insert(bytes.begin() + 3600, std::size_t(3200), uint8_t(0x40));
+    WriteBytes(path, bytes);
+    ScriptedInteraction ui;
+    EXPECT_EQ(FixVariableTraceLength({path}, ui).unchanged, Lines{path});
+    EXPECT_EQ(ReadBytes(path), bytes);
 }
 
 // Bytes 3505-3506 only count extended headers from revision 1 on, and never push the first

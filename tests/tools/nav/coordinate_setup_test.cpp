@@ -19,8 +19,14 @@ TEST(CoordinateSetup, ListTexts) {
     ASSERT_NE(engine.InitializeEngine("/nonexistent/datums.dat"), 0);
     EXPECT_TRUE(DatumListTexts(engine, ui).empty());
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "Error getting datum count!");
+    // The fixed text first, then the engine's reason, so that a broken installation can be
+    // mended; the panels that share the engine do not repeat the box.
+    EXPECT_EQ(ui.messages[0].text,
+              "Error getting datum count!\n" + engine.initializeError());
+    EXPECT_NE(ui.messages[0].text.find("/nonexistent/datums.dat"), std::string::npos);
     EXPECT_EQ(ui.messages[0].title, "Error");
+    EXPECT_TRUE(DatumListTexts(engine, ui).empty());
+    EXPECT_EQ(ui.messages.size(), 1u);
 
     CoordinateEngine loaded;
     ASSERT_EQ(loaded.InitializeEngine(), 0);

@@ -86,6 +86,26 @@ TEST_F(ScaleAmpTest, ClipRunMarksTheFilesItLookedAtAndCounts) {
     EXPECT_TRUE(r.marks.empty());
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
+
+    // A level of 0 (the "Set value" field's start, or 0 % of the median) would wipe the file.
+    const auto loudNow = ReadBytes(loud);
+    for (const ClipLevel use : {ClipLevel::SetValue, ClipLevel::MedianMaximum}) {
+        ClipSettings zero;
+        zero.use = use;
+        zero.setValue = 0;
+        zero.medianPercentage = 0;
+        ui.clear();
+        r = ClipFiles({loud}, zero, ui);
+        EXPECT_TRUE(r.marks.empty());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text,
+                  "A clipping level of 0 would set every sample to 0; no file was changed.");
+        EXPECT_EQ(ReadBytes(loud), loudNow);
+        zero.checkOnly = true;  // counting at 0 changes nothing and is allowed
+        ui.clear();
+        EXPECT_EQ(ClipFiles({loud}, zero, ui).marks.size(), 1u);
+        EXPECT_EQ(ReadBytes(loud), loudNow);
+    }
 }
 
 TEST_F(ScaleAmpTest, ScalingGivesIbmFloatWithEachScaler) {

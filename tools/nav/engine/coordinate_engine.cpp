@@ -91,12 +91,22 @@ const CoordinateEngine::Side& CoordinateEngine::side(CoordinateDirection directi
 
 int CoordinateEngine::InitializeEngine() {
     if (initialized_) return datums_.empty() ? 1 : 0;
-    return InitializeEngine(EngineDataFolder() + "/" + kDatumFileName);
+    std::string notFound;
+    const std::string path = FindDatumFile(EngineDataFolders(), notFound);
+    if (path.empty()) {
+        initialized_ = true;
+        datums_.clear();
+        initializeError_ = notFound;
+        loadFailureNoticed_ = false;
+        return 1;
+    }
+    return InitializeEngine(path);
 }
 
 int CoordinateEngine::InitializeEngine(const std::string& datumFile) {
     initialized_ = true;
     initializeError_.clear();
+    loadFailureNoticed_ = false;
     proj_->drop();
     if (!ReadDatumFile(datumFile, datums_, initializeError_, &datumDataset_)) return 1;
     return 0;

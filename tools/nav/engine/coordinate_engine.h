@@ -23,12 +23,20 @@ public:
     CoordinateEngine(const CoordinateEngine&) = delete;
     CoordinateEngine& operator=(const CoordinateEngine&) = delete;
 
-    // Loads the datum list from EngineDataFolder(). A second call does nothing. On failure the
+    // Loads the datum list from the first of EngineDataFolders() that has one. A second call
+    // does nothing. On failure the
     // datum list stays empty (GetDatumCount then fails) and initializeError() says why.
     int InitializeEngine();
     // Loads the datum list from a given file instead; for tests.
     int InitializeEngine(const std::string& datumFile);
     const std::string& initializeError() const { return initializeError_; }
+    // True the first time it is asked after a failed load: the four coordinate panels built at
+    // start-up share one engine, and one box about its datum list is enough.
+    bool takeLoadFailureNotice() const {
+        const bool first = !loadFailureNoticed_;
+        loadFailureNoticed_ = true;
+        return first;
+    }
     // Where the engine's work comes from, for the About dialog: the PROJ version it runs on and
     // the EPSG dataset its datum list was made from.
     std::string ProjVersion() const;
@@ -95,6 +103,7 @@ private:
     std::vector<DatumEntry> datums_;
     bool initialized_ = false;
     std::string initializeError_;
+    mutable bool loadFailureNoticed_ = false;
     std::string datumDataset_;
 };
 

@@ -1,5 +1,6 @@
 #include "tools/nav/engine/datum_table.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,18 @@ bool ParseNumber(const std::string& text, double& value) {
     return errno == 0 && end && *end == '\0' && std::isfinite(value);
 }
 
+// Whether the numbers of an entry can belong to a real datum: an earth-sized ellipsoid and a
+// shift to WGS 84 of at most a few kilometres, arc-minutes and parts per thousand.
+bool PlausibleDatum(const DatumEntry& entry) {
+    const bool ellipsoid = entry.semiMajorAxis >= 6.0e6 && entry.semiMajorAxis <= 6.5e6 &&
+                           (entry.inverseFlattening == 0 ||
+                            (entry.inverseFlattening >= 250 && entry.inverseFlattening <= 350));
+    bool shift = true;
+    for (int k = 0; k < 3; ++k) shift = shift && std::fabs(entry.shift[k]) <= 10000;
+    for (int k = 3; k < 6; ++k) shift = shift && std::fabs(entry.shift[k]) <= 300;
+    return ellipsoid && shift && std::fabs(entry.shift[6]) <= 1000;
+}
+
 std::string Number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.15g", value);
@@ -37,9 +50,26 @@ std::string Number(double value) {
 
 }  // namespace
 
-std::string EngineDataFolder() {
-    if (const char* folder = std::getenv("GEOTRANS_DATA"); folder && *folder) return folder;
-    return ExecutableFolder() + "/data";
+std::vector<std::string> EngineDataFolders() {
+    if (const char* folder = std::getenv("GEOTRANS_DATA"); folder && *folder) return {folder};
+    const std::string executable = ExecutableFolder();
+    std::string prefix = executable;
+    const std::size_t slash = prefix.rfind('/');
+    prefix = slash == std::string::npos || slash == 0 ? std::string() : prefix.substr(0, slash);
+    return {executable + "/data", prefix + "/share/trevmar/data"};
+}
+
+std::string FindDatumFile(const std::vector<std::string>& folders, std::string& error) {
+    std::string tried;
+    for (const std::string& folder : folders) {
+        const std::string path = folder + "/" + kDatumFileName;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return path;
+        tried += "\n" + folder;
+    }
+    error = std::string(kDatumFileName) + " was not found in any of these folders:" + tried +
+            "\nSet GEOTRANS_DATA to the folder that holds it.";
+    return std::string();
 }
 
 bool ReadDatumFile(const std::string& path, std::vector<DatumEntry>& datums, std::string& error,
@@ -81,6 +111,12 @@ bool ReadDatumFile(const std::string& path, std::vector<DatumEntry>& datums, std
         if (!ok) {
             datums.clear();
             error = path + ": line " + std::to_string(lineNumber) + " is not a datum entry";
+            return false;
+        }
+        if (!PlausibleDatum(entry)) {
+            datums.clear();
+            error = path + ": line " + std::to_string(lineNumber) + " (" + entry.code +
+                    ") gives an ellipsoid or a shift no datum has";
             return false;
         }
         datums.push_back(entry);

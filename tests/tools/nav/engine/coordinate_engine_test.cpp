@@ -85,6 +85,11 @@ TEST(CoordinateEngine, MissingOrDamagedDatumFileLeavesAnEmptyList) {
         good + "XYZ\t6378137\tnot-a-number\t0\t0\t0\t0\t0\t0\t0\tbroken\n",
         good.substr(0, good.find("\nE1") + 12),  // cut in the middle of a line
         "TOOLONG\t6378137\t298.257223563\t0\t0\t0\t0\t0\t0\t0\tcode too long\n",
+        // Well formed, but no datum has such numbers.
+        "BIG\t1e300\t298.257223563\t0\t0\t0\t0\t0\t0\t0\tabsurd ellipsoid\n",
+        "FLAT\t6378137\t2\t0\t0\t0\t0\t0\t0\t0\tflattened to a disc\n",
+        "FAR\t6378137\t298.257223563\t1e7\t0\t0\t0\t0\t0\t0\tshift of 10000 km\n",
+        "TURN\t6378137\t298.257223563\t0\t0\t0\t0\t3600\t0\t0\trotation of a degree\n",
     };
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         const std::string path = dir.file("datums" + std::to_string(k) + ".dat");
@@ -99,6 +104,40 @@ TEST(CoordinateEngine, MissingOrDamagedDatumFileLeavesAnEmptyList) {
         engine.SetUtmCoordinates(Dir::Input, {500000, 6000000, 54, 'S'});
         EXPECT_EQ(engine.Convert(), InputError | OutputError) << k;
     }
+}
+
+TEST(CoordinateEngine, ErrorsNameTheFileAndLineOrTheFoldersTried) {
+    TempDir dir;
+    WriteText(dir.file("datums.dat"),
+              "# header\nONE\t6378137\t298.257223563\t0\t0\t0\t0\t0\t0\t0\tOne\n"
+              "BIG\t1e300\t298.257223563\t0\t0\t0\t0\t0\t0\t0\tabsurd\n");
+    CoordinateEngine damaged;
+    ASSERT_NE(damaged.InitializeEngine(dir.file("datums.dat")), 0);
+    EXPECT_NE(damaged.initializeError().find(dir.file("datums.dat") + ": line 3"),
+              std::string::npos)
+        << damaged.initializeError();
+
+    std::string error;
+    EXPECT_EQ(FindDatumFile({dir.path() + "/none", dir.path()}, error), dir.file("datums.dat"));
+    EXPECT_EQ(FindDatumFile({dir.path() + "/none", "/nonexistent/two"}, error), "");
+    EXPECT_NE(error.find(dir.path() + "/none\n/nonexistent/two"), std::string::npos) << error;
+    EXPECT_NE(error.find("GEOTRANS_DATA"), std::string::npos) << error;
+
+    // Unset, the folders are the build's (beside the executable) and the installation's.
+    unsetenv("GEOTRANS_DATA");
+    const std::vector<std::string> folders = EngineDataFolders();
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0].substr(folders[0].size() - 5), "/data");
+    EXPECT_EQ(folders[1].substr(folders[1].size() - 19), "/share/trevmar/data");
+    // Set, it is the only folder: an installation's file never hides a user's own list.
+    setenv("GEOTRANS_DATA", "/nonexistent/mine", 1);
+    const std::vector<std::string> mine = EngineDataFolders();
+    CoordinateEngine engine;
+    const int result = engine.InitializeEngine();
+    unsetenv("GEOTRANS_DATA");
+    EXPECT_EQ(mine, std::vector<std::string>{"/nonexistent/mine"});
+    EXPECT_NE(result, 0);
+    EXPECT_NE(engine.initializeError().find("/nonexistent/mine"), std::string::npos);
 }
 
 TEST(CoordinateEngine, DataFolderFromTheEnvironment) {
