@@ -727,7 +727,9 @@ TEST_F(CliTest, EveryFileNotProcessedIsNamedWithItsReason) {
         std::string shown;
         for (const auto& a : c.arguments) shown += a + " ";
         SCOPED_TRACE(shown);
-        WriteSegy(good, {20, 1, 2000, 12});
+        // 16-bit samples: patterned IBM words reach past the largest float, which the filter
+        // refuses to turn into samples.
+        WriteSegy(good, {20, 3, 2000, 12});
         const auto before = ReadBytes(good);
         const CliRun run = cli(c.arguments);
         EXPECT_EQ(run.status, 1) << run.err;
