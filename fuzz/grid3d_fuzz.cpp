@@ -332,10 +332,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                     refused = true;
                     break;
                 }
-                int64_t from = g.xlines.first, to = g.xlines.last;
-                if (!g.xlines.set) {
-                    from = std::min(xlines.front(), xlines.back());
-                    to = std::max(xlines.front(), xlines.back());
+                // Positions beyond the inline's own xlines give nothing.
+                int64_t from = std::min(xlines.front(), xlines.back());
+                int64_t to = std::max(xlines.front(), xlines.back());
+                if (g.xlines.set) {
+                    from = std::max<int64_t>(from, g.xlines.first);
+                    to = std::min<int64_t>(to, g.xlines.last);
                 }
                 for (int64_t xl = from; xl <= to; ++xl)
                     if ((xl - g.xlines.first) % xStep == 0) copyOrPad(il, xl, traces, true);

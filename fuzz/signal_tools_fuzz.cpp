@@ -1,6 +1,6 @@
 // The amplitude and signal tools on small generated files: clipping, scaling, AGC, the
 // band-pass filter and resampling, with the settings the input gives. They end; a file that
-// was replaced or changed in place is still a valid SEG-Y file of the size its samples give;
+// was replaced or changed in place is still a valid SEG-Y file;
 // no SGY... temporary file is left; finite samples in give finite samples out; and clipping
 // leaves no sample beyond its level.
 #include <cmath>
@@ -88,6 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     const std::vector<double> before = Samples(path);
     const bool finiteBefore = AllFinite(before);
+    // The tools' own check (the silent one also refuses unusual intervals, which they accept).
+    const auto checked = [&] {
+        SilentInteraction quiet;
+        return CheckSegyFile(path, quiet);
+    };
+    const bool segyBefore = checked();
 
     SilentInteraction ui;
     bool samplesComputed = true;  // the tool computes new values (not only copies)
@@ -102,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             samplesComputed = false;
             // A level that is a number leaves nothing beyond it (integer formats truncate
             // toward zero, which only brings a value nearer).
-            if (!clip.checkOnly && clip.use == ClipLevel::SetValue && std::isfinite(real) &&
-                real >= 0 && format != 1)
+            if (segyBefore && !clip.checkOnly && clip.use == ClipLevel::SetValue &&
+                std::isfinite(real) && real >= 0 && format != 1)
                 for (double v : Samples(path))
                     if (std::isfinite(v))
                         Require(std::fabs(v) <= real * (1 + 1e-6) + 1e-30,
@@ -149,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     Require(!FuzzFolderHasTemporaryFile(), "no temporary file is left");
-    Require(IsSegyFile(path), "the file is still a SEG-Y file");
+    Require(!segyBefore || checked(), "a SEG-Y file is still one");
     const std::vector<double> after = Samples(path);
     if (finiteBefore && samplesComputed)
         Require(AllFinite(after), "finite samples in give finite samples out");

@@ -284,12 +284,14 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
             while (inlines.Next(il, span)) {
                 ui.setProgress(Clamp32(il));
                 if (!readXlines(il, span)) return result;
-                int64_t from = grid.xlines.first, to = grid.xlines.last;
-                if (!grid.xlines.set) {
-                    const int64_t x1 = int64_t(std::trunc(xlines.front())),
-                                  x2 = int64_t(std::trunc(xlines.back()));
-                    from = std::min(x1, x2);
-                    to = std::max(x1, x2);
+                // Only positions between the inline's first and last xline are padded: a range
+                // set beyond them is walked no further than they reach.
+                const int64_t x1 = int64_t(std::trunc(xlines.front())),
+                              x2 = int64_t(std::trunc(xlines.back()));
+                int64_t from = std::min(x1, x2), to = std::max(x1, x2);
+                if (grid.xlines.set) {
+                    from = std::max<int64_t>(from, grid.xlines.first);
+                    to = std::min<int64_t>(to, grid.xlines.last);
                 }
                 for (int64_t xl = from; xl <= to; ++xl) {
                     if ((xl - grid.xlines.first) % xlineStep != 0) continue;

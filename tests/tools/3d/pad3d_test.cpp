@@ -246,15 +246,19 @@ TEST_F(PadTest, AnOutputTooLargeIsRefusedOrAskedAboutBeforeAnythingIsWritten) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
-// Pad missing xlines over an inline range far beyond the file visits only the inlines it holds.
-TEST_F(PadTest, MissingXlinesOverARangeFarBeyondTheFileVisitsOnlyItsInlines) {
+// Pad missing xlines over inline and xline ranges far beyond the file visits only the inlines
+// it holds, and within each only the xlines between its first and last.
+TEST_F(PadTest, MissingXlinesOverRangesFarBeyondTheFileVisitOnlyWhatItHolds) {
     UseCube(Without(Grid(100, 102, 1, 4), {{101, 2}}));
     settings.grid.inlines = {true, -2147483647 - 1, 2147483647, 1};
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_TRUE(Run(PadAction::MissingXlines).finished);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-    EXPECT_EQ(PositionsOf(output), Grid(100, 102, 1, 4));
-    EXPECT_EQ(Padded(), (std::vector<Position3D>{{101, 2}}));
+    for (const LineRange& xlines : {LineRange{}, LineRange{true, -2147483647 - 1, 2147483647, 1}}) {
+        settings.grid.xlines = xlines;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE(Run(PadAction::MissingXlines).finished);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_EQ(PositionsOf(output), Grid(100, 102, 1, 4));
+        EXPECT_EQ(Padded(), (std::vector<Position3D>{{101, 2}}));
+    }
 }
 
 }  // namespace
