@@ -139,7 +139,7 @@ def main():
     # column, width, decimals, value in thousandths, then a line).
     def layout(name, values, ini):
         return struct.pack("<BB", 0, len(name) - 1) + bytes(ord(c) - ord("a") for c in name) + \
-            struct.pack("<hhhhhbbii", *values) + ini.encode("latin-1")
+            struct.pack("<hhhhhbbih", *values) + ini.encode("latin-1")
     ini = ("[Other]\r\nkey=1\r\n[FormatXY_utm]\r\nname=utm\r\nskiplines=2\r\n"
            "firstcolumnx=10\r\nwidthx=12\r\nscalerin=0.3048\r\n[FormatXY_geo]\r\n")
     write("xy_formats", "add", layout("new", (1, 5, 20, 10, 10, 2, 3, 64, 1024), ini))

@@ -59,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     layout.widthY = input.take<int16_t>();
     layout.decimalPlacesX = input.take<int8_t>();
     layout.decimalPlacesY = input.take<int8_t>();
+    // Scalers of up to 15 significant digits, as a field shows and the file keeps them.
     layout.scalerIn = input.take<int32_t>() / 64.0;
-    layout.scalerOut = input.take<int32_t>() / 1024.0;
+    layout.scalerOut = input.take<int16_t>() / 1024.0;
     const std::string ini = FuzzFile("param.ini", input.rest(), input.restSize());
 
     const std::vector<std::string> names = ListXyFormats(ini);
