@@ -107,9 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             ClipFiles({path}, clip, ui);
             samplesComputed = false;
             // A level that is a number leaves nothing beyond it (integer formats truncate
-            // toward zero, which only brings a value nearer).
+            // toward zero, which only brings a value nearer); a level of 0 is refused.
             if (segyBefore && !clip.checkOnly && clip.use == ClipLevel::SetValue &&
-                std::isfinite(real) && real >= 0 && format != 1)
+                std::isfinite(real) && real > 0 && format != 1)
                 for (double v : Samples(path))
                     if (std::isfinite(v))
                         Require(std::fabs(v) <= real * (1 + 1e-6) + 1e-30,
