@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -827,7 +828,14 @@ TEST_F(CliTest, StopSignalsStopARunAsClosingItsWindowDoes) {
                                  path},
                                 dir.file("o"),
                                 dir.file("e"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The signal comes once the run has begun writing (a loaded machine may take a while
+        // to start the program): trace 1's word is then 1.
+        for (int i = 0; i < 2000; ++i) {
+            uint8_t first[240] = {};
+            std::ifstream(path, std::ios::binary).seekg(3600).read(reinterpret_cast<char*>(first), 240);
+            if (ReadInt32BE(first, 8) == 1) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         kill(pid, signal);
         const int status = Wait(pid);
         auto file = SegyFile::Open(path, ui);
