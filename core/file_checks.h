@@ -15,7 +15,6 @@ class Interaction;
 bool IsSegyFile(const std::string& path);
 bool CheckSegyFile(const std::string& path, Interaction& ui);
 
-
 class SegyFile;
 // For tools that work on sample values: false, after a message naming the file, when its traces
 // hold no samples (0 samples per trace), which the file checks accept.
@@ -24,6 +23,5 @@ bool CheckHasSamples(const SegyFile& file, Interaction& ui);
 // when its sample format has no decoding (format 4, fixed point with gain), as writing would
 // replace every sample by 0.
 bool CheckSamplesCanBeRewritten(const SegyFile& file, Interaction& ui);
-
 
 

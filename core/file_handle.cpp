@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 FileHandle::FileHandle(const std::string& path, int openFlags, unsigned createMode)
@@ -72,3 +73,16 @@ bool NamesSameFile(const std::string& output, const std::string& input) {
     return output == input || SameFile(output, input);
 }
 
+std::optional<int64_t> RoomForFile(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : path.substr(0, slash);
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) != 0) return std::nullopt;
+    const long double free = (long double)disk.f_bavail * (long double)disk.f_frsize;
+    int64_t room = free >= (long double)INT64_MAX ? INT64_MAX : int64_t(free);
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        room = existing.st_size > INT64_MAX - room ? INT64_MAX : room + existing.st_size;
+    return room;
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 bool FileExists(const std::string& path);
@@ -11,6 +12,11 @@ bool FileExists(const std::string& path);
 // Whether the program may change the file in place or replace it: it has a write permission bit
 // (a file marked read-only stays so, even for root) and this process may write it.
 bool MayChangeFile(const std::string& path);
+
+// The bytes a new file at `path` could take: the space free to this process on the disk of the
+// path's folder, plus what a regular file already at the path holds (it would be replaced).
+// Nothing when the folder cannot be asked.
+std::optional<int64_t> RoomForFile(const std::string& path);
 
 // The texts every tool shows for these failures, naming the file.
 std::string OpenErrorText(const std::string& path, int error);  // "Cannot open file "p". why"
