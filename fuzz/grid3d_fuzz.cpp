@@ -69,9 +69,9 @@ std::vector<OutTrace> ReadOutput(const std::string& path, const Grid3D& grid) {
         OutTrace t;
         t.source = ReadInt32BE(h, 0);
         t.il = int64_t(ReadHeaderValue(h, std::size_t(grid.inlineWord.byteLocation - 1),
-                                       grid.inlineWord.format));
+                                       grid.inlineWord.format, ByteOrder::BigEndian));
         t.xl = int64_t(ReadHeaderValue(h, std::size_t(grid.xlineWord.byteLocation - 1),
-                                       grid.xlineWord.format));
+                                       grid.xlineWord.format, ByteOrder::BigEndian));
         t.zeroed = std::all_of(h + kTraceHeaderBytes, h + kTraceSize, [](uint8_t b) { return b == 0; });
         traces.push_back(t);
     }
@@ -149,9 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             std::memset(trace, 0, sizeof trace);
             WriteInt32BE(int32_t(t + 1), 0, trace);
             WriteHeaderValue(double(cube[t].il), grid.inlineWord.format, Rounding::HalfEven,
-                             std::size_t(grid.inlineWord.byteLocation - 1), trace);
+                             std::size_t(grid.inlineWord.byteLocation - 1), trace,
+                             ByteOrder::BigEndian);
             WriteHeaderValue(double(cube[t].xl), grid.xlineWord.format, Rounding::HalfEven,
-                             std::size_t(grid.xlineWord.byteLocation - 1), trace);
+                             std::size_t(grid.xlineWord.byteLocation - 1), trace,
+                             ByteOrder::BigEndian);
             WriteIeeeBE(cube[t].x, 72, trace);
             WriteIeeeBE(cube[t].y, 76, trace);
             WriteIeeeBE(1.0f + float(t), kTraceHeaderBytes, trace);

@@ -131,16 +131,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             const bool usable = s.spScaler != 0 && FitsRecord(s.spByteLoc, s.spFormat) &&
                                 FitsRecord(s.xByteLoc, s.xyFormat) &&
                                 FitsRecord(s.yByteLoc, s.xyFormat) &&
-                                ReadShotpoint(record(0), s) != ReadShotpoint(record(traces - 1), s);
+                                ReadShotpoint(record(0), s, ByteOrder::BigEndian) != ReadShotpoint(record(traces - 1), s, ByteOrder::BigEndian);
             if (usable)
                 for (int t = 0; t < traces; ++t) {
                     const auto at = InterpolatePosition(
-                        ReadShotpoint(record(t), s), line, records, s.extrapolate);
+                        ReadShotpoint(record(t), s, ByteOrder::BigEndian), line, records, s.extrapolate);
                     if (!at) continue;
                     WriteHeaderValue(at->easting, s.xyFormat, Rounding::HalfEven,
-                                     std::size_t(s.xByteLoc - 1), record(t));
+                                     std::size_t(s.xByteLoc - 1), record(t), ByteOrder::BigEndian);
                     WriteHeaderValue(at->northing, s.xyFormat, Rounding::HalfEven,
-                                     std::size_t(s.yByteLoc - 1), record(t));
+                                     std::size_t(s.yByteLoc - 1), record(t), ByteOrder::BigEndian);
                 }
             Require(ReadWholeFile(path) == expected, "the 2D writer writes the model's words");
             break;
@@ -178,16 +178,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                     const auto at = GridPosition(
                         *grid,
                         int64_t(ReadHeaderValue(h, std::size_t(s.inlineWord.byteLocation - 1),
-                                                s.inlineWord.format)),
+                                                s.inlineWord.format, ByteOrder::BigEndian)),
                         int64_t(ReadHeaderValue(h, std::size_t(s.xlineWord.byteLocation - 1),
-                                                s.xlineWord.format)));
+                                                s.xlineWord.format, ByteOrder::BigEndian)));
                     // The writer stops at a trace without a position: the traces before keep
                     // theirs.
                     if (!at || !std::isfinite(at->easting) || !std::isfinite(at->northing)) break;
                     WriteHeaderValue(at->easting, s.xWord.format, Rounding::HalfEven,
-                                     std::size_t(s.xWord.byteLocation - 1), h);
+                                     std::size_t(s.xWord.byteLocation - 1), h, ByteOrder::BigEndian);
                     WriteHeaderValue(at->northing, s.yWord.format, Rounding::HalfEven,
-                                     std::size_t(s.yWord.byteLocation - 1), h);
+                                     std::size_t(s.yWord.byteLocation - 1), h, ByteOrder::BigEndian);
                 }
             Require(ReadWholeFile(path) == expected, "the 3D writer writes the model's words");
             break;
