@@ -1,0 +1,756 @@
+#include "tools/headers/geometry_scan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "core/segy_file.h"
+#include "tools/headers/geometry_grid.h"
+#include "tools/headers/geometry_text.h"
+
+const int kInlinePositions[6] = {189, 9, 17, 21, 197, 221};
+const int kCrosslinePositions[5] = {193, 13, 21, 201, 225};
+const int kCoordinatePositions[3] = {181, 73, 81};
+
+namespace {
+
+// Line numbers beyond this are taken for something else (a float word read as an integer).
+constexpr double kLargestLineNumber = 1e8;
+// Coordinates beyond this, after the scalar, are not coordinates.
+constexpr double kLargestCoordinate = 1e9;
+constexpr int kBlockTraces = 200;
+// Whole traces are read in one call where they are this short; longer ones header by header.
+constexpr int kWholeTraceBytes = 4096;
+constexpr std::size_t kReadBytes = std::size_t(8) << 20;
+
+const HeaderValueFormat kFormats[3] = {HeaderValueFormat::Int32, HeaderValueFormat::IbmFloat,
+                                       HeaderValueFormat::IeeeFloat};
+
+}  // namespace
+
+double WordValue(const uint8_t* header, int bytePosition, HeaderValueFormat format) {
+    return ReadHeaderValue(header, std::size_t(bytePosition - 1), format);
+}
+
+double CoordinateFactor(const uint8_t* header) {
+    const double scalar = WordValue(header, 71, HeaderValueFormat::Int16);
+    if (scalar > 0) return scalar;
+    if (scalar < 0) return 1.0 / -scalar;
+    return 1.0;
+}
+
+bool HeaderSample::follows(int i) const {
+    return i > 0 && !std::binary_search(blockStarts.begin(), blockStarts.end(), i);
+}
+
+std::vector<double> HeaderSample::values(const GeometryWord& word) const {
+    std::vector<double> result(static_cast<std::size_t>(size()));
+    for (int i = 0; i < size(); ++i) result[std::size_t(i)] = WordValue(header(i), word);
+    return result;
+}
+
+void ReadHeaders(SegyFile& file, int first, int count, uint8_t* out) {
+    if (file.traceSize > kWholeTraceBytes) {
+        for (int i = 0; i < count; ++i)
+            file.ReadTraceHeader(first + i, out + std::size_t(i) * kTraceHeaderBytes);
+        return;
+    }
+    const int perRead = std::max(1, int(kReadBytes / std::size_t(file.traceSize)));
+    std::vector<uint8_t> traces(std::size_t(std::min(perRead, count)) * std::size_t(file.traceSize));
+    for (int done = 0; done < count;) {
+        const int n = std::min(perRead, count - done);
+        file.ReadTracesDirect(first + done, n, traces.data());
+        for (int i = 0; i < n; ++i)
+            std::copy_n(traces.data() + std::size_t(i) * std::size_t(file.traceSize),
+                        kTraceHeaderBytes,
+                        out + std::size_t(done + i) * kTraceHeaderBytes);
+        done += n;
+    }
+}
+
+HeaderSample ReadHeaderSample(SegyFile& file, int limit) {
+    HeaderSample sample;
+    sample.traceCount = file.traceCount;
+    const int64_t count = file.traceCount;
+    if (count <= 0) return sample;
+    const auto readBlock = [&](int64_t first, int n) {
+        sample.blockStarts.push_back(sample.size());
+        const std::size_t at = sample.headers.size();
+        sample.headers.resize(at + std::size_t(n) * kTraceHeaderBytes);
+        ReadHeaders(file, int(first), n, sample.headers.data() + at);
+    };
+    if (count <= limit) {
+        readBlock(1, int(count));
+        return sample;
+    }
+    // Blocks of consecutive traces show the runs and steps of the words; spread from the
+    // first trace to the last, they show the ranges.
+    const int blocks = std::max(2, limit / kBlockTraces);
+    const int length = limit / blocks;
+    for (int b = 0; b < blocks; ++b) {
+        const int64_t first = 1 + (count - length) * b / (blocks - 1);
+        readBlock(first, length);
+    }
+    return sample;
+}
+
+const char* SurenessText(Sureness sureness) {
+    switch (sureness) {
+        case Sureness::Sure: return "sure";
+        case Sureness::Likely: return "likely";
+        case Sureness::Unsure: return "unsure";
+    }
+    return "unsure";
+}
+
+const char* RoleText(GeometryRole role) {
+    switch (role) {
+        case GeometryRole::Inline: return "inline";
+        case GeometryRole::Crossline: return "crossline";
+        case GeometryRole::X: return "X";
+        case GeometryRole::Y: return "Y";
+        case GeometryRole::Cdp: return "CDP";
+        case GeometryRole::Shotpoint: return "shotpoint";
+    }
+    return "";
+}
+
+namespace {
+
+// Whole numbers of a plausible size that are not the same in every trace.
+bool PlausibleLineNumbers(const std::vector<double>& values) {
+    if (values.empty()) return false;
+    bool varies = false;
+    for (double v : values) {
+        if (!std::isfinite(v) || v != std::trunc(v) || std::abs(v) >= kLargestLineNumber)
+            return false;
+        varies = varies || v != values.front();
+    }
+    return varies;
+}
+
+struct Candidate {
+    GeometryWord word;
+    std::vector<double> values;
+    int64_t step = 1;    // of the distinct values
+    int preference = 0;  // place in the list of usual positions; named ones first
+    bool named = false;  // by the textual header
+};
+
+int64_t StepOf(const std::vector<double>& values);
+
+bool NamedAs(const std::vector<TextClaim>& claims, GeometryRole role, int byte) {
+    for (const TextClaim& c : claims)
+        if (c.role == role && c.byteLocation == byte) return true;
+    return false;
+}
+
+// The usual positions of a role and those the text names, each in every format whose values
+// are plausible line numbers.
+std::vector<Candidate> LineCandidates(const HeaderSample& sample, const int* usual, int usualCount,
+                                      GeometryRole role, const std::vector<TextClaim>& claims) {
+    std::vector<int> positions;
+    for (const TextClaim& c : claims)
+        if (c.role == role && c.byteLocation <= 237) positions.push_back(c.byteLocation);
+    positions.insert(positions.end(), usual, usual + usualCount);
+    std::vector<Candidate> candidates;
+    for (std::size_t p = 0; p < positions.size(); ++p) {
+        if (std::find(positions.begin(), positions.begin() + std::ptrdiff_t(p), positions[p]) !=
+            positions.begin() + std::ptrdiff_t(p))
+            continue;
+        for (HeaderValueFormat format : kFormats) {
+            Candidate c;
+            c.word = {positions[p], format};
+            c.values = sample.values(c.word);
+            if (!PlausibleLineNumbers(c.values)) continue;
+            c.step = StepOf(c.values);
+            c.preference = int(p);
+            c.named = NamedAs(claims, role, positions[p]);
+            candidates.push_back(std::move(c));
+        }
+    }
+    return candidates;
+}
+
+// How two words behave together as inline and crossline numbers.
+struct PairShape {
+    bool grid = false;      // several crosslines per inline, crosslines recurring across inlines
+    double coverage = 0;    // positions / (inlines x crosslines) seen
+    bool runs = false;      // one word stays while the other changes (a sorted file)
+    double regularity = 0;  // share of the changes by the usual step, of both words
+};
+
+// A file sorted by `slow` with `fast` running inside each of its lines: `slow` stays from trace
+// to trace more often than not, `fast` changes where `slow` stays, and where `slow` changes,
+// `fast` often starts again (goes back against its own direction). A 2D line's CDP numbers
+// never start again, nor does a trace counter; so this holds for a grid even in a sample
+// whose blocks are too short to show a crossline on two inlines.
+bool SortedGrid(const HeaderSample& sample, const std::vector<double>& slow,
+                const std::vector<double>& fast) {
+    std::size_t steps = 0, slowChanges = 0, staying = 0, fastChanges = 0;
+    double fastDirection = 0;
+    for (int i = 1; i < sample.size(); ++i) {
+        if (!sample.follows(i)) continue;
+        const std::size_t t = std::size_t(i);
+        ++steps;
+        if (slow[t] != slow[t - 1]) {
+            ++slowChanges;
+            continue;
+        }
+        ++staying;
+        if (fast[t] != fast[t - 1]) {
+            ++fastChanges;
+            fastDirection += fast[t] > fast[t - 1] ? 1 : -1;
+        }
+    }
+    if (staying == 0 || 2 * slowChanges > steps || 2 * fastChanges < staying || fastDirection == 0)
+        return false;
+    std::size_t lineChanges = 0, restarts = 0;  // between any two traces read one after another
+    for (std::size_t t = 1; t < slow.size(); ++t) {
+        if (slow[t] == slow[t - 1]) continue;
+        ++lineChanges;
+        restarts += (fast[t] - fast[t - 1]) * fastDirection < 0;
+    }
+    return restarts >= 1 && 4 * restarts >= lineChanges;
+}
+
+PairShape ShapeOf(const HeaderSample& sample, const std::vector<double>& a,
+                  const std::vector<double>& b) {
+    PairShape shape;
+    const std::size_t n = a.size();
+    if (n < 2) return shape;
+    // The share of traces whose `first` value comes with two or more `second` values.
+    const auto shared = [n](const std::vector<double>& first, const std::vector<double>& second,
+                            std::size_t& firstCount, std::size_t& pairs) {
+        std::vector<std::pair<double, double>> keys(n);
+        for (std::size_t t = 0; t < n; ++t) keys[t] = {first[t], second[t]};
+        std::sort(keys.begin(), keys.end());
+        std::size_t sharedTraces = 0;
+        firstCount = pairs = 0;
+        for (std::size_t i = 0; i < n;) {
+            std::size_t j = i, distinct = 0;
+            while (j < n && keys[j].first == keys[i].first) {
+                if (j == i || keys[j].second != keys[j - 1].second) ++distinct;
+                ++j;
+            }
+            ++firstCount;
+            pairs += distinct;
+            if (distinct >= 2) sharedTraces += j - i;
+            i = j;
+        }
+        return double(sharedTraces) / double(n);
+    };
+    std::size_t countA = 0, countB = 0, positions = 0, unused = 0;
+    const double spreadA = shared(a, b, countA, positions);
+    const double spreadB = shared(b, a, countB, unused);
+    shape.grid = std::min(spreadA, spreadB) >= 0.2 || SortedGrid(sample, a, b) ||
+                 SortedGrid(sample, b, a);
+    shape.coverage = double(positions) / (double(countA) * double(countB));
+    std::size_t steps = 0, changesA = 0, changesB = 0;
+    std::map<double, std::size_t> stepsA, stepsB;
+    for (int i = 1; i < int(n); ++i) {
+        if (!sample.follows(i)) continue;
+        ++steps;
+        const double da = a[std::size_t(i)] - a[std::size_t(i) - 1];
+        const double db = b[std::size_t(i)] - b[std::size_t(i) - 1];
+        if (da != 0) {
+            ++changesA;
+            ++stepsA[da];
+        }
+        if (db != 0) {
+            ++changesB;
+            ++stepsB[db];
+        }
+    }
+    // Line numbers step evenly; a word read in the wrong format does not.
+    const auto usual = [](const std::map<double, std::size_t>& counts, std::size_t changes) {
+        std::size_t most = 0;
+        for (const auto& entry : counts) most = std::max(most, entry.second);
+        return changes > 0 ? double(most) / double(changes) : 1.0;
+    };
+    shape.regularity = 0.5 * (usual(stepsA, changesA) + usual(stepsB, changesB));
+    shape.runs = steps > 0 && 2 * std::min(changesA, changesB) <= steps &&
+                 2 * std::max(changesA, changesB) >= steps;
+    return shape;
+}
+
+bool Conventional(int il, int xl) {
+    const std::pair<int, int> pairs[] = {{189, 193}, {197, 201}, {9, 13}, {9, 21}, {17, 21},
+                                         {221, 225}};
+    for (const auto& pair : pairs)
+        if (pair.first == il && pair.second == xl) return true;
+    return false;
+}
+
+struct CoordinateCandidate {
+    GeometryWord x, y;
+    std::vector<double> xs, ys;
+    int preference = 0;
+    bool named = false;
+};
+
+std::vector<CoordinateCandidate> CoordinateCandidates(const HeaderSample& sample,
+                                                      const std::vector<TextClaim>& claims) {
+    std::vector<int> positions;
+    for (const TextClaim& c : claims) {
+        if (c.role == GeometryRole::X && c.byteLocation + 4 <= 237)
+            positions.push_back(c.byteLocation);
+        if (c.role == GeometryRole::Y && c.byteLocation >= 5) positions.push_back(c.byteLocation - 4);
+    }
+    positions.insert(positions.end(), std::begin(kCoordinatePositions), std::end(kCoordinatePositions));
+    std::vector<double> factors(std::size_t(sample.size()));
+    for (int i = 0; i < sample.size(); ++i) factors[std::size_t(i)] = CoordinateFactor(sample.header(i));
+    std::vector<CoordinateCandidate> candidates;
+    for (std::size_t p = 0; p < positions.size(); ++p) {
+        if (std::find(positions.begin(), positions.begin() + std::ptrdiff_t(p), positions[p]) !=
+            positions.begin() + std::ptrdiff_t(p))
+            continue;
+        for (HeaderValueFormat format : kFormats) {
+            CoordinateCandidate c;
+            c.x = {positions[p], format};
+            c.y = {positions[p] + 4, format};
+            c.xs = sample.values(c.x);
+            c.ys = sample.values(c.y);
+            bool plausible = true, varies = false;
+            for (std::size_t i = 0; i < c.xs.size() && plausible; ++i) {
+                c.xs[i] *= factors[i];
+                c.ys[i] *= factors[i];
+                plausible = std::isfinite(c.xs[i]) && std::isfinite(c.ys[i]) &&
+                            std::abs(c.xs[i]) < kLargestCoordinate &&
+                            std::abs(c.ys[i]) < kLargestCoordinate;
+                varies = varies || c.xs[i] != c.xs[0] || c.ys[i] != c.ys[0];
+            }
+            if (!plausible || !varies) continue;
+            c.preference = int(p);
+            c.named = NamedAs(claims, GeometryRole::X, c.x.byteLocation) ||
+                      NamedAs(claims, GeometryRole::Y, c.y.byteLocation);
+            candidates.push_back(std::move(c));
+        }
+    }
+    return candidates;
+}
+
+int64_t StepOf(const std::vector<double>& values) {
+    std::vector<int64_t> distinct;
+    for (double v : values) distinct.push_back(int64_t(v));
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    return MeasureNumbers(distinct).step;
+}
+
+struct PairChoice {
+    const Candidate* inlineWord = nullptr;
+    const Candidate* xlineWord = nullptr;
+    PairShape shape;
+    std::optional<GridFit> fit;
+    const CoordinateCandidate* coordinates = nullptr;
+    double score = 0;
+};
+
+// The best-fitting coordinates for a pair of line words.
+void FitCoordinates(PairChoice& pair, const std::vector<CoordinateCandidate>& coordinates) {
+    const int64_t ilStep = pair.inlineWord->step;
+    const int64_t xlStep = pair.xlineWord->step;
+    for (const CoordinateCandidate& c : coordinates) {
+        const auto fit = FitGrid(pair.inlineWord->values, pair.xlineWord->values, c.xs, c.ys,
+                                 ilStep, xlStep);
+        if (!fit || !fit->fits) continue;
+        // Named coordinates first, then the usual order.
+        if (!pair.coordinates || (c.named && !pair.coordinates->named)) {
+            pair.fit = fit;
+            pair.coordinates = &c;
+        }
+    }
+}
+
+bool SameValues(const std::vector<double>& a, const std::vector<double>& b) { return a == b; }
+
+std::vector<int> SameCoordinatesAt(const CoordinateCandidate& xy,
+                                   const std::vector<CoordinateCandidate>& coordinates) {
+    std::vector<int> bytes;
+    for (const CoordinateCandidate& c : coordinates)
+        if (c.x.byteLocation != xy.x.byteLocation && c.xs == xy.xs && c.ys == xy.ys)
+            bytes.push_back(c.x.byteLocation);
+    return bytes;
+}
+
+std::vector<double> Distances(const HeaderSample& sample, const CoordinateCandidate& c) {
+    std::vector<double> distances;
+    for (int i = 1; i < sample.size(); ++i) {
+        if (!sample.follows(i)) continue;
+        const double d = std::hypot(c.xs[std::size_t(i)] - c.xs[std::size_t(i) - 1],
+                                    c.ys[std::size_t(i)] - c.ys[std::size_t(i) - 1]);
+        if (d > 0) distances.push_back(d);
+    }
+    return distances;
+}
+
+double MedianOf(std::vector<double> values) {
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Values that mostly run one way from trace to trace (a CDP or shotpoint number).
+bool MostlyOneWay(const HeaderSample& sample, const std::vector<double>& values) {
+    std::size_t up = 0, down = 0;
+    for (int i = 1; i < sample.size(); ++i) {
+        if (!sample.follows(i)) continue;
+        up += values[std::size_t(i)] > values[std::size_t(i) - 1];
+        down += values[std::size_t(i)] < values[std::size_t(i) - 1];
+    }
+    return up + down > 0 && 10 * std::min(up, down) <= up + down;
+}
+
+NumberStats NumbersOf(const std::vector<double>& values) {
+    std::vector<int64_t> distinct;
+    for (double v : values) distinct.push_back(int64_t(v));
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    return MeasureNumbers(distinct);
+}
+
+// Whether the text's claim agrees with the words chosen, names a word not used, or names a
+// word that does not behave as what it says.
+void SetVerdicts(GeometryReport& report, const HeaderSample& sample,
+                 const std::vector<Candidate>& inlines, const std::vector<Candidate>& xlines,
+                 const std::vector<CoordinateCandidate>& coordinates) {
+    for (TextClaim& claim : report.claims) {
+        std::optional<int> chosen;
+        bool plausible = false;
+        const auto among = [&](const std::vector<Candidate>& candidates) {
+            for (const Candidate& c : candidates)
+                plausible = plausible || c.word.byteLocation == claim.byteLocation;
+        };
+        const auto coordinate = [&](int offset) {
+            for (const CoordinateCandidate& c : coordinates)
+                plausible = plausible || c.x.byteLocation + offset == claim.byteLocation;
+        };
+        const auto numbers = [&] {
+            for (HeaderValueFormat format : kFormats)
+                plausible = plausible ||
+                            PlausibleLineNumbers(sample.values({claim.byteLocation, format}));
+        };
+        switch (claim.role) {
+            case GeometryRole::Inline:
+                if (report.lines) chosen = report.lines->inlineWord.byteLocation;
+                among(inlines);
+                break;
+            case GeometryRole::Crossline:
+                if (report.lines) chosen = report.lines->xlineWord.byteLocation;
+                among(xlines);
+                break;
+            case GeometryRole::X:
+                if (report.coordinates) chosen = report.coordinates->x.byteLocation;
+                coordinate(0);
+                break;
+            case GeometryRole::Y:
+                if (report.coordinates) chosen = report.coordinates->y.byteLocation;
+                coordinate(4);
+                break;
+            case GeometryRole::Cdp:
+                if (report.line && report.line->cdpWord) chosen = report.line->cdpWord->byteLocation;
+                numbers();
+                break;
+            case GeometryRole::Shotpoint:
+                if (report.line && report.line->shotpointWord)
+                    chosen = report.line->shotpointWord->byteLocation;
+                numbers();
+                break;
+        }
+        if (chosen && *chosen == claim.byteLocation)
+            claim.verdict = TextClaim::Verdict::Agrees;
+        else if (claim.explicitly && !plausible)
+            claim.verdict = TextClaim::Verdict::Disagrees;
+        else
+            claim.verdict = TextClaim::Verdict::NotUsed;
+    }
+}
+
+std::string Bytes(const GeometryWord& a, const GeometryWord& b) {
+    return "bytes " + std::to_string(a.byteLocation) + " and " + std::to_string(b.byteLocation);
+}
+
+}  // namespace
+
+bool LineWordsBehave(const HeaderSample& sample, const GeometryWord& inlineWord,
+                     const GeometryWord& xlineWord) {
+    if (inlineWord.byteLocation == xlineWord.byteLocation) return false;
+    const std::vector<double> a = sample.values(inlineWord), b = sample.values(xlineWord);
+    return PlausibleLineNumbers(a) && PlausibleLineNumbers(b) && ShapeOf(sample, a, b).grid;
+}
+
+bool CoordinateWordsBehave(const HeaderSample& sample, const GeometryWord& x,
+                           const GeometryWord& y) {
+    bool varies = false;
+    double firstX = 0, firstY = 0;
+    for (int i = 0; i < sample.size(); ++i) {
+        const double factor = CoordinateFactor(sample.header(i));
+        const double vx = WordValue(sample.header(i), x) * factor;
+        const double vy = WordValue(sample.header(i), y) * factor;
+        if (!std::isfinite(vx) || !std::isfinite(vy) || std::abs(vx) >= kLargestCoordinate ||
+            std::abs(vy) >= kLargestCoordinate)
+            return false;
+        if (i == 0) {
+            firstX = vx;
+            firstY = vy;
+        }
+        varies = varies || vx != firstX || vy != firstY;
+    }
+    return varies;
+}
+
+std::optional<double> SameInEveryTrace(const HeaderSample& sample, const GeometryWord& word) {
+    if (sample.size() == 0) return std::nullopt;
+    const double first = WordValue(sample.header(0), word);
+    for (int i = 1; i < sample.size(); ++i) {
+        const double v = WordValue(sample.header(i), word);
+        if (!(v == first) && !(std::isnan(v) && std::isnan(first))) return std::nullopt;
+    }
+    return first;
+}
+
+GeometryReport AnalyseGeometry(const SegyFile& file, const HeaderSample& sample) {
+    GeometryReport report;
+    report.path = file.fileName;
+    report.traceCount = file.traceCount;
+    report.tracesRead = sample.size();
+    report.measurementSystem =
+        int(WordValue(file.binaryHeader.data(), 55, HeaderValueFormat::Int16));
+    if (sample.size() > 0)
+        report.coordinateUnits = int(WordValue(sample.header(0), 89, HeaderValueFormat::Int16));
+    report.claims = ReadTextClaims(file.textHeader.data());
+
+    const std::vector<Candidate> inlines = LineCandidates(
+        sample, kInlinePositions, 6, GeometryRole::Inline, report.claims);
+    const std::vector<Candidate> xlines = LineCandidates(
+        sample, kCrosslinePositions, 5, GeometryRole::Crossline, report.claims);
+    const std::vector<CoordinateCandidate> coordinates = CoordinateCandidates(sample, report.claims);
+
+    // Every pair of an inline and a crossline word that form a grid, scored.
+    std::vector<PairChoice> pairs;
+    for (const Candidate& il : inlines)
+        for (const Candidate& xl : xlines) {
+            if (std::abs(il.word.byteLocation - xl.word.byteLocation) < 4) continue;
+            PairChoice pair;
+            pair.inlineWord = &il;
+            pair.xlineWord = &xl;
+            pair.shape = ShapeOf(sample, il.values, xl.values);
+            if (!pair.shape.grid) continue;
+            FitCoordinates(pair, coordinates);
+            pair.score = 1.0 + pair.shape.coverage + pair.shape.regularity +
+                         (pair.shape.runs ? 1.0 : 0.0) +
+                         (pair.fit ? 2.0 : 0.0) + (il.named ? 1.5 : 0.0) +
+                         (xl.named ? 1.5 : 0.0) +
+                         (Conventional(il.word.byteLocation, xl.word.byteLocation) ? 0.5 : 0.0) -
+                         0.01 * (il.preference + xl.preference) -
+                         // An IEEE word read as IBM (or the other way) can hold whole numbers
+                         // too, but in larger steps than the format it was written in.
+                         0.3 * (std::log2(double(il.step)) + std::log2(double(xl.step)));
+            pairs.push_back(pair);
+        }
+    const auto best = std::max_element(
+        pairs.begin(), pairs.end(), [](const PairChoice& a, const PairChoice& b) {
+            return a.score < b.score;
+        });
+
+    if (best != pairs.end()) {
+        LineWordsFound lines;
+        lines.inlineWord = best->inlineWord->word;
+        lines.xlineWord = best->xlineWord->word;
+        for (const Candidate& c : inlines)
+            if (c.word.byteLocation != lines.inlineWord.byteLocation &&
+                SameValues(c.values, best->inlineWord->values))
+                lines.inlineAlsoAt.push_back(c.word.byteLocation);
+        for (const Candidate& c : xlines)
+            if (c.word.byteLocation != lines.xlineWord.byteLocation &&
+                SameValues(c.values, best->xlineWord->values))
+                lines.xlineAlsoAt.push_back(c.word.byteLocation);
+        // Another pair with other numbers that does nearly as well leaves the choice open.
+        const PairChoice* rival = nullptr;
+        for (const PairChoice& p : pairs)
+            if (&p != &*best && p.score >= best->score - 1.0 &&
+                (p.inlineWord->word.byteLocation != best->inlineWord->word.byteLocation ||
+                 p.xlineWord->word.byteLocation != best->xlineWord->word.byteLocation) &&
+                !(SameValues(p.inlineWord->values, best->inlineWord->values) &&
+                  SameValues(p.xlineWord->values, best->xlineWord->values)) &&
+                (!rival || p.score > rival->score))
+                rival = &p;
+        if (best->inlineWord->named || best->xlineWord->named)
+            lines.reasons.push_back("the textual header names them");
+        if (best->fit) lines.reasons.push_back("X and Y fit their grid");
+        if (rival) {
+            lines.sureness = Sureness::Unsure;
+            lines.reasons.push_back(Bytes(rival->inlineWord->word, rival->xlineWord->word) +
+                                    " form a grid as well");
+        } else if (best->fit || best->inlineWord->named || best->xlineWord->named) {
+            lines.sureness = Sureness::Sure;
+        } else {
+            lines.sureness = Sureness::Likely;
+            lines.reasons.push_back("no coordinates or textual header confirm them");
+        }
+        report.lines = lines;
+
+        // The grid as far as the sample shows it.
+        std::vector<uint64_t> positions;
+        SortTracker order;
+        for (std::size_t t = 0; t < best->inlineWord->values.size(); ++t) {
+            const auto il = int64_t(best->inlineWord->values[t]);
+            const auto xl = int64_t(best->xlineWord->values[t]);
+            positions.push_back(PackPosition(il, xl));
+            order.Add(il, xl);
+        }
+        GridStats grid = MeasurePositions(std::move(positions));
+        grid.order = order.order();
+        grid.inlinesAscending = order.inlinesAscending();
+        grid.xlinesAscending = order.xlinesAscending();
+        const CoordinateCandidate* xy = best->coordinates;
+        if (best->fit) {
+            grid.fit = best->fit;
+        } else {
+            // Coordinates that vary but fit no grid are shown with how far off they are, as
+            // long as most traces lie near one grid (words of noise do not).
+            for (const CoordinateCandidate& c : coordinates) {
+                const auto fit = FitGrid(best->inlineWord->values, best->xlineWord->values,
+                                         c.xs, c.ys, grid.inlines.step, grid.xlines.step);
+                if (!fit || 2 * fit->outliers > fit->tracesFitted) continue;
+                xy = &c;
+                grid.fit = fit;
+                break;
+            }
+        }
+        if (xy) {
+            CoordinatesFound found;
+            found.x = xy->x;
+            found.y = xy->y;
+            found.sureness = best->fit ? Sureness::Sure : Sureness::Unsure;
+            found.alsoAt = SameCoordinatesAt(*xy, coordinates);
+            report.coordinates = found;
+        }
+        SetCorners(grid);
+        report.grid = grid;
+    } else {
+        // No grid: a 2D line when a CDP number runs along it or coordinates move along it.
+        LineStats line;
+        line.traces = sample.traceCount;
+        for (GeometryRole role : {GeometryRole::Cdp, GeometryRole::Shotpoint}) {
+            std::vector<int> positions;
+            for (const TextClaim& c : report.claims)
+                if (c.role == role && c.byteLocation <= 237) positions.push_back(c.byteLocation);
+            if (role == GeometryRole::Cdp)
+                positions.push_back(21);
+            else
+                positions.insert(positions.end(), {17, 197});
+            for (int position : positions) {
+                std::optional<GeometryWord> found;
+                for (HeaderValueFormat format : kFormats) {
+                    const GeometryWord word{position, format};
+                    const std::vector<double> values = sample.values(word);
+                    if (!PlausibleLineNumbers(values) || !MostlyOneWay(sample, values)) continue;
+                    found = word;
+                    (role == GeometryRole::Cdp ? line.cdps : line.shotpoints) = NumbersOf(values);
+                    break;
+                }
+                if (!found) continue;
+                (role == GeometryRole::Cdp ? line.cdpWord : line.shotpointWord) = found;
+                break;
+            }
+        }
+        const CoordinateCandidate* xy = nullptr;
+        for (const CoordinateCandidate& c : coordinates) {
+            const std::vector<double> distances = Distances(sample, c);
+            if (distances.empty() || MedianOf(distances) < 1e-6) continue;
+            if (!xy || (c.named && !xy->named)) xy = &c;
+        }
+        if (xy) {
+            line.spacing = MedianOf(Distances(sample, *xy));
+            line.start = GridCorner{0, 0, xy->xs.front(), xy->ys.front()};
+            line.end = GridCorner{0, 0, xy->xs.back(), xy->ys.back()};
+            CoordinatesFound found;
+            found.x = xy->x;
+            found.y = xy->y;
+            found.sureness = line.cdpWord ? Sureness::Sure : Sureness::Likely;
+            found.alsoAt = SameCoordinatesAt(*xy, coordinates);
+            report.coordinates = found;
+        }
+        if (line.cdpWord || xy) report.line = line;
+    }
+
+    if (report.coordinates && sample.size() > 0) {
+        std::map<int, int> scalars;
+        for (int i = 0; i < sample.size(); ++i)
+            ++scalars[int(WordValue(sample.header(i), 71, HeaderValueFormat::Int16))];
+        const auto most = std::max_element(scalars.begin(), scalars.end(), [](auto a, auto b) {
+            return a.second < b.second;
+        });
+        report.coordinates->scalar = most->first;
+        report.coordinates->scalarVaries = scalars.size() > 1;
+        for (const TextClaim& c : report.claims)
+            if ((c.role == GeometryRole::X && c.byteLocation == report.coordinates->x.byteLocation) ||
+                (c.role == GeometryRole::Y && c.byteLocation == report.coordinates->y.byteLocation))
+                report.coordinates->sureness = std::max(report.coordinates->sureness, Sureness::Likely);
+    }
+
+    // Usual line words holding one number other than 0 throughout (a single inline, say).
+    for (const int* list : {kInlinePositions, kCrosslinePositions}) {
+        const int count = list == kInlinePositions ? 6 : 5;
+        for (int i = 0; i < count; ++i) {
+            const auto value = SameInEveryTrace(sample, {list[i], HeaderValueFormat::Int32});
+            if (!value || *value == 0 || sample.size() < 2) continue;
+            bool listed = false;
+            for (const ConstantWord& w : report.constantWords) listed = listed || w.byteLocation == list[i];
+            if (!listed) report.constantWords.push_back({list[i], *value});
+        }
+    }
+    SetVerdicts(report, sample, inlines, xlines, coordinates);
+    return report;
+}
+
+GeometryReport QuickGeometry(SegyFile& file) {
+    HeaderSample sample = ReadHeaderSample(file);
+    GeometryReport report = AnalyseGeometry(file, sample);
+    if (!report.lines || sample.whole() || !report.grid ||
+        report.grid->order == SortOrder::Unsorted || sample.blockStarts.size() < 2)
+        return report;
+    // A slow word that never changed inside a block shows only every so many of its lines,
+    // and its step would be read too large. Where it changes between two blocks, the two
+    // traces at the change are found by halving and added to the sample in their place.
+    const GeometryWord slow = report.grid->order == SortOrder::InlineMajor
+                                  ? report.lines->inlineWord
+                                  : report.lines->xlineWord;
+    const std::vector<double> values = sample.values(slow);
+    for (int i = 1; i < sample.size(); ++i)
+        if (sample.follows(i) && values[std::size_t(i)] != values[std::size_t(i) - 1])
+            return report;
+    const int blocks = int(sample.blockStarts.size());
+    const int length = sample.size() / blocks;
+    const auto traceOf = [&](int index) {  // as ReadHeaderSample spread the blocks
+        const int b = index / length;
+        return int64_t(1) + (sample.traceCount - length) * b / (blocks - 1) + index % length;
+    };
+    std::vector<std::pair<int, int64_t>> probes;  // (sample index to insert at, first trace)
+    uint8_t header[kTraceHeaderBytes];
+    for (int b = 1; b < blocks && probes.size() < 3; ++b) {
+        const int after = sample.blockStarts[std::size_t(b)], before = after - 1;
+        const double low = values[std::size_t(before)];
+        if (low == values[std::size_t(after)]) continue;
+        int64_t lo = traceOf(before), hi = traceOf(after);
+        while (hi - lo > 1) {
+            const int64_t mid = lo + (hi - lo) / 2;
+            ReadHeaders(file, int(mid), 1, header);
+            (WordValue(header, slow) == low ? lo : hi) = mid;
+        }
+        probes.push_back({after, lo});
+    }
+    if (probes.empty()) return report;
+    for (auto p = probes.rbegin(); p != probes.rend(); ++p) {
+        uint8_t pair[2 * kTraceHeaderBytes];
+        ReadHeaders(file, int(p->second), 2, pair);
+        sample.headers.insert(sample.headers.begin() + std::ptrdiff_t(p->first) * kTraceHeaderBytes,
+                              pair, pair + sizeof pair);
+        auto at = std::lower_bound(sample.blockStarts.begin(), sample.blockStarts.end(), p->first);
+        for (auto later = at; later != sample.blockStarts.end(); ++later) *later += 2;
+        sample.blockStarts.insert(at, p->first);
+    }
+    return AnalyseGeometry(file, sample);
+}
