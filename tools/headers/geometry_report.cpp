@@ -353,10 +353,15 @@ std::vector<std::string> GeometryReportLines(const GeometryReport& report) {
     }
     if (report.complete())
         lines.push_back(Line("Traces:", Number(report.traceCount) + ", every trace header read"));
-    else
+    else if (report.unfinished.empty())
         lines.push_back(Line("Traces:", Number(report.traceCount) + "; " +
                                             Number(report.tracesRead) +
                                             " trace headers read so far, spread over the file"));
+    else
+        lines.push_back(Line("Traces:", Number(report.traceCount) + "; " +
+                                            Number(report.tracesRead) +
+                                            " trace headers read, spread over the file; the "
+                                            "others could not be read: " + report.unfinished));
     if (report.lines) {
         const LineWordsFound& found = *report.lines;
         std::string how = SurenessText(found.sureness);
@@ -415,6 +420,7 @@ std::string GeometryJson(const GeometryReport& report) {
     o.add("traces", Number(report.traceCount))
         .add("traces_read", Number(report.tracesRead))
         .add("complete", report.complete() ? "true" : "false");
+    if (!report.unfinished.empty()) o.add("unfinished", Quoted(report.unfinished));
     const char* kind = report.grid ? "3d" : report.line ? "2d" : "none";
     o.add("geometry", Quoted(kind));
     if (report.lines) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "core/segy_file.h"
@@ -29,6 +30,9 @@ const HeaderValueFormat kFormats[3] = {HeaderValueFormat::Int32, HeaderValueForm
 }  // namespace
 
 double WordValue(const uint8_t* header, int bytePosition, HeaderValueFormat format) {
+    // A word that would reach past the header holds nothing.
+    if (bytePosition < 1 || bytePosition - 1 + HeaderValueSize(format) > kTraceHeaderBytes)
+        return std::numeric_limits<double>::quiet_NaN();
     return ReadHeaderValue(header, std::size_t(bytePosition - 1), format);
 }
 

@@ -29,8 +29,9 @@ struct GeometryWord {
     bool operator!=(const GeometryWord& other) const { return !(*this == other); }
 };
 
-// The value of a word of a 240-byte trace header. Every header word the geometry code reads is
-// decoded here, so a file's byte order needs telling in one place only.
+// The value of a word of a 240-byte trace header; NaN for a word that would reach past it. Every
+// header word the geometry code reads is decoded here, so a file's byte order needs telling in
+// one place only.
 double WordValue(const uint8_t* header, int bytePosition, HeaderValueFormat format);
 inline double WordValue(const uint8_t* header, const GeometryWord& word) {
     return WordValue(header, word.byteLocation, word.format);
@@ -164,6 +165,7 @@ struct GeometryReport {
     int64_t traceCount = 0, tracesRead = 0;
     bool complete() const { return tracesRead == traceCount; }
     std::string problem;  // why the file could not be scanned; empty when it was
+    std::string unfinished;  // why the pass over every trace stopped short of the end
     int measurementSystem = 0;  // binary header bytes 55-56: 1 metres, 2 feet
     int coordinateUnits = 0;    // trace header bytes 89-90 of the first trace
     std::vector<TextClaim> claims;

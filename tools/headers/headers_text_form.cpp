@@ -99,6 +99,7 @@ void THeadersForm::UpdateClick() {
     }
     DisplayTextHeader(file_->textHeader.data());
     SetTextEdited(false);
+    HeadersChanged();  // the lines that name byte positions may have changed
 }
 
 void THeadersForm::ResetClick() {
