@@ -114,4 +114,90 @@ TEST_F(GeometryFormsTest, TheValidationToolReportsTheGeometryOfTheChosenFile) {
     EXPECT_TRUE(f->GeometryScanner->shownPath().empty());
 }
 
+TEST_F(GeometryFormsTest, TheThreeDWindowsFillInTheWordsOfTheFileChosen) {
+    const std::string cube = Standard("cube.sgy");
+    WhileOpen(Subset3DForm, [&] {
+        ui.answerPath(cube);
+        Subset3DForm->BrowseButton->click();
+        EXPECT_EQ(Subset3DForm->InlineByteLocField->value(), 189);
+        EXPECT_EQ(Subset3DForm->XlineByteLocField->value(), 193);
+        EXPECT_EQ(Subset3DForm->XbyteLocField->value(), 181);
+        EXPECT_EQ(Subset3DForm->YbyteLocField->value(), 185);
+        EXPECT_EQ(ui.statusTexts.back(),
+                  "inline and crossline found at bytes 189 and 193; X and Y found at bytes 181 "
+                  "and 185");
+    });
+    for (TLineRangeForm* window : {static_cast<TLineRangeForm*>(Pad3DForm),
+                                   static_cast<TLineRangeForm*>(Subset3DForm)}) {
+        WhileOpen(window, [&] {
+            EXPECT_EQ(window->InlineByteLocField->value(), 197) << "reset on showing";
+            // A path typed and confirmed counts as chosen.
+            window->FileNameField->setFocus();
+            window->FileNameField->setText(QString::fromStdString(cube));
+            emit window->FileNameField->editingFinished();
+            EXPECT_EQ(window->InlineByteLocField->value(), 189);
+            EXPECT_EQ(window->XlineByteLocField->value(), 193);
+            EXPECT_EQ(window->InlineFormatCombo->currentText(), "32 bit ibm int");
+        });
+    }
+    WhileOpen(WriteNav3DForm, [&] {
+        ui.answerPath(cube);
+        WriteNav3DForm->BrowseButton->click();
+        EXPECT_EQ(WriteNav3DForm->InlineByteLocField->value(), 189);
+        EXPECT_EQ(WriteNav3DForm->XlineByteLocField->value(), 193);
+        EXPECT_EQ(WriteNav3DForm->XbyteLocField->value(), 73) << "X and Y are written here";
+    });
+}
+
+TEST_F(GeometryFormsTest, TheWordsLastUsedWithAFileComeBack) {
+    // The same numbers at 9 and 13 as at 189 and 193: the user prefers 9 and 13.
+    const std::string cube = Standard("cube.sgy");
+    {
+        auto bytes = ReadBytes(cube);
+        for (std::size_t o = 3600; o + kCubeTraceSize <= bytes.size(); o += kCubeTraceSize) {
+            WriteInt32BE(ReadInt32BE(bytes.data() + o, 188), 8, bytes.data() + o);
+            WriteInt32BE(ReadInt32BE(bytes.data() + o, 192), 12, bytes.data() + o);
+        }
+        WriteBytes(cube, bytes);
+    }
+    WhileOpen(Pad3DForm, [&] {
+        ui.answerPath(cube);
+        Pad3DForm->BrowseButton->click();
+        EXPECT_EQ(Pad3DForm->InlineByteLocField->value(), 189);
+        Pad3DForm->InlineByteLocField->setValue(9);
+        Pad3DForm->XlineByteLocField->setValue(13);
+        Pad3DForm->GetInlineRangeButton->click();
+        EXPECT_EQ(Pad3DForm->LastInlineField->value(), 104);
+    });
+    for (TGrid3DForm* window : {static_cast<TGrid3DForm*>(Subset3DForm),
+                                static_cast<TGrid3DForm*>(WriteNav3DForm)}) {
+        WhileOpen(window, [&] {
+            ui.answerPath(cube);
+            window->BrowseButton->click();
+            EXPECT_EQ(window->WordsInFields().inlineWord.byteLocation, 9);
+            EXPECT_EQ(window->WordsInFields().xlineWord.byteLocation, 13);
+            EXPECT_EQ(ui.statusTexts.back().rfind("inline and crossline at bytes 9 and 13", 0), 0u)
+                << ui.statusTexts.back();
+        });
+    }
+}
+
+// The words of the fields hold 0 in every trace: Get inline range warns instead of running.
+TEST_F(GeometryFormsTest, TheRangeCommandsAskBeforeUsingAWordOfZeros) {
+    const std::string cube = Standard("cube.sgy");
+    WhileOpen(Subset3DForm, [&] {
+        Subset3DForm->FileNameField->setText(QString::fromStdString(cube));  // not confirmed
+        EXPECT_EQ(Subset3DForm->InlineByteLocField->value(), 197);
+        Subset3DForm->FirstInlineField->setValue(5);
+        ui.answer(Answer::No);
+        Subset3DForm->GetInlineRangeButton->click();
+        EXPECT_EQ(Subset3DForm->FirstInlineField->value(), 5) << "nothing was run";
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages.back().buttons, MessageButtons::YesNo);
+        EXPECT_NE(ui.messages.back().text.find("look to be at bytes 189 and 193"),
+                  std::string::npos);
+    });
+    EXPECT_FALSE(RememberedLineWords(cube)) << "words not used are not remembered";
+}
+
 }  // namespace

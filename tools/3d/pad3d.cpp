@@ -9,6 +9,7 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "tools/3d/line_words.h"
 #include "tools/edit/edit_files.h"
 
 const char* const kSettingUpInlineRange = "Setting up inline range ";
@@ -100,6 +101,7 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
     if (!CheckLineRanges(grid, ui)) return result;
     if (!CheckPadWords(settings, ui)) return result;
     if (action == PadAction::Rectangle && !CheckSegyFile(grid.path, ui)) return result;
+    if (!ConfirmLineWords(grid.path, grid.inlineWord, &grid.xlineWord, ui)) return result;
 
     const std::optional<std::string> chosen = ui.saveFile(Save3DOptions("Save padded 3D file"));
     if (!chosen) {
@@ -141,6 +143,7 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
         ui.error(problem);
         return result;
     }
+    if (!ConfirmPaddedTraceCount(*input, grid, action, ui)) return result;
     // One box for a failed creation: the tool's own text, then the reason.
     auto output = CreateOutputFile(outputPath, input->samplesPerTrace, input->formatCode,
                                    input->sampleInterval, CannotOpenText(outputPath), ui);

@@ -10,6 +10,7 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "tools/3d/line_words.h"
 #include "tools/edit/edit_files.h"
 
 namespace {
@@ -90,6 +91,7 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
         ui.error(problem);
         return result;
     }
+    if (!ConfirmLineWords(*input, grid.inlineWord, &grid.xlineWord, ui)) return result;
     const Box box = polygon.size() >= 3 ? BoundingBox(polygon) : Box{};
     const int count = input->traceCount;
     const int64_t firstFileInline = InlineOf(*input, 1, grid);

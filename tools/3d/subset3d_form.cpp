@@ -68,6 +68,16 @@ TSubset3DForm::TSubset3DForm() : TLineRangeForm(Captions(), SubsetHints()) {
     YbyteLocField = BytePositionField(
         this, "YbyteLocField", 237, 77, "Northing byte position in trace headers");
     connect(SetXYradio, &QRadioButton::toggled, this, &TSubset3DForm::updateXYEnabled);
+    WordFields words;
+    words.inlineFormat = InlineFormatCombo;
+    words.inlineByte = InlineByteLocField;
+    words.xlineFormat = XlineFormatCombo;
+    words.xlineByte = XlineByteLocField;
+    words.xFormat = XFormatCombo;
+    words.xByte = XbyteLocField;
+    words.yFormat = YFormatCombo;
+    words.yByte = YbyteLocField;
+    setWordFields(words);
 
     PolygonEditor = new TPolygonEditor(this, SubsetCaptions());
     DataTable = PolygonEditor->DataTable;
@@ -165,13 +175,17 @@ void TSubset3DForm::RunButtonClick(SubsetAction action) {
                   GetXlineRangeButton,
                   PolygonEditor});
     run.setStopMessage(std::string());  // the tool says how far it got
-    Subset3D(Settings(), action, ui());
+    if (!Subset3D(Settings(), action, ui()).outputPath.empty()) RememberWords();
 }
 
 void TSubset3DForm::GetInlineRangeButtonClick() {
     const Subset3DSettings settings = Settings();
-    if (const auto range = GetInlineRange(settings.grid, true, ui()))
+    const Grid3D& grid = settings.grid;
+    if (!ConfirmLineWords(grid.path, grid.inlineWord, nullptr, ui())) return;
+    if (const auto range = GetInlineRange(grid, true, ui())) {
         Ranges->ShowInlineRange(*range);
+        RememberWords();
+    }
 }
 
 void TSubset3DForm::GetXlineRangeButtonClick() {
@@ -183,7 +197,12 @@ void TSubset3DForm::GetXlineRangeButtonClick() {
                   GetInlineRangeButton,
                   GetXlineRangeButton});
     const Subset3DSettings settings = Settings();
-    if (const auto range = GetXlineRange(settings.grid, true, ui())) Ranges->ShowXlineRange(*range);
+    const Grid3D& grid = settings.grid;
+    if (!ConfirmLineWords(grid.path, grid.inlineWord, &grid.xlineWord, ui())) return;
+    if (const auto range = GetXlineRange(grid, true, ui())) {
+        Ranges->ShowXlineRange(*range);
+        RememberWords();
+    }
 }
 
 void TSubset3DForm::showEvent(QShowEvent* event) {

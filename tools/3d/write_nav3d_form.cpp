@@ -129,6 +129,13 @@ TWriteNav3DForm::TWriteNav3DForm() : TGrid3DForm(NavCaptions()) {
     words->addWidget(lines);
     words->addWidget(xy);
 
+    WordFields fields;  // X and Y are written here, not read
+    fields.inlineFormat = InlineFormatCombo;
+    fields.inlineByte = InlineByteLocField;
+    fields.xlineFormat = XlineFormatCombo;
+    fields.xlineByte = XlineByteLocField;
+    setWordFields(fields);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fileRow());
     layout->addLayout(words);
@@ -170,7 +177,7 @@ WriteNav3DSettings TWriteNav3DForm::Settings() const {
 void TWriteNav3DForm::RunButtonClick() {
     RunScope run(*this, {RunButton, BrowseButton, HeadersButton, FileNameField});
     run.setStopMessage(std::string());  // the tool says how far it got
-    WriteNavigation3D(Settings(), ui());
+    if (WriteNavigation3D(Settings(), ui()).tracesWritten > 0) RememberWords();
 }
 
 void TWriteNav3DForm::showEvent(QShowEvent* event) {

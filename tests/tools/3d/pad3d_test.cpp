@@ -70,6 +70,7 @@ TEST_F(PadTest, CopiedTracesAreUnchangedAndPaddedHeadersExact) {
     settings.grid.xlines = {true, 1, 3, 1};
     settings.grid.inlines = {true, 7, 7, 1};
     settings.flagValue = -3;
+    ui.answer(Answer::Yes);  // a file of one inline: asked, and told to go on
     Run(PadAction::Rectangle);
     const auto out = ReadBytes(output);
     ASSERT_EQ(out.size(), 3600u + 3 * kCubeTraceSize);
@@ -108,7 +109,12 @@ TEST_F(PadTest, DuplicatePositionsGiveTheirFirstTrace) {
     UseCube(cube);
     settings.grid.inlines = {true, 1, 1, 1};
     settings.grid.xlines = {true, 1, 3, 1};
-    Run(PadAction::Rectangle);
+    // One inline, and three traces written of four: both asked, both answered "go on".
+    ui.answer(Answer::Yes);
+    ui.answerPath(output);
+    ui.answer(Answer::Yes);
+    Pad3D(settings, PadAction::Rectangle, ui);
+    EXPECT_TRUE(ui.allRepliesUsed());
     const auto out = ReadBytes(output);
     ASSERT_EQ(out.size(), 3600u + 3 * kCubeTraceSize);
     EXPECT_EQ(ReadInt32BE(out.data() + 3600 + kCubeTraceSize, 0), 2) << "trace 2, not trace 3";
