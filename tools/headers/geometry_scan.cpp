@@ -20,8 +20,9 @@ constexpr double kLargestLineNumber = 1e8;
 // Coordinates beyond this, after the scalar, are not coordinates.
 constexpr double kLargestCoordinate = 1e9;
 constexpr int kBlockTraces = 200;
-// Whole traces are read in one call where they are this short; longer ones header by header.
-constexpr int kWholeTraceBytes = 4096;
+// Whole traces are read in large calls where they are this short: from the page cache, copying
+// a few kilobytes costs less than a call for each header. Longer ones are read header by header.
+constexpr int kWholeTraceBytes = 12288;
 constexpr std::size_t kReadBytes = std::size_t(8) << 20;
 
 const HeaderValueFormat kFormats[3] = {HeaderValueFormat::Int32, HeaderValueFormat::IbmFloat,
