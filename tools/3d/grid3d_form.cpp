@@ -106,6 +106,22 @@ void ShowWord(QComboBox* format, QSpinBox* byte, const HeaderWord& word) {
 }
 }  // namespace
 
+void TGrid3DForm::setLineWordFields(QComboBox* inlineFormat, QSpinBox* inlineByte,
+                                    QComboBox* xlineFormat, QSpinBox* xlineByte) {
+    words_.inlineFormat = inlineFormat;
+    words_.inlineByte = inlineByte;
+    words_.xlineFormat = xlineFormat;
+    words_.xlineByte = xlineByte;
+}
+
+void TGrid3DForm::setCoordinateWordFields(QComboBox* xFormat, QSpinBox* xByte,
+                                          QComboBox* yFormat, QSpinBox* yByte) {
+    words_.xFormat = xFormat;
+    words_.xByte = xByte;
+    words_.yFormat = yFormat;
+    words_.yByte = yByte;
+}
+
 LineWords TGrid3DForm::WordsInFields() const {
     LineWords words;
     words.inlineWord = WordOf(words_.inlineFormat, words_.inlineByte);
@@ -162,12 +178,7 @@ TLineRangeForm::TLineRangeForm(const Captions& captions, const RangeHints& hints
     LastXlineField = Ranges->LastXlineField;
     NthXlineField = Ranges->NthXlineField;
     GetXlineRangeButton = Ranges->GetXlineRangeButton;
-    WordFields fields;
-    fields.inlineFormat = InlineFormatCombo;
-    fields.inlineByte = InlineByteLocField;
-    fields.xlineFormat = XlineFormatCombo;
-    fields.xlineByte = XlineByteLocField;
-    setWordFields(fields);
+    setLineWordFields(InlineFormatCombo, InlineByteLocField, XlineFormatCombo, XlineByteLocField);
 }
 
 TLineRangeGroups::TLineRangeGroups(QWidget* w, const Hints& hints) : QObject(w) {

@@ -58,7 +58,13 @@ protected:
     void BrowseButtonClick();
     void HeadersButtonClick();
 
-    // The fields of the words a window reads (X and Y only where it reads coordinates).
+    // The fields of the words a window reads: X and Y only where it reads coordinates.
+    void setLineWordFields(QComboBox* inlineFormat, QSpinBox* inlineByte, QComboBox* xlineFormat,
+                           QSpinBox* xlineByte);
+    void setCoordinateWordFields(QComboBox* xFormat, QSpinBox* xByte, QComboBox* yFormat,
+                                 QSpinBox* yByte);
+
+private:
     struct WordFields {
         QComboBox* inlineFormat = nullptr;
         QSpinBox* inlineByte = nullptr;
@@ -69,9 +75,6 @@ protected:
         QComboBox* yFormat = nullptr;
         QSpinBox* yByte = nullptr;
     };
-    void setWordFields(const WordFields& fields) { words_ = fields; }
-
-private:
     QWidget* fileRow_;
     WordFields words_;
     QString proposedFor_;  // the file whose words were last proposed

@@ -68,16 +68,7 @@ TSubset3DForm::TSubset3DForm() : TLineRangeForm(Captions(), SubsetHints()) {
     YbyteLocField = BytePositionField(
         this, "YbyteLocField", 237, 77, "Northing byte position in trace headers");
     connect(SetXYradio, &QRadioButton::toggled, this, &TSubset3DForm::updateXYEnabled);
-    WordFields words;
-    words.inlineFormat = InlineFormatCombo;
-    words.inlineByte = InlineByteLocField;
-    words.xlineFormat = XlineFormatCombo;
-    words.xlineByte = XlineByteLocField;
-    words.xFormat = XFormatCombo;
-    words.xByte = XbyteLocField;
-    words.yFormat = YFormatCombo;
-    words.yByte = YbyteLocField;
-    setWordFields(words);
+    setCoordinateWordFields(XFormatCombo, XbyteLocField, YFormatCombo, YbyteLocField);
 
     PolygonEditor = new TPolygonEditor(this, SubsetCaptions());
     DataTable = PolygonEditor->DataTable;

@@ -129,12 +129,8 @@ TWriteNav3DForm::TWriteNav3DForm() : TGrid3DForm(NavCaptions()) {
     words->addWidget(lines);
     words->addWidget(xy);
 
-    WordFields fields;  // X and Y are written here, not read
-    fields.inlineFormat = InlineFormatCombo;
-    fields.inlineByte = InlineByteLocField;
-    fields.xlineFormat = XlineFormatCombo;
-    fields.xlineByte = XlineByteLocField;
-    setWordFields(fields);
+    // X and Y are written here, not read: the geometry of a chosen file leaves them alone.
+    setLineWordFields(InlineFormatCombo, InlineByteLocField, XlineFormatCombo, XlineByteLocField);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fileRow());

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/segy_file.h"
+#include "tools/headers/geometry_candidates.h"
 #include "tools/headers/geometry_grid.h"
 #include "tools/headers/geometry_text.h"
 
@@ -15,18 +16,12 @@ const int kCoordinatePositions[3] = {181, 73, 81};
 
 namespace {
 
-// Line numbers beyond this are taken for something else (a float word read as an integer).
-constexpr double kLargestLineNumber = 1e8;
-// Coordinates beyond this, after the scalar, are not coordinates.
-constexpr double kLargestCoordinate = 1e9;
 constexpr int kBlockTraces = 200;
 // Whole traces are read in large calls where they are this short: from the page cache, copying
 // a few kilobytes costs less than a call for each header. Longer ones are read header by header.
 constexpr int kWholeTraceBytes = 12288;
 constexpr std::size_t kReadBytes = std::size_t(8) << 20;
 
-const HeaderValueFormat kFormats[3] = {HeaderValueFormat::Int32, HeaderValueFormat::IbmFloat,
-                                       HeaderValueFormat::IeeeFloat};
 
 }  // namespace
 
@@ -121,227 +116,6 @@ const char* RoleText(GeometryRole role) {
 }
 
 namespace {
-
-// Whole numbers of a plausible size that are not the same in every trace.
-bool PlausibleLineNumbers(const std::vector<double>& values) {
-    if (values.empty()) return false;
-    bool varies = false;
-    for (double v : values) {
-        if (!std::isfinite(v) || v != std::trunc(v) || std::abs(v) >= kLargestLineNumber)
-            return false;
-        varies = varies || v != values.front();
-    }
-    return varies;
-}
-
-struct Candidate {
-    GeometryWord word;
-    std::vector<double> values;
-    int64_t step = 1;    // of the distinct values
-    int preference = 0;  // place in the list of usual positions; named ones first
-    bool named = false;  // by the textual header
-};
-
-int64_t StepOf(const std::vector<double>& values);
-
-bool NamedAs(const std::vector<TextClaim>& claims, GeometryRole role, int byte) {
-    for (const TextClaim& c : claims)
-        if (c.role == role && c.byteLocation == byte) return true;
-    return false;
-}
-
-// The usual positions of a role and those the text names, each in every format whose values
-// are plausible line numbers.
-std::vector<Candidate> LineCandidates(const HeaderSample& sample, const int* usual, int usualCount,
-                                      GeometryRole role, const std::vector<TextClaim>& claims) {
-    std::vector<int> positions;
-    for (const TextClaim& c : claims)
-        if (c.role == role && c.byteLocation <= 237) positions.push_back(c.byteLocation);
-    positions.insert(positions.end(), usual, usual + usualCount);
-    std::vector<Candidate> candidates;
-    for (std::size_t p = 0; p < positions.size(); ++p) {
-        if (std::find(positions.begin(), positions.begin() + std::ptrdiff_t(p), positions[p]) !=
-            positions.begin() + std::ptrdiff_t(p))
-            continue;
-        for (HeaderValueFormat format : kFormats) {
-            Candidate c;
-            c.word = {positions[p], format};
-            c.values = sample.values(c.word);
-            if (!PlausibleLineNumbers(c.values)) continue;
-            c.step = StepOf(c.values);
-            c.preference = int(p);
-            c.named = NamedAs(claims, role, positions[p]);
-            candidates.push_back(std::move(c));
-        }
-    }
-    return candidates;
-}
-
-// How two words behave together as inline and crossline numbers.
-struct PairShape {
-    bool grid = false;      // several crosslines per inline, crosslines recurring across inlines
-    double coverage = 0;    // positions / (inlines x crosslines) seen
-    bool runs = false;      // one word stays while the other changes (a sorted file)
-    double regularity = 0;  // share of the changes by the usual step, of both words
-};
-
-// A file sorted by `slow` with `fast` running inside each of its lines: `slow` stays from trace
-// to trace more often than not, `fast` changes where `slow` stays, and where `slow` changes,
-// `fast` often starts again (goes back against its own direction). A 2D line's CDP numbers
-// never start again, nor does a trace counter; so this holds for a grid even in a sample
-// whose blocks are too short to show a crossline on two inlines.
-bool SortedGrid(const HeaderSample& sample, const std::vector<double>& slow,
-                const std::vector<double>& fast) {
-    std::size_t steps = 0, slowChanges = 0, staying = 0, fastChanges = 0;
-    double fastDirection = 0;
-    for (int i = 1; i < sample.size(); ++i) {
-        if (!sample.follows(i)) continue;
-        const std::size_t t = std::size_t(i);
-        ++steps;
-        if (slow[t] != slow[t - 1]) {
-            ++slowChanges;
-            continue;
-        }
-        ++staying;
-        if (fast[t] != fast[t - 1]) {
-            ++fastChanges;
-            fastDirection += fast[t] > fast[t - 1] ? 1 : -1;
-        }
-    }
-    if (staying == 0 || 2 * slowChanges > steps || 2 * fastChanges < staying || fastDirection == 0)
-        return false;
-    std::size_t lineChanges = 0, restarts = 0;  // between any two traces read one after another
-    for (std::size_t t = 1; t < slow.size(); ++t) {
-        if (slow[t] == slow[t - 1]) continue;
-        ++lineChanges;
-        restarts += (fast[t] - fast[t - 1]) * fastDirection < 0;
-    }
-    return restarts >= 1 && 4 * restarts >= lineChanges;
-}
-
-PairShape ShapeOf(const HeaderSample& sample, const std::vector<double>& a,
-                  const std::vector<double>& b) {
-    PairShape shape;
-    const std::size_t n = a.size();
-    if (n < 2) return shape;
-    // The share of traces whose `first` value comes with two or more `second` values.
-    const auto shared = [n](const std::vector<double>& first, const std::vector<double>& second,
-                            std::size_t& firstCount, std::size_t& pairs) {
-        std::vector<std::pair<double, double>> keys(n);
-        for (std::size_t t = 0; t < n; ++t) keys[t] = {first[t], second[t]};
-        std::sort(keys.begin(), keys.end());
-        std::size_t sharedTraces = 0;
-        firstCount = pairs = 0;
-        for (std::size_t i = 0; i < n;) {
-            std::size_t j = i, distinct = 0;
-            while (j < n && keys[j].first == keys[i].first) {
-                if (j == i || keys[j].second != keys[j - 1].second) ++distinct;
-                ++j;
-            }
-            ++firstCount;
-            pairs += distinct;
-            if (distinct >= 2) sharedTraces += j - i;
-            i = j;
-        }
-        return double(sharedTraces) / double(n);
-    };
-    std::size_t countA = 0, countB = 0, positions = 0, unused = 0;
-    const double spreadA = shared(a, b, countA, positions);
-    const double spreadB = shared(b, a, countB, unused);
-    shape.grid = std::min(spreadA, spreadB) >= 0.2 || SortedGrid(sample, a, b) ||
-                 SortedGrid(sample, b, a);
-    shape.coverage = double(positions) / (double(countA) * double(countB));
-    std::size_t steps = 0, changesA = 0, changesB = 0;
-    std::map<double, std::size_t> stepsA, stepsB;
-    for (int i = 1; i < int(n); ++i) {
-        if (!sample.follows(i)) continue;
-        ++steps;
-        const double da = a[std::size_t(i)] - a[std::size_t(i) - 1];
-        const double db = b[std::size_t(i)] - b[std::size_t(i) - 1];
-        if (da != 0) {
-            ++changesA;
-            ++stepsA[da];
-        }
-        if (db != 0) {
-            ++changesB;
-            ++stepsB[db];
-        }
-    }
-    // Line numbers step evenly; a word read in the wrong format does not.
-    const auto usual = [](const std::map<double, std::size_t>& counts, std::size_t changes) {
-        std::size_t most = 0;
-        for (const auto& entry : counts) most = std::max(most, entry.second);
-        return changes > 0 ? double(most) / double(changes) : 1.0;
-    };
-    shape.regularity = 0.5 * (usual(stepsA, changesA) + usual(stepsB, changesB));
-    shape.runs = steps > 0 && 2 * std::min(changesA, changesB) <= steps &&
-                 2 * std::max(changesA, changesB) >= steps;
-    return shape;
-}
-
-bool Conventional(int il, int xl) {
-    const std::pair<int, int> pairs[] = {{189, 193}, {197, 201}, {9, 13}, {9, 21}, {17, 21},
-                                         {221, 225}};
-    for (const auto& pair : pairs)
-        if (pair.first == il && pair.second == xl) return true;
-    return false;
-}
-
-struct CoordinateCandidate {
-    GeometryWord x, y;
-    std::vector<double> xs, ys;
-    int preference = 0;
-    bool named = false;
-};
-
-std::vector<CoordinateCandidate> CoordinateCandidates(const HeaderSample& sample,
-                                                      const std::vector<TextClaim>& claims) {
-    std::vector<int> positions;
-    for (const TextClaim& c : claims) {
-        if (c.role == GeometryRole::X && c.byteLocation + 4 <= 237)
-            positions.push_back(c.byteLocation);
-        if (c.role == GeometryRole::Y && c.byteLocation >= 5) positions.push_back(c.byteLocation - 4);
-    }
-    positions.insert(positions.end(), std::begin(kCoordinatePositions), std::end(kCoordinatePositions));
-    std::vector<double> factors(std::size_t(sample.size()));
-    for (int i = 0; i < sample.size(); ++i) factors[std::size_t(i)] = CoordinateFactor(sample.header(i));
-    std::vector<CoordinateCandidate> candidates;
-    for (std::size_t p = 0; p < positions.size(); ++p) {
-        if (std::find(positions.begin(), positions.begin() + std::ptrdiff_t(p), positions[p]) !=
-            positions.begin() + std::ptrdiff_t(p))
-            continue;
-        for (HeaderValueFormat format : kFormats) {
-            CoordinateCandidate c;
-            c.x = {positions[p], format};
-            c.y = {positions[p] + 4, format};
-            c.xs = sample.values(c.x);
-            c.ys = sample.values(c.y);
-            bool plausible = true, varies = false;
-            for (std::size_t i = 0; i < c.xs.size() && plausible; ++i) {
-                c.xs[i] *= factors[i];
-                c.ys[i] *= factors[i];
-                plausible = std::isfinite(c.xs[i]) && std::isfinite(c.ys[i]) &&
-                            std::abs(c.xs[i]) < kLargestCoordinate &&
-                            std::abs(c.ys[i]) < kLargestCoordinate;
-                varies = varies || c.xs[i] != c.xs[0] || c.ys[i] != c.ys[0];
-            }
-            if (!plausible || !varies) continue;
-            c.preference = int(p);
-            c.named = NamedAs(claims, GeometryRole::X, c.x.byteLocation) ||
-                      NamedAs(claims, GeometryRole::Y, c.y.byteLocation);
-            candidates.push_back(std::move(c));
-        }
-    }
-    return candidates;
-}
-
-int64_t StepOf(const std::vector<double>& values) {
-    std::vector<int64_t> distinct;
-    for (double v : values) distinct.push_back(int64_t(v));
-    std::sort(distinct.begin(), distinct.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    return MeasureNumbers(distinct).step;
-}
 
 struct PairChoice {
     const Candidate* inlineWord = nullptr;
