@@ -2,7 +2,8 @@
 # Fuzzes one target with libFuzzer for a while:
 #
 #   bash fuzz/run.sh TARGET [SECONDS]     TARGET: segy_file polygon_file trace_ranges
-#                                                 header_tools repairs
+#                                                 header_tools repairs navigation_file
+#                                                 geometry
 #
 # Builds the target with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-fuzz/ (or $TREVMAR_FUZZ_BUILD_DIR), starts from the saved inputs in fuzz/corpus/TARGET

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 #include "core/segy_file.h"
@@ -137,8 +138,10 @@ GridStats MeasurePositions(std::vector<uint64_t> positions) {
     xlines.erase(std::unique(xlines.begin(), xlines.end()), xlines.end());
     grid.inlines = MeasureNumbers(inlines);
     grid.xlines = MeasureNumbers(xlines);
-    grid.rectangle = (grid.inlines.missing + grid.inlines.count) *
-                     (grid.xlines.missing + grid.xlines.count);
+    // Numbers far apart (a stray trace) make a rectangle beyond counting: it saturates.
+    const int64_t rows = grid.inlines.missing + grid.inlines.count;
+    const int64_t columns = grid.xlines.missing + grid.xlines.count;
+    grid.rectangle = columns > 0 && rows > INT64_MAX / columns ? INT64_MAX : rows * columns;
     const int64_t xstep = grid.xlines.step;
     for (std::size_t i = 0; i < positions.size();) {
         // One inline: its distinct crosslines, their span, and traces sharing a position.
