@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "core/interaction.h"
@@ -74,6 +75,20 @@ std::string TooManyTracesText(const std::string& path, int64_t traces) {
     return path + "\nThe file holds " + std::to_string(traces) +
            " traces, more traces than this program can address (" + std::to_string(kMaxTraceCount) +
            ").";
+}
+
+std::optional<int64_t> RoomForFile(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : path.substr(0, slash);
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) != 0) return std::nullopt;
+    const long double free = (long double)disk.f_bavail * (long double)disk.f_frsize;
+    int64_t room = free >= (long double)INT64_MAX ? INT64_MAX : int64_t(free);
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        room = existing.st_size > INT64_MAX - room ? INT64_MAX : room + existing.st_size;
+    return room;
 }
 
 bool CheckHasSamples(const SegyFile& file, Interaction& ui) {

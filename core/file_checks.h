@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class Interaction;
@@ -27,6 +28,11 @@ bool CheckSamplesCanBeRewritten(const SegyFile& file, Interaction& ui);
 constexpr int64_t kMaxTraceCount = 2147483647;
 // "p\nThe file holds N traces, more traces than this program can address (2147483647)."
 std::string TooManyTracesText(const std::string& path, int64_t traces);
+
+// The bytes a new file at `path` could take: the space free to this process on the disk of the
+// path's folder, plus what a regular file already at the path holds (it would be replaced).
+// Nothing when the folder cannot be asked.
+std::optional<int64_t> RoomForFile(const std::string& path);
 
 // Whether the program may change the file in place or replace it: it has a write permission bit
 // (a file marked read-only stays so, even for root) and this process may write it.

@@ -3,6 +3,8 @@
 #
 #   bash fuzz/run.sh TARGET [SECONDS]     TARGET: segy_file polygon_file trace_ranges
 #                                                 header_tools repairs navigation_file
+#                                                 expression datum_list xy_formats
+#                                                 signal_tools grid3d nav_writers cli_options
 #                                                 geometry
 #
 # Builds the target with clang, AddressSanitizer and UndefinedBehaviorSanitizer into

@@ -171,55 +171,11 @@ bool ConfirmLineWords(const std::string& path, const HeaderWord& inlineWord,
     return !file || ConfirmLineWords(*file, inlineWord, xlineWord, ui);
 }
 
-std::optional<int64_t> PaddedTraceCount(SegyFile& input, const Grid3D& grid, PadAction action,
-                                        Interaction& ui) {
-    const int64_t inlineStep = std::max<int32_t>(grid.inlines.nth, 1);
-    const int64_t xlineStep = std::max<int32_t>(grid.xlines.nth, 1);
-    const auto steps = [](int64_t first, int64_t last, int64_t step) -> int64_t {
-        return last < first ? 0 : (last - first) / step + 1;
-    };
-    if (action == PadAction::Rectangle)
-        return steps(grid.inlines.first, grid.inlines.last, inlineStep) *
-               steps(grid.xlines.first, grid.xlines.last, xlineStep);
-    // Pad missing xlines: within each inline of the file, the positions from its first to its
-    // last xline (inside a set xline range) that the increment keeps.
-    const int count = input.traceCount;
-    int64_t first = grid.inlines.first, last = grid.inlines.last;
-    if (!grid.inlines.set) {
-        const int64_t a = InlineOf(input, 1, grid), b = InlineOf(input, count, grid);
-        first = std::min(a, b);
-        last = std::max(a, b);
-    }
-    const auto onStep = [&](int64_t xl) {  // the first xline at or above xl the increment keeps
-        const int64_t offset = ((xl - grid.xlines.first) % xlineStep + xlineStep) % xlineStep;
-        return offset == 0 ? xl : xl + xlineStep - offset;
-    };
-    int64_t total = 0;
-    for (int64_t il = first; il <= last; il += inlineStep) {
-        const TraceSpan3D span = FindInline(input, grid, 1, count, il);
-        if (!span.empty()) {
-            const int64_t a = XlineOf(input, span.first, grid), b = XlineOf(input, span.last, grid);
-            int64_t from = std::min(a, b), to = std::max(a, b);
-            if (grid.xlines.set) {
-                from = std::max<int64_t>(from, grid.xlines.first);
-                to = std::min<int64_t>(to, grid.xlines.last);
-            }
-            from = onStep(from);
-            if (to >= from) total += (to - from) / xlineStep + 1;
-        }
-        ui.pump();
-        if (ui.stopRequested()) return std::nullopt;
-    }
-    return total;
-}
-
-bool ConfirmPaddedTraceCount(SegyFile& input, const Grid3D& grid, PadAction action,
-                             Interaction& ui) {
-    const std::optional<int64_t> written = PaddedTraceCount(input, grid, action, ui);
-    if (!written) return false;
-    if (*written >= input.traceCount) return true;
+bool ConfirmPaddedTraceCount(const SegyFile& input, const Grid3D& grid, PadAction action,
+                             int64_t written, Interaction& ui) {
+    if (written >= input.traceCount) return true;
     const char* name = action == PadAction::Rectangle ? "Pad to rectangle" : "Pad missing xlines";
-    std::string text = std::string(name) + " would write " + Count(*written, "trace", "traces") +
+    std::string text = std::string(name) + " would write " + Count(written, "trace", "traces") +
                        ", fewer than the " + Count(input.traceCount, "trace", "traces") + " of " +
                        input.fileName + ": ";
     if (action == PadAction::Rectangle)

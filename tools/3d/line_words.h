@@ -45,11 +45,7 @@ bool ConfirmLineWords(SegyFile& file, const HeaderWord& inlineWord, const Header
 bool ConfirmLineWords(const std::string& path, const HeaderWord& inlineWord,
                       const HeaderWord* xlineWord, Interaction& ui);
 
-// The traces padding would write (ranges as the run takes them: "Pad to rectangle" after the
-// file's own ranges have been filled in). Empty when a closed window stopped the count.
-std::optional<int64_t> PaddedTraceCount(SegyFile& input, const Grid3D& grid, PadAction action,
-                                        Interaction& ui);
-// Asks before padding that would write fewer traces than the input holds. False when the user
-// says no (or closed the window while the traces were counted).
-bool ConfirmPaddedTraceCount(SegyFile& input, const Grid3D& grid, PadAction action,
-                             Interaction& ui);
+// Asks before padding that writes `written` traces, fewer than the input holds. False when the
+// user says no.
+bool ConfirmPaddedTraceCount(const SegyFile& input, const Grid3D& grid, PadAction action,
+                             int64_t written, Interaction& ui);

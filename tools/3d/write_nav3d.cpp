@@ -1,6 +1,7 @@
 #include "tools/3d/write_nav3d.h"
 
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "core/file_checks.h"
@@ -129,11 +130,13 @@ std::optional<Position> GridPosition(const NavGrid& grid, int64_t inlineNumber,
 
 WriteNav3DResult WriteNavigation3D(const WriteNav3DSettings& settings, Interaction& ui) {
     WriteNav3DResult result;
-    for (const auto& [word, what] : {std::pair{settings.inlineWord, "Inline number"},
-                                     std::pair{settings.xlineWord, "Xline number"},
-                                     std::pair{settings.xWord, "X coordinate"},
-                                     std::pair{settings.yWord, "Y coordinate"}}) {
-        const std::string problem = CheckHeaderWord(word, what);
+    for (const auto& [word, what, lineNumber] :
+         {std::tuple{settings.inlineWord, "Inline number", true},
+          std::tuple{settings.xlineWord, "Xline number", true},
+          std::tuple{settings.xWord, "X coordinate", false},
+          std::tuple{settings.yWord, "Y coordinate", false}}) {
+        const std::string problem =
+            lineNumber ? CheckLineNumberWord(word, what) : CheckHeaderWord(word, what);
         if (problem.empty()) continue;
         ui.error(problem);
         return result;

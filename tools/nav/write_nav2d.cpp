@@ -151,8 +151,6 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
         return result;
     }
     std::vector<uint8_t> record;
-    const std::size_t xOffset = std::size_t(settings.xByteLoc - 1);
-    const std::size_t yOffset = std::size_t(settings.yByteLoc - 1);
     for (const NavWriteJob& job : jobs) {
         if (!FileExists(job.path) || !CheckSegyFile(job.path, ui)) continue;
         std::unique_ptr<SegyFile> file = SegyFile::Open(job.path, ui);
@@ -162,6 +160,10 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
             ui.error(problem);
             continue;
         }
+        // Only once the words are known to lie in the trace: a position of the smallest int
+        // would overflow before.
+        const std::size_t xOffset = std::size_t(settings.xByteLoc - 1);
+        const std::size_t yOffset = std::size_t(settings.yByteLoc - 1);
         if (!file->IsWritable()) {
             ui.error(ReadOnlyWriteText(job.path));
             continue;

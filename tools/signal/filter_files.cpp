@@ -67,8 +67,10 @@ TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameter
                                int64_t last, int sampleFirst, int sampleLast, Interaction& ui,
                                const std::function<bool()>& stop) {
     TraceFilterResult result;
-    // The design depends only on the sample interval, the same for every trace of the file.
-    const BandPassDesign design = DesignBandPass(float(file.sampleInterval), parameters);
+    // The design depends only on the sample interval and the trace length, the same for every
+    // trace of the file.
+    const int n = file.samplesPerTrace;
+    const BandPassDesign design = DesignBandPass(float(file.sampleInterval), parameters, n);
     if (!design.error.empty()) {
         ShowFilterParameterError(design.error, ui);
         result.parameterError = true;
@@ -78,24 +80,37 @@ TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameter
     last = std::min<int64_t>(last, file.traceCount);
     sampleFirst = std::max(sampleFirst, 1);
     sampleLast = std::min(sampleLast, int(file.samplesPerTrace));
-    const int n = file.samplesPerTrace;
     constexpr int L = kBandPassLanes;
     // Up to L traces are filtered side by side; each is read, then written, whole and in order.
     std::vector<uint8_t> traces(std::size_t(file.traceSize) * L);
-    std::vector<float> values(std::size_t(n) * L, 0.0f);
+    std::vector<float> inputs(std::size_t(n) * L, 0.0f), values(inputs.size());
     for (int64_t blockFirst = first; blockFirst <= last; blockFirst += L) {
         const int count = int(std::min<int64_t>(L, last - blockFirst + 1));
-        if (count < L) std::fill(values.begin(), values.end(), 0.0f);
+        if (count < L) std::fill(inputs.begin(), inputs.end(), 0.0f);
         for (int l = 0; l < count; ++l) {
             uint8_t* trace = traces.data() + std::size_t(l) * std::size_t(file.traceSize);
             file.ReadTrace(int(blockFirst + l), trace);
             for (int k = 1; k <= n; ++k)
-                values[std::size_t(k - 1) * L + std::size_t(l)] = DecodeSample(file, trace, k);
+                inputs[std::size_t(k - 1) * L + std::size_t(l)] = DecodeSample(file, trace, k);
         }
+        values = inputs;
         ApplyBandPassInterleaved(design, n, values.data());
         for (int l = 0; l < count; ++l) {
             const int64_t t = blockFirst + l;
             ui.setProgress(int(t));
+            // A trace that came out blown up or not finite is not written, nor any after it.
+            const std::string problem =
+                CheckFilteredTrace(design, n, inputs.data() + l, values.data() + l, L);
+            if (!problem.empty()) {
+                ui.error("Filtering stopped in " + file.fileName + ": trace " +
+                         std::to_string(t) + " " + problem + ". " +
+                         (t > first ? "Traces " + std::to_string(first) + " to " +
+                                          std::to_string(t - 1) + " are filtered; trace "
+                                    : std::string("Trace ")) +
+                         std::to_string(t) + " and the traces after it are as they were.");
+                result.badTrace = t;
+                return result;
+            }
             uint8_t* trace = traces.data() + std::size_t(l) * std::size_t(file.traceSize);
             for (int k = sampleFirst; k <= sampleLast; ++k)
                 EncodeSample(file, trace, k, values[std::size_t(k - 1) * L + std::size_t(l)]);

@@ -46,13 +46,12 @@ void ResampleTrace(const float* input, float* output, int nNew, int nOld, float 
         return;
     }
     const float tfsOldSeconds = float(double(tfsOld) * 0.001);
-    const float step = float(double(dtNew) * 1e-6);
+    // Each time from its index, in double: summed step by step in single precision the times
+    // drifted, by 24 samples at the 65534th.
+    const double start = setTfs ? tfsNew : tfsOldSeconds;
+    const double step = double(dtNew) * 1e-6;
     std::vector<float> times(std::size_t(std::max(nNew, 0)));
-    float x = setTfs ? tfsNew : tfsOldSeconds;
-    for (int i = 0; i < nNew; ++i) {
-        times[std::size_t(i)] = x;
-        x = x + step;
-    }
+    for (int i = 0; i < nNew; ++i) times[std::size_t(i)] = float(start + double(i) * step);
     SincInterpolate(nOld,
                     float(double(dtOld) * 1e-6),
                     tfsOldSeconds,

@@ -124,6 +124,40 @@ TEST(ResampleTrace, ALaterTfsShiftsTheDataEarlierAndTimesBeyondTheInputGiveZero)
     EXPECT_NEAR(out[49], 0, 1e-3);  // 48 samples past the input's last
 }
 
+// Output times summed step by step in single precision once drifted from their samples: 0.4
+// samples at the 10 000th, 24 at the 65 534th. Each comes from its index now, after a new
+// interval, a new time of first sample or both.
+TEST(ResampleTrace, OutputTimesOfLongTracesStayOnTheirSamples) {
+    const auto wave = [](double seconds) { return 100 * std::sin(2 * M_PI * 5 * seconds); };
+    struct Case {
+        int nOld, nNew;
+        float dtOld, dtNew;  // microseconds
+        bool setTfs;
+        float tfsOld, tfsNew;  // ms, seconds
+    } cases[] = {
+        {32767, 65534, 2000, 1000, false, 0, 0},
+        {65534, 65534, 1000, 1000, true, 0, 0.25f},
+        {32767, 65000, 2000, 1000, true, 100, 0.2f},
+    };
+    for (const Case& c : cases) {
+        const double tfsOld = double(c.tfsOld) * 0.001;
+        std::vector<float> in(std::size_t(c.nOld)), out(std::size_t(c.nNew));
+        for (int j = 0; j < c.nOld; ++j)
+            in[std::size_t(j)] = float(wave(tfsOld + j * double(c.dtOld) * 1e-6));
+        ResampleTrace(in.data(), out.data(), c.nNew, c.nOld, c.dtNew, c.dtOld, c.setTfs,
+                      c.tfsOld, c.tfsNew);
+        const double start = c.setTfs ? double(c.tfsNew) : tfsOld;
+        const double inputEnd = tfsOld + (c.nOld - 5) * double(c.dtOld) * 1e-6;
+        double worst = 0;
+        for (int i = 0; i < c.nNew; ++i) {
+            const double t = start + i * double(c.dtNew) * 1e-6;
+            if (t < tfsOld + 0.02 || t > inputEnd) continue;
+            worst = std::max(worst, std::fabs(out[std::size_t(i)] - wave(t)));
+        }
+        EXPECT_LT(worst, 0.2) << c.nOld << " " << c.dtNew << " " << c.tfsNew;
+    }
+}
+
 TEST(ResampledSampleCount, TheRule) {
     struct Case {
         bool setLength;
