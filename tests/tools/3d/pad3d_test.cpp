@@ -169,9 +169,14 @@ TEST_F(PadTest, XlinesOutOfOrderWithinAnInlineAreRefused) {
     for (PadAction action : {PadAction::Rectangle, PadAction::MissingXlines}) {
         ScriptedInteraction refused;
         refused.answerPath(output);
+        // The first and last trace of each inline make the count look small: padding asks
+        // first, and the walk then finds the order.
+        refused.answer(Answer::Yes);
         EXPECT_FALSE(Pad3D(settings, action, refused).finished);
-        ASSERT_EQ(refused.messages.size(), 1u);
-        EXPECT_EQ(refused.messages[0].text, RotatedXlinesRefusal(settings.grid.path, output));
+        ASSERT_EQ(refused.messages.size(), 2u);
+        EXPECT_NE(refused.messages[0].text.find("fewer than the 300 traces"), std::string::npos)
+            << refused.messages[0].text;
+        EXPECT_EQ(refused.messages[1].text, RotatedXlinesRefusal(settings.grid.path, output));
         EXPECT_TRUE(PositionsOf(output).empty());
     }
 }
