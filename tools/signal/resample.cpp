@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include "core/file_checks.h"
 #include "core/file_list.h"
@@ -93,6 +94,19 @@ constexpr int kMaxSamples = 65535;  // the binary header word holds no more
 
 enum class FileOutcome { Done, Skipped, Stopped };
 
+// A trace whose input samples are all finite but whose resampled samples are not: the
+// interpolation overshot the range of single precision (samples near 3.4e38). The file is left
+// as it was rather than given infinite samples.
+struct UnsoundTrace : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+bool AllFinite(const float* values, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) return false;
+    return true;
+}
+
 class FileResampling {
 public:
     FileResampling(const ResampleSettings& settings, Interaction& ui, SegyFile& input)
@@ -147,6 +161,10 @@ public:
             replacement.discard();
             ui_.error(std::string(error.what()) + "\nThe file " + path + " was not changed.");
             return FileOutcome::Skipped;
+        } catch (const UnsoundTrace& error) {
+            replacement.discard();
+            ui_.error("Resampling " + path + ": " + error.what() + " The file was not changed.");
+            return FileOutcome::Skipped;
         }
         const std::string failure = replacement.commit();
         if (!failure.empty()) {
@@ -196,6 +214,10 @@ private:
                           s_.setTfs,
                           tfsOld,
                           tfsNew);
+            if (!AllFinite(resampled.data(), nNew) && AllFinite(samples.data(), nOld))
+                throw UnsoundTrace("trace " + std::to_string(t) +
+                                   " came out with samples beyond the range of single-precision "
+                                   "numbers (its samples come near it).");
             if (s_.setTfs) WriteInt16BE(s_.newTfs, 108, outTrace.data());
             for (int k = 1; k <= nNew; ++k)
                 EncodeSample(*out, outTrace.data(), k, resampled[std::size_t(k - 1)]);

@@ -329,6 +329,29 @@ TEST(ResampleFiles, RefusalsLeaveFilesAsTheyWere) {
     }
 }
 
+// Samples near the largest single-precision number: a step from -3.3e38 to 3.3e38 overshoots
+// it when interpolated. The file keeps its samples instead of receiving infinite ones.
+TEST(ResampleFiles, ATraceThatWouldComeOutInfiniteLeavesTheFileAsItWas) {
+    TempDir dir;
+    const std::string path = dir.file("a.sgy");
+    WriteSignalFile(path, 5, 4000, 3, 60);
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    for (int k = 0; k < 60; ++k)
+        WriteIeeeBE(k < 30 ? -3.3e38f : 3.3e38f, 3600 + (240 + 240) + 240 + 4 * k, bytes.data());
+    WriteBytes(path, bytes);
+    ScriptedInteraction ui;
+    ResampleSettings s;
+    s.setSampleInterval = true;
+    s.newSampleInterval = 1000;
+    EXPECT_EQ(ResampleFiles({path}, s, ui).filesResampled, 0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "Resampling " + path +
+                  ": trace 2 came out with samples beyond the range of single-precision numbers "
+                  "(its samples come near it). The file was not changed.");
+    EXPECT_EQ(ReadBytes(path), bytes);
+}
+
 TEST(ResampleFiles, AFolderWithoutRoomForATemporaryFileSkipsOnlyThatFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     TempDir dir;
