@@ -217,8 +217,9 @@ TEST_F(CliTest, OutputsAreTheAlgorithmsOwnByteForByte) {
                            Interaction& ui)>
             direct;
         bool inPlace;  // compare the input itself, changed in place
-        // The input's layout: the patterned bytes as IBM floats by default; the filter takes
-        // 16-bit samples, since patterned IBM words reach past the largest float.
+        // The input's layout: the patterned bytes as IBM floats by default; the filter and the
+        // resampling take 16-bit samples, since patterned IBM words reach past the largest float
+        // and the two refuse traces that come out beyond it.
         SegyLayout layout = {20, 1, 2000, 12};
     };
     const Case cases[] = {
@@ -367,7 +368,8 @@ TEST_F(CliTest, OutputsAreTheAlgorithmsOwnByteForByte) {
              s.newSampleInterval = 1000;
              ResampleFiles({in}, s, ui);
          },
-         true},
+         true,
+         {20, 3, 2000, 12}},
         {"recalculate",
          {"recalculate",
           "--expression",
