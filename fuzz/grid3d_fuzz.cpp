@@ -40,7 +40,13 @@ public:
     Answer message(MessageKind kind, const std::string& text, const std::string& title,
                    MessageButtons buttons) override {
         if (kind == MessageKind::Error) errors.push_back(text);
-        if (buttons == MessageButtons::YesNo) ++questions;
+        // The question before an output of 100 times the input is answered No and counted;
+        // the others (a line word of one number, padding into fewer traces) are answered Yes,
+        // so that the run goes on to what the model checks.
+        if (buttons == MessageButtons::YesNo) {
+            if (text.find("more than 100 times") == std::string::npos) return Answer::Yes;
+            ++questions;
+        }
         return SilentInteraction::message(kind, text, title, buttons);
     }
     std::vector<std::string> errors;

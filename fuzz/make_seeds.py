@@ -121,6 +121,28 @@ def main():
           header_prefix(189, 2, 1, 0, -3.4e38, 3.4e38, 1, 2) + small)
     write("header_tools", "outside", header_prefix(238, 1, -5, 65535, 0.0, 0.0, 0, 0) + small)
 
+    # The geometry scan: two words to judge, then a file. A grid of 3 inlines by 4 crosslines at
+    # 189 and 193 with X and Y at 181 and 185, a textual header naming them; the same without
+    # its words; and a grid whose inline numbers are IEEE floats, with a duplicate.
+    def grid(float_inlines=False, words=True, duplicate=False):
+        data = bytearray(segy(traces=13 if duplicate else 12))
+        text = "INLINE BYTE 189 XLINE 193-196 CDP X 181 CDP Y 185".ljust(80)
+        data[0:80] = text.encode("cp500")
+        for t in range(len(data[3600:]) // 256):
+            at = 3600 + t * 256
+            il, xl = 100 + min(t, 11) // 4, 10 + min(t, 11) % 4
+            if not words:
+                il = xl = 0
+            struct.pack_into(">f" if float_inlines else ">i", data, at + 188, il)
+            struct.pack_into(">i", data, at + 192, xl)
+            struct.pack_into(">ii", data, at + 180, 500000 + 25 * xl, 6000000 + 25 * il)
+        return bytes(data)
+    write("geometry", "grid", struct.pack("<BBBB", 189, 0, 193, 0) + grid())
+    write("geometry", "no-words", struct.pack("<BBBB", 197, 0, 201, 3) + grid(words=False))
+    write("geometry", "float-inlines",
+          struct.pack("<BBBB", 238, 2, 239, 1) + grid(float_inlines=True, duplicate=True))
+    write("geometry", "headers-only", struct.pack("<BBBB", 1, 1, 1, 1) + segy(traces=0))
+
     write("repairs", "variable", b"\x01" + segy(samples=4, traces=3, counts=[4, 6, 2]))
     write("repairs", "revision0-junk-count",
           b"\x05" + segy(traces=3, counts=[4, 5, 4], extended=0x0100))

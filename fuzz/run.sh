@@ -5,6 +5,7 @@
 #                                                 header_tools repairs navigation_file
 #                                                 expression datum_list xy_formats
 #                                                 signal_tools grid3d nav_writers cli_options
+#                                                 geometry
 #
 # Builds the target with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-fuzz/ (or $TREVMAR_FUZZ_BUILD_DIR), starts from the saved inputs in fuzz/corpus/TARGET

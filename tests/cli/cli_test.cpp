@@ -31,6 +31,8 @@
 #include "tools/edit/header_reports.h"
 #include "tools/edit/null_traces.h"
 #include "tools/expr/header_recalc.h"
+#include "tools/headers/geometry_report.h"
+#include "tools/headers/geometry_scan.h"
 #include "tools/headers/header_edit.h"
 #include "tools/headers/header_interpolation.h"
 #include "tools/headers/validation.h"
@@ -120,6 +122,7 @@ const char* const kSubcommands[] = {"validate",
                                     "headers",
                                     "graph",
                                     "interpolate",
+                                    "geometry",
                                     "cut",
                                     "cut-batch",
                                     "concat",
@@ -214,8 +217,9 @@ TEST_F(CliTest, OutputsAreTheAlgorithmsOwnByteForByte) {
                            Interaction& ui)>
             direct;
         bool inPlace;  // compare the input itself, changed in place
-        // The input's layout: the patterned bytes as IBM floats by default; the filter takes
-        // 16-bit samples, since patterned IBM words reach past the largest float.
+        // The input's layout: the patterned bytes as IBM floats by default; the filter and the
+        // resampling take 16-bit samples, since patterned IBM words reach past the largest float
+        // and the two refuse traces that come out beyond it.
         SegyLayout layout = {20, 1, 2000, 12};
     };
     const Case cases[] = {
@@ -364,7 +368,8 @@ TEST_F(CliTest, OutputsAreTheAlgorithmsOwnByteForByte) {
              s.newSampleInterval = 1000;
              ResampleFiles({in}, s, ui);
          },
-         true},
+         true,
+         {20, 3, 2000, 12}},
         {"recalculate",
          {"recalculate",
           "--expression",
@@ -663,6 +668,49 @@ TEST_F(CliTest, PrintedHeadersGraphAndReport) {
     EXPECT_EQ(headers.status, 0);
     EXPECT_NE(headers.out.find("17\t[17-18] Sample interval\t2000\n"), std::string::npos)
         << headers.out.substr(0, 300);
+}
+
+TEST_F(CliTest, GeometryReportOfEachFileInTextAndJson) {
+    const std::string grid = Grid3DFile(dir.file("g.sgy"));
+    {
+        // X and Y on a grid, with coordinate scalar 1 instead of the fixture's pattern.
+        auto file = SegyFile::Open(grid, ui);
+        uint8_t header[240];
+        for (int t = 1; t <= file->traceCount; ++t) {
+            file->ReadTraceHeader(t, header);
+            WriteInt16BE(1, 70, header);
+            WriteInt32BE(500000 + 25 * ReadInt32BE(header, 200), 72, header);
+            WriteInt32BE(6100000 + 25 * ReadInt32BE(header, 196), 76, header);
+            file->WriteTraceHeader(t, header);
+        }
+    }
+    const std::string plain = segy("plain.sgy");
+    const auto before = ReadBytes(grid);
+    const CliRun text = cli({"geometry", grid, dir.file("gone.sgy"), plain});
+    EXPECT_EQ(text.status, 1) << "a file that cannot be read fails the run";
+    EXPECT_NE(text.err.find("gone.sgy"), std::string::npos) << text.err;
+    std::string expected;
+    for (const std::string& path : {grid, plain}) {
+        auto file = SegyFile::Open(path, ui);
+        if (!expected.empty()) expected += "\n";
+        for (const std::string& line : GeometryReportLines(QuickGeometry(*file)))
+            expected += line + "\n";
+    }
+    EXPECT_EQ(text.out, expected);
+    EXPECT_NE(text.out.find("Inline:      bytes 197-200, 32 bit ibm int (sure"), std::string::npos)
+        << text.out;
+    EXPECT_EQ(ReadBytes(grid), before) << "geometry only reads";
+
+    const CliRun json = cli({"geometry", "--json", grid, plain});
+    EXPECT_EQ(json.status, 0) << json.err;
+    WriteBytes(dir.file("g.json"), std::vector<uint8_t>(json.out.begin(), json.out.end()));
+    const std::string check =
+        "/usr/bin/python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
+        "assert [f['geometry'] for f in d] == ['3d', 'none'], d; "
+        "assert d[0]['inline_word'] == {'byte': 197, 'format': '32 bit ibm int'}; "
+        "assert d[0]['grid']['positions'] == 12\" " +
+        dir.file("g.json");
+    EXPECT_EQ(std::system(check.c_str()), 0) << json.out;
 }
 
 TEST_F(CliTest, OutputsThatWouldReplaceAnInputAreRefused) {

@@ -14,6 +14,7 @@
 #include "core/segy_file.h"
 #include "core/tool_runs.h"
 #include "core/trace_runs.h"
+#include "tools/3d/line_words.h"
 
 const char* const kSettingUpInlineRange = "Setting up inline range ";
 const char* const kSettingUpXlineRange = "Setting up xline range ";
@@ -146,6 +147,7 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
     if (!CheckLineRanges(grid, ui)) return result;
     if (!CheckPadWords(settings, ui)) return result;
     if (action == PadAction::Rectangle && !CheckSegyFile(grid.path, ui)) return result;
+    if (!ConfirmLineWords(grid.path, grid.inlineWord, &grid.xlineWord, ui)) return result;
 
     const std::optional<std::string> chosen = ui.saveFile(Save3DOptions("Save padded 3D file"));
     if (!chosen) {
@@ -222,6 +224,7 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
         }
     }
     if (!CheckPaddedSize(outputTraces, *input, outputPath, ui)) return result;
+    if (!ConfirmPaddedTraceCount(*input, grid, action, int64_t(outputTraces), ui)) return result;
 
     // One box for a failed creation: the tool's own text, then the reason.
     auto output = CreateOutputFile(outputPath, input->samplesPerTrace, input->formatCode,

@@ -12,6 +12,7 @@
 #include "core/segy_file.h"
 #include "core/tool_runs.h"
 #include "core/trace_runs.h"
+#include "tools/3d/line_words.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
         ui.error(problem);
         return result;
     }
+    if (!ConfirmLineWords(*input, grid.inlineWord, &grid.xlineWord, ui)) return result;
     const Box box = polygon.size() >= 3 ? BoundingBox(polygon) : Box{};
     const int count = input->traceCount;
     const int64_t firstFileInline = InlineOf(*input, 1, grid);

@@ -9,6 +9,7 @@
 #include "core/number_formats.h"
 #include "core/segy_file.h"
 #include "tools/3d/grid3d.h"
+#include "tools/3d/line_words.h"
 
 const char* const kAllOnOneLine = "All 3 points can not lie on the same line";
 const char* const kTwoOnOneLine = "2 points must lie on the same inline or xline";
@@ -153,6 +154,7 @@ WriteNav3DResult WriteNavigation3D(const WriteNav3DSettings& settings, Interacti
         ui.error(ReadOnlyWriteText(settings.path));
         return result;
     }
+    if (!ConfirmLineWords(*file, settings.inlineWord, &settings.xlineWord, ui)) return result;
     const int count = file->traceCount;
     ui.setProgressRange(1, count);
     uint8_t header[kTraceHeaderBytes];

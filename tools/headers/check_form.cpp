@@ -15,6 +15,7 @@
 
 #include "core/file_checks.h"
 #include "core/interaction.h"
+#include "tools/headers/geometry_panel.h"
 #include "widgets/file_list_view.h"
 #include "widgets/status_progress.h"
 
@@ -92,6 +93,12 @@ TCheckForm::TCheckForm() {
     FixVariableTraceLengthItem->setObjectName("FixVariableTraceLengthItem");
     SetFormatCodeItem = RepairMenu->addAction("Set format code");
     SetFormatCodeItem->setObjectName("SetFormatCodeItem");
+    RepairMenu->addSeparator();
+    GeometryItem = RepairMenu->addAction("Geometry");
+    GeometryItem->setObjectName("GeometryItem");
+    GeometryItem->setStatusTip("Where the chosen file keeps its inline, crossline and coordinate "
+                               "words, and its grid");
+    GeometryScanner = new TGeometryScanner(CheckMemo);
     SegyCheckListBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(SegyCheckListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         RepairMenu->exec(SegyCheckListBox->viewport()->mapToGlobal(at));
@@ -102,6 +109,7 @@ TCheckForm::TCheckForm() {
             this,
             &TCheckForm::FixVariableTraceLengthClick);
     connect(SetFormatCodeItem, &QAction::triggered, this, &TCheckForm::SetFormatCodeClick);
+    connect(GeometryItem, &QAction::triggered, this, &TCheckForm::GeometryClick);
     connect(
         FileList, &TSegyFileListView::currentFileChanged, this, &TCheckForm::SegyCheckListBoxClick);
     connect(SegyCheckListBox, &QListWidget::itemClicked, this, &TCheckForm::SegyCheckListBoxClick);
@@ -271,6 +279,21 @@ void TCheckForm::CopyFilesButtonClick() {
         for (const std::string& line : notCopied) text += "\n" + line;
         ui().message(MessageKind::Warning, text);
     }
+}
+
+void TCheckForm::GeometryClick() {
+    const std::string path = FileList->currentPath();
+    if (path.empty()) {
+        showReport({"No file selected"});
+        return;
+    }
+    showParameters({});
+    GeometryScanner->Scan(path);
+}
+
+void TCheckForm::done(int result) {
+    GeometryScanner->Cancel();  // a pass over a large file's headers ends with the window
+    TToolDialog::done(result);
 }
 
 void TCheckForm::ReverseChecksButtonClick() {

@@ -74,6 +74,7 @@ TEST_F(PadTest, CopiedTracesAreUnchangedAndPaddedHeadersExact) {
     settings.grid.xlines = {true, 1, 3, 1};
     settings.grid.inlines = {true, 7, 7, 1};
     settings.flagValue = -3;
+    ui.answer(Answer::Yes);  // a file of one inline: asked, and told to go on
     Run(PadAction::Rectangle);
     const auto out = ReadBytes(output);
     ASSERT_EQ(out.size(), 3600u + 3 * kCubeTraceSize);
@@ -112,7 +113,12 @@ TEST_F(PadTest, DuplicatePositionsGiveTheirFirstTrace) {
     UseCube(cube);
     settings.grid.inlines = {true, 1, 1, 1};
     settings.grid.xlines = {true, 1, 3, 1};
-    Run(PadAction::Rectangle);
+    // One inline, and three traces written of four: both asked, both answered "go on".
+    ui.answer(Answer::Yes);
+    ui.answerPath(output);
+    ui.answer(Answer::Yes);
+    Pad3D(settings, PadAction::Rectangle, ui);
+    EXPECT_TRUE(ui.allRepliesUsed());
     const auto out = ReadBytes(output);
     ASSERT_EQ(out.size(), 3600u + 3 * kCubeTraceSize);
     EXPECT_EQ(ReadInt32BE(out.data() + 3600 + kCubeTraceSize, 0), 2) << "trace 2, not trace 3";
@@ -163,9 +169,14 @@ TEST_F(PadTest, XlinesOutOfOrderWithinAnInlineAreRefused) {
     for (PadAction action : {PadAction::Rectangle, PadAction::MissingXlines}) {
         ScriptedInteraction refused;
         refused.answerPath(output);
+        // The first and last trace of each inline make the count look small: padding asks
+        // first, and the walk then finds the order.
+        refused.answer(Answer::Yes);
         EXPECT_FALSE(Pad3D(settings, action, refused).finished);
-        ASSERT_EQ(refused.messages.size(), 1u);
-        EXPECT_EQ(refused.messages[0].text, RotatedXlinesRefusal(settings.grid.path, output));
+        ASSERT_EQ(refused.messages.size(), 2u);
+        EXPECT_NE(refused.messages[0].text.find("fewer than the 300 traces"), std::string::npos)
+            << refused.messages[0].text;
+        EXPECT_EQ(refused.messages[1].text, RotatedXlinesRefusal(settings.grid.path, output));
         EXPECT_TRUE(PositionsOf(output).empty());
     }
 }
