@@ -145,6 +145,8 @@ public:
     void SetTrailer(std::vector<uint8_t> bytes) { trailer_ = std::move(bytes); }
 
     bool IsWritable() const { return writable_; }
+    // The open descriptor, for telling which file on disk this object reads and writes.
+    int descriptor() const { return fd_; }
     int64_t FileSize() const;  // the size of the file, appended traces included
     int ClampTrace(int n) const;
 

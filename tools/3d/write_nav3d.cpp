@@ -4,6 +4,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/file_change.h"
 #include "core/file_checks.h"
 #include "core/interaction.h"
 #include "core/number_formats.h"
@@ -154,6 +155,8 @@ WriteNav3DResult WriteNavigation3D(const WriteNav3DSettings& settings, Interacti
         ui.error(ReadOnlyWriteText(settings.path));
         return result;
     }
+    const auto change = FileChangeScope::Begin(*file, FileChangeKind::InPlace, ui);
+    if (!change) return result;
     if (!ConfirmLineWords(*file, settings.inlineWord, &settings.xlineWord, ui)) return result;
     const int count = file->traceCount;
     ui.setProgressRange(1, count);

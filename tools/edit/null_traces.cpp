@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/file_checks.h"
+#include "core/file_change.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
 
@@ -30,6 +31,8 @@ NullResult NullSamples(const NullSettings& settings, Interaction& ui) {
         ui.error(ReadOnlyWriteText(settings.path));
         return result;
     }
+    const auto change = FileChangeScope::Begin(*file, FileChangeKind::InPlace, ui);
+    if (!change) return result;
 
     const int64_t firstSample = std::max<int32_t>(settings.window.firstSample, 1);
     const int64_t lastSample = std::min<int32_t>(settings.window.lastSample, file->samplesPerTrace);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/file_change.h"
 #include "core/file_checks.h"
 #include "core/file_list.h"
 #include "core/trace_runs.h"
@@ -86,6 +87,8 @@ RecalcResult RecalculateHeaders(const std::vector<std::string>& checkedPaths,
                 ui.error(ReadOnlyWriteText(file.fileName));
                 return true;
             }
+            const auto change = FileChangeScope::Begin(file, FileChangeKind::InPlace, ui);
+            if (!change) return true;
             variables.nsamp = file.samplesPerTrace;
             variables.sampint = file.sampleInterval;
             int64_t first = 1;

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
+#include "core/file_change.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
 
@@ -124,6 +127,38 @@ bool TextFitsHeader(const std::string& text) {
     return lines <= kTextLines;
 }
 
+namespace {
+
+// Writes one of the file headers from `header`; the object's copy goes back to what the file
+// holds when the write is refused or fails.
+bool UpdateFileHeader(SegyFile& file, uint8_t* kept, const uint8_t* header, std::size_t size,
+                      void (SegyFile::*write)(), Interaction& ui) {
+    const auto change = FileChangeScope::Begin(file, FileChangeKind::InPlace, ui);
+    if (!change) return false;
+    std::vector<uint8_t> saved(kept, kept + size);
+    std::memcpy(kept, header, size);
+    try {
+        (file.*write)();
+    } catch (const IoError& e) {
+        std::memcpy(kept, saved.data(), size);
+        ui.message(MessageKind::Error, e.what());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool UpdateTextHeader(SegyFile& file, const uint8_t* header, Interaction& ui) {
+    return UpdateFileHeader(file, file.textHeader.data(), header, kTextHeaderBytes,
+                            &SegyFile::WriteTextHeader, ui);
+}
+
+bool UpdateBinaryHeader(SegyFile& file, const uint8_t* header, Interaction& ui) {
+    return UpdateFileHeader(file, file.binaryHeader.data(), header, kBinaryHeaderBytes,
+                            &SegyFile::WriteBinaryHeader, ui);
+}
+
 int SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Interaction& ui) {
     // A word that does not lie inside the header would be written past the header buffer.
     if (const std::string problem =
@@ -132,6 +167,8 @@ int SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Intera
         ui.error(problem);
         return 0;
     }
+    const auto change = FileChangeScope::Begin(file, FileChangeKind::InPlace, ui);
+    if (!change) return -1;
     const int first = file.ClampTrace(range.firstTrace);
     const int last = file.ClampTrace(range.lastTrace);
     const int step = last >= first ? 1 : -1;
@@ -162,6 +199,8 @@ int SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Intera
 }
 
 int ReverseTraces(SegyFile& file, Interaction& ui) {
+    const auto change = FileChangeScope::Begin(file, FileChangeKind::InPlace, ui);
+    if (!change) return -1;
     const int n = file.traceCount;
     std::vector<uint8_t> front(std::size_t(file.traceSize)), back(std::size_t(file.traceSize));
     ui.setProgressRange(0, n / 2);

@@ -62,11 +62,20 @@ struct HeaderWordRange {
     int firstTrace = 1, lastTrace = 1;                 // first may be greater than last
 };
 
+// ---- the file headers written in place --------------------------------------------------------
+// Writes `header` (3200 bytes, stored as the file keeps it) as the textual header, or `header`
+// (400 bytes) as the binary header. True when written; otherwise the failure was shown and the
+// object keeps the header it had.
+bool UpdateTextHeader(SegyFile& file, const uint8_t* header, Interaction& ui);
+bool UpdateBinaryHeader(SegyFile& file, const uint8_t* header, Interaction& ui);
+
 // Writes initial + k * increment into trace first + k (or first - k), k = 0.. |last - first|.
 // Trace numbers are clamped to the file. Stops after the current trace when the user asks.
 // A word that does not lie inside the trace header is refused with a message (0 written).
-// Returns the number of traces written; throws IoError when a write fails.
+// Returns the number of traces written (-1 when another run holds the file, which was said);
+// throws IoError when a write fails.
 int SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Interaction& ui);
 // Swaps traces i and N + 1 - i for i up to N / 2, headers and samples together, in place.
-// Stops after the current pair when the user asks; returns the number of pairs swapped.
+// Stops after the current pair when the user asks; returns the number of pairs swapped (-1 when
+// another run holds the file, which was said).
 int ReverseTraces(SegyFile& file, Interaction& ui);

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/file_change.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
+#include "core/tool_runs.h"
 #include "tools/headers/header_edit.h"
 
 namespace {
@@ -95,6 +97,13 @@ InterpolationResult InterpolateHeaderWord(SegyFile& file, const HeaderInterpolat
         return result;
     }
     if (settings.lastTrace < settings.firstTrace) return result;
+    // Refused while another run changes the file: the caller shows why, as for the settings.
+    HeldMessages held(ui);
+    const auto change = FileChangeScope::Begin(file, FileChangeKind::InPlace, held);
+    if (!change) {
+        result.problem = held.text();
+        return result;
+    }
     // The values run in a straight line, so they are finite at every trace when the step and
     // both ends are; a step too large for a single would store infinities and NaNs.
     if (IsRealFormat(settings.format)) {

@@ -603,15 +603,11 @@ void THeadersForm::EditBinaryRow(int row) {
     BinaryHeaderDialog->HeaderValueField->setValue(
         BinaryHeaderRowValue(file_->binaryHeader.data(), row, file_->byteOrder()));
     if (BinaryHeaderDialog->exec() != QDialog::Accepted) return;
-    const auto saved = file_->binaryHeader;
-    SetBinaryHeaderRowValue(file_->binaryHeader.data(), row,
-                            BinaryHeaderDialog->HeaderValueField->value(), file_->byteOrder());
-    try {
-        file_->WriteBinaryHeader();
-    } catch (const IoError& e) {
-        file_->binaryHeader = saved;  // show what the file holds, not what failed to reach it
-        ui().message(MessageKind::Error, e.what());
-    }
+    auto edited = file_->binaryHeader;
+    SetBinaryHeaderRowValue(edited.data(), row, BinaryHeaderDialog->HeaderValueField->value(),
+                            file_->byteOrder());
+    // Refused or failed, the grid shows what the file holds, not what failed to reach it.
+    UpdateBinaryHeader(*file_, edited.data(), ui());
     DisplayBinaryHeader();
     HeadersChanged();  // the measurement system
 }

@@ -88,15 +88,9 @@ void THeadersForm::UpdateClick() {
     std::vector<std::string> lines;
     for (const QString& line : TextHeaderMemo->toPlainText().split('\n'))
         lines.push_back(line.toLatin1().toStdString());
-    const auto saved = file_->textHeader;
-    file_->SetTextHeader(TextHeaderFromLines(lines, file_->layout.textEncoding).data());
-    try {
-        file_->WriteTextHeader();
-    } catch (const IoError& e) {
-        file_->SetTextHeader(saved.data());
-        ui().message(MessageKind::Error, e.what());
+    if (!UpdateTextHeader(
+            *file_, TextHeaderFromLines(lines, file_->layout.textEncoding).data(), ui()))
         return;  // keep the edit, so it is not lost
-    }
     DisplayTextHeader(file_->textHeader.data(), file_->layout.textEncoding);
     SetTextEdited(false);
     HeadersChanged();  // the lines that name byte positions may have changed

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/file_change.h"
 #include "core/file_checks.h"
 #include "core/file_replacement.h"
 #include "core/interaction.h"
@@ -120,6 +121,8 @@ bool SaveParameters(const std::string& path, const SegyParameters& p, Interactio
         ui.message(MessageKind::Error, ReadOnlyWriteText(path));
         return false;
     }
+    const auto change = FileChangeScope::Begin(path, file, FileChangeKind::InPlace, ui);
+    if (!change) return false;
     uint8_t binary[kBinaryHeaderBytes];
     // Writing a binary header into a file too short to hold one would make up a file.
     if (file.size() < kFileHeaderBytes || !file.readAt(kTextHeaderBytes, binary, sizeof binary)) {
@@ -153,6 +156,8 @@ int SetFormatCode(const std::vector<std::string>& paths, int formatCode, Interac
         if (!FileExists(path)) continue;
         auto file = SegyFile::Open(path, ui);
         if (!file) continue;
+        const auto change = FileChangeScope::Begin(*file, FileChangeKind::InPlace, ui);
+        if (!change) continue;
         auto binary = file->binaryHeader;
         WriteU16(uint32_t(formatCode), binary_word::kFormatCode, binary.data(), file->byteOrder());
         file->SetBinaryHeader(binary.data());
@@ -245,6 +250,9 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
         ui.message(MessageKind::Error, OpenErrorText(path, input.error()));
         return RepairResult::StopRun;
     }
+    // Held from the first read to the rename: the new version is made from what was read.
+    const auto change = FileChangeScope::Begin(path, input, FileChangeKind::Replacement, ui);
+    if (!change) return RepairResult::Failed;
     const auto refuse = [&](const std::string& reason) {
         ui.message(MessageKind::Error,
                    "Cannot fix variable trace length of " + path + ":\n" + reason +

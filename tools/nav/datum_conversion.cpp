@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/file_change.h"
 #include "core/file_checks.h"
 #include "core/file_list.h"
 #include "core/interaction.h"
@@ -56,6 +57,8 @@ public:
             ui_.error(ReadOnlyWriteText(file_.fileName));
             return;
         }
+        const auto change = FileChangeScope::Begin(file_, FileChangeKind::InPlace, ui_);
+        if (!change) return;
         // Words inside the 240-byte header: only the headers are written. Whole traces are read,
         // one after another, which the file serves from large blocks read ahead.
         headerOnly_ = lastByte <= kTraceHeaderBytes;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "core/file_change.h"
 #include "core/file_checks.h"
 #include "core/file_list.h"
 #include "core/trace_runs.h"
@@ -92,6 +93,8 @@ FileOutcome InterpolateFile(SegyFile& file, const DuplicateSettings& settings, I
         ui.error(ReadOnlyWriteText(path));
         return FileOutcome::Skipped;
     }
+    const auto change = FileChangeScope::Begin(file, FileChangeKind::InPlace, ui);
+    if (!change) return FileOutcome::Skipped;
     const int count = file.traceCount;
     if (count < 1) return FileOutcome::Skipped;
     const std::size_t in = std::size_t(settings.byteLoc - 1);

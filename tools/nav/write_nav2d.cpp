@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/file_change.h"
 #include "core/file_checks.h"
 #include "core/file_list.h"
 #include "core/trace_runs.h"
@@ -162,6 +163,8 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
             ui.error(ReadOnlyWriteText(job.path));
             continue;
         }
+        const auto change = FileChangeScope::Begin(*file, FileChangeKind::InPlace, ui);
+        if (!change) continue;
         const int count = file->traceCount;
         if (count < 1) continue;
         ui.setStatus("Processing file: " + NameWithoutFolder(job.path));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/file_change.h"
 #include "core/file_checks.h"
 #include "core/file_list.h"
 #include "core/interaction.h"
@@ -140,6 +141,8 @@ FilterRunResult FilterFiles(const std::vector<std::string>& checkedPaths,
             ui.error(ReadOnlyWriteText(file.fileName));
             return true;
         }
+        const auto change = FileChangeScope::Begin(file, FileChangeKind::InPlace, ui);
+        if (!change) return true;
         ++result.filesProcessed;
         ui.setProgressRange(1, file.traceCount);
         ui.setStatus("Processing file: " + FileNameOnly(file.fileName));

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "core/file_change.h"
 #include "core/file_checks.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
@@ -183,6 +184,8 @@ RangeFilterOutcome FilterFileRange(const std::string& path, const FilterParamete
         ui.error(ReadOnlyWriteText(path));
         return outcome;
     }
+    const auto change = FileChangeScope::Begin(*file, FileChangeKind::InPlace, ui);
+    if (!change) return outcome;
     ui.setProgressRange(1, file->traceCount);
     ui.setStatus("Processing file: " + FileNameOnly(path));
     try {

@@ -16,6 +16,7 @@
 #include <QValueAxis>
 #include <cmath>
 
+#include "core/file_change.h"
 #include "core/file_checks.h"
 #include "core/interaction.h"
 #include "core/number_formats.h"
@@ -223,6 +224,8 @@ void THistogramForm::ClipSampButtonClick() {
             ui().error(ReadOnlyWriteText(path_));
             return;
         }
+        const auto change = FileChangeScope::Begin(*file, FileChangeKind::InPlace, ui());
+        if (!change) return;
         ui().setStatus("Processing file: " + path_);
         ui().setProgressRange(1, std::max(file->traceCount, 1));
         try {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/file_change.h"
 #include "core/file_checks.h"
 #include "core/file_list.h"
 #include "core/file_replacement.h"
@@ -139,6 +140,8 @@ public:
             return FileOutcome::Skipped;
         }
 
+        const auto change = FileChangeScope::Begin(in_, FileChangeKind::Replacement, ui_);
+        if (!change) return FileOutcome::Skipped;
         FileHandle identity(path, O_RDONLY);
         FileReplacement replacement(path, identity.fd());
         switch (replacement.start()) {

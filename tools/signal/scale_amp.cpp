@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 
+#include "core/file_change.h"
 #include "core/file_checks.h"
 #include "core/file_replacement.h"
 #include "core/trace_runs.h"
@@ -89,6 +90,11 @@ ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const Clip
     for (const std::string& path : checkedPaths) {
         auto file = OpenForSamples(path, !settings.checkOnly, ui);
         if (!file) continue;
+        std::unique_ptr<FileChangeScope> change;  // a check only reads
+        if (!settings.checkOnly) {
+            change = FileChangeScope::Begin(*file, FileChangeKind::InPlace, ui);
+            if (!change) continue;
+        }
         StartFile(*file, ui);
         ClipOutcome outcome;
         try {
@@ -165,6 +171,9 @@ ScaleOne ScaleOneFile(const std::string& path, const ScaleSettings& settings, In
         ui.error(ReadOnlyWriteText(path));
         return ScaleOne::Skipped;
     }
+    // Held from the statistics pass to the rename: the new version is made from what was read.
+    const auto change = FileChangeScope::Begin(*input, FileChangeKind::Replacement, ui);
+    if (!change) return ScaleOne::Skipped;
     StartFile(*input, ui);
     const auto failed = [&](const std::string& reason) {
         ui.setStatus(std::string());
@@ -291,6 +300,8 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
             ui.error(ReadOnlyWriteText(path));
             continue;
         }
+        const auto change = FileChangeScope::Begin(*file, FileChangeKind::InPlace, ui);
+        if (!change) continue;
         StartFile(*file, ui);
         int64_t t = 0;
         InPlaceTraceWriter writer(*file);
