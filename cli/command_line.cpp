@@ -139,6 +139,53 @@ void CliCommand::addLineNumberFormat(const std::string& name, HeaderValueFormat&
                }});
 }
 
+void CliCommand::setChangesFiles(std::function<bool()> changing) {
+    copies_ = std::make_shared<Copies>();
+    changing_ = std::move(changing);
+    auto copies = copies_;
+    addOption({"output-folder",
+               "DIR",
+               "copy each file into DIR first and change the copy; the input stays as it was",
+               "",
+               [copies](const std::string& text) {
+                   if (text.empty()) return std::string("needs a folder");
+                   copies->folder = text;
+                   return std::string();
+               }});
+    addOption({"suffix",
+               "TEXT",
+               "name the copy after the input with TEXT before its extension (beside the input "
+               "without --output-folder)",
+               "",
+               [copies](const std::string& text) {
+                   if (text.find('/') != std::string::npos)
+                       return std::string("\"" + text + "\" holds a /");
+                   copies->suffix = text;
+                   return std::string();
+               }});
+    // The command is moved into the list of all commands: the check keeps its own references.
+    addCheck([copies, changing = changing_] {
+        const bool copying = !copies->folder.empty() || !copies->suffix.empty();
+        return copying && changing && !changing()
+                   ? std::string("--output-folder and --suffix go with the options that change "
+                                 "files")
+                   : std::string();
+    });
+}
+
+std::string CliCommand::copyTarget(const std::string& input) const {
+    if (!copiesFiles()) return std::string();
+    const std::size_t slash = input.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : input.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? input : input.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (!copies_->suffix.empty())
+        name.insert(dot == std::string::npos || dot == 0 ? name.size() : dot, copies_->suffix);
+    if (copies_->folder.empty()) return folder + name;
+    return copies_->folder + (copies_->folder.back() == '/' ? "" : "/") + name;
+}
+
 void CliCommand::setOperandCount(int minimum, int maximum) {
     minimum_ = minimum;
     maximum_ = maximum;
@@ -167,6 +214,12 @@ std::string CliCommand::help() const {
     out << "  --yes, --no                 answer the tool's Yes/No and OK/Cancel questions\n"
            "  --on-error abort|retry|ignore\n"
            "                              answer the tool's Abort/Retry/Ignore questions\n"
+           "  --files-from FILE           take more files from FILE, one path a line (- for\n"
+           "                              standard input)\n"
+           "  --summary FILE.json         write a JSON record of each file's outcome (- for\n"
+           "                              standard output)\n"
+           "  --quiet                     only warnings and errors on standard error\n"
+           "  --verbose                   also a line as each file begins and ends\n"
            "  --help                      this text\n";
     return out.str();
 }
@@ -235,8 +288,9 @@ bool CliCommand::parse(const std::vector<std::string>& arguments,
     return true;
 }
 
-bool CliCommand::keepReadableInputs(std::vector<std::string>& operands, ConsoleInteraction& ui,
-                                    bool& failed) const {
+bool CliCommand::keepReadableInputs(
+    std::vector<std::string>& operands, ConsoleInteraction& ui, bool& failed,
+    std::vector<std::pair<std::string, std::string>>* dropped) const {
     failed = false;
     bool leadingMissing = false, listGiven = false;
     std::vector<std::string> kept;
@@ -254,6 +308,7 @@ bool CliCommand::keepReadableInputs(std::vector<std::string>& operands, ConsoleI
             continue;
         }
         ui.fail(OpenErrorText(operands[i], file.error()));
+        if (dropped) dropped->emplace_back(operands[i], OpenErrorText(operands[i], file.error()));
         failed = true;
         if (leading) leadingMissing = true;
     }

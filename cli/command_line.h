@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,8 +62,29 @@ public:
     // of the list that cannot be opened is taken out of it, so the others are still processed.
     // Returns false when nothing is left to run (a leading input is missing, or every file of
     // the list is); `failed` tells whether any input was missing.
-    bool keepReadableInputs(std::vector<std::string>& operands, ConsoleInteraction& ui,
-                            bool& failed) const;
+    // Each file taken out goes into `dropped` with the reason, when given.
+    bool keepReadableInputs(
+        std::vector<std::string>& operands, ConsoleInteraction& ui, bool& failed,
+        std::vector<std::pair<std::string, std::string>>* dropped = nullptr) const;
+    // The files of the list do not depend on one another: each is run on its own, with the
+    // leading operands, so that every file has its own outcome (a summary record, its label).
+    void setPerFile() { perFile_ = true; }
+    bool perFile() const { return perFile_; }
+    // The command changes the files of its list in place or replaces them - always, or when
+    // `changing` says so for the options given. It then takes --output-folder and --suffix: each
+    // file is copied there first and the copy is changed.
+    void setChangesFiles(std::function<bool()> changing = {});
+    bool changesFiles() const { return copies_ != nullptr && (!changing_ || changing_()); }
+    // Where a changed file goes instead of the input itself, or empty for the input.
+    std::string copyTarget(const std::string& input) const;
+    bool copiesFiles() const {
+        return copies_ && (!copies_->folder.empty() || !copies_->suffix.empty());
+    }
+    std::size_t leadingCount() const { return leading_.size(); }
+    bool leadingIsInput(std::size_t i) const {
+        return i < leading_.size() && leading_[i] == OperandKind::Input;
+    }
+
     // The work: gets the operands, returns the exit status (0 or 1).
     void setRun(std::function<int(const std::vector<std::string>&, ConsoleInteraction&)> run);
 
@@ -82,6 +104,12 @@ private:
     std::vector<std::function<std::string()>> checks_;
     std::vector<OperandKind> leading_;
     std::function<int(const std::vector<std::string>&, ConsoleInteraction&)> run_;
+    bool perFile_ = false;
+    struct Copies {
+        std::string folder, suffix;
+    };
+    std::shared_ptr<Copies> copies_;  // set by setChangesFiles
+    std::function<bool()> changing_;
 };
 
 // Value parsing shared by the commands; each returns why the text is not a value, or empty.

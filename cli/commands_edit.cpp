@@ -94,6 +94,7 @@ CliCommand CutBatch() {
                 s->cut.copyWholeFile,
                 "copy the whole file when only part of it is inside the polygon");
     c.addText("output-folder", "FOLDER", s->cut.outputFolder, "folder for the outputs");
+    c.setPerFile();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         CutBatchSettings settings = s->cut;
         if (s->mode == "trace") {
@@ -170,6 +171,8 @@ CliCommand Null() {
                  "n-th), in place.");
     s->add(c);
     c.setOperandCount(1, 1);
+    c.setPerFile();
+    c.setChangesFiles();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         ui.setSubject(files[0]);
         const auto window = s->forFile(files[0], ui);

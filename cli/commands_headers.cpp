@@ -53,6 +53,7 @@ CliCommand Validate() {
     c.addInt("fix-format",
              s->fixFormat,
              "store this format code (1, 2, 3, 5, 6 or 8) in each binary header; 0: do not");
+    c.setChangesFiles([s] { return s->fixLength || s->fixFormat != 0; });
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         int status = 0;
         if (s->fixFormat != 0) {
@@ -134,6 +135,9 @@ CliCommand Headers() {
               "replace the textual header with the lines of this text file (40 lines of 80 "
               "characters at most)");
     c.setOperandCount(1, 1);
+    c.setPerFile();
+    c.setChangesFiles(
+        [s] { return !s->set.empty() || s->reverse || !s->textFile.empty(); });
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         const std::string& path = files[0];
         ui.setSubject(path);
@@ -154,8 +158,9 @@ CliCommand Headers() {
             std::vector<std::string> lines;
             std::stringstream split(all);
             for (std::string line; std::getline(split, line);) lines.push_back(line);
-            file->SetTextHeader(TextHeaderFromLines(lines, file->layout.textEncoding).data());
-            file->WriteTextHeader();
+            if (!UpdateTextHeader(
+                    *file, TextHeaderFromLines(lines, file->layout.textEncoding).data(), ui))
+                return 1;
         }
         if (!s->set.empty()) {
             HeaderWordRange range;
@@ -170,6 +175,7 @@ CliCommand Headers() {
                 std::abs(file->ClampTrace(range.lastTrace) - file->ClampTrace(range.firstTrace)) +
                 1;
             const int written = SetHeaderWordOverTraces(*file, range, ui);
+            if (written < 0) return 1;  // another run holds the file
             if (written != wanted) status = 1;
             ui.notice("trace headers written: " + std::to_string(written));
         }
@@ -233,6 +239,7 @@ CliCommand Graph() {
     c.addInt("start", s->start, "first trace");
     c.addInt("window", s->window, "traces after the first");
     c.setOperandCount(1, 1);
+    c.setPerFile();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         ui.setSubject(files[0]);
         auto file = OpenToRead(files[0], ui);
@@ -264,6 +271,8 @@ CliCommand Interpolate() {
     c.addDouble("first-value", s->firstValue, "value at the first trace");
     c.addDouble("last-value", s->lastValue, "value at the last trace");
     c.setOperandCount(1, 1);
+    c.setPerFile();
+    c.setChangesFiles();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         ui.setSubject(files[0]);
         auto file = OpenToChange(files[0], ui);

@@ -54,6 +54,8 @@ CliCommand WriteNav3D() {
                      "",
                      [s, i](const std::string& text) { return ParsePoint(text, s->points[i]); }});
     c.setOperandCount(1, 1);
+    c.setPerFile();
+    c.setChangesFiles();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         ui.setSubject(files[0]);
         WriteNav3DSettings settings = *s;
@@ -141,6 +143,8 @@ CliCommand Convert() {
     c.addDouble("y-bias-out", h.yBiasOut, "Y bias of the words written");
     AddSide(c, "input-", h.input, s->inDatum, s->inProjection);
     AddSide(c, "output-", h.output, s->outDatum, s->outProjection);
+    c.setPerFile();
+    c.setChangesFiles();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         CoordinateEngine& engine = TheCoordinateEngine();
         engine.InitializeEngine();
@@ -178,6 +182,7 @@ CliCommand Histogram() {
                  "Prints the amplitude histogram of a file: the median trace RMS and maximum,\n"
                  "then each of the 50 bars as CSV (bar,from,to,traces).");
     c.setOperandCount(1, 1);
+    c.setPerFile();
     c.setRun([](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         ui.setSubject(files[0]);
         bool stopped = false;
@@ -255,6 +260,8 @@ CliCommand WriteNav2D() {
     c.addText("line", "NAME", s->line, "link every file to this line instead of by file name");
     c.setOperandCount(2, -1);
     c.setLeadingOperands({OperandKind::Input});
+    c.setPerFile();
+    c.setChangesFiles();
     c.setRun([s](const std::vector<std::string>& operands, ConsoleInteraction& ui) {
         const NavReadResult read = ReadNavigationFile(operands[0], s->layout, ui);
         if (read.outcome != NavReadOutcome::Read) {
@@ -311,6 +318,8 @@ CliCommand Duplicates() {
     c.addFormat("input-format", s->duplicate.inputFormat, "format of the input word");
     c.addInt("byte-loc-out", s->duplicate.byteLocOut, "byte position of the output word");
     c.addFormat("output-format", s->duplicate.outputFormat, "format of the output word");
+    c.setPerFile();
+    c.setChangesFiles();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         DuplicateSettings settings = s->duplicate;
         settings.duplicates = !s->noDuplicates;

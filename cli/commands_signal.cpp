@@ -1,5 +1,8 @@
 // clip, scale, agc, filter, resample, recalculate, jpeg, cut3d, pad3d: the tools that work on
 // samples, the header calculator, the section pictures and the 3D tools.
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -17,6 +20,35 @@
 #include "tools/signal/scale_amp.h"
 
 namespace {
+
+// The painter of the picture texts, from the module that draws them with Qt: loaded here, for
+// the pictures alone, so that no other subcommand loads Qt. It lies beside the program in the
+// build and in ../lib/trevmar when installed. Null, after saying why, when it cannot be loaded.
+std::unique_ptr<SectionTextPainter> LoadTextPainter(ConsoleInteraction& ui) {
+    std::string folder = ".";
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        folder.assign(self, std::size_t(length));
+        folder.erase(folder.rfind('/'));
+    }
+    std::string reasons;
+    for (const std::string& path : {folder + "/trevmar_cli_text.so",
+                                    folder + "/../lib/trevmar/trevmar_cli_text.so"}) {
+        // Kept loaded to the end: the application object it makes lives as long as the program.
+        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            reasons += std::string("\n") + ::dlerror();
+            continue;
+        }
+        const auto entry = reinterpret_cast<OffscreenTextPainterEntry>(
+            ::dlsym(module, kOffscreenTextPainterEntry));
+        if (entry) return std::unique_ptr<SectionTextPainter>(entry());
+        reasons += "\n" + path + ": no " + kOffscreenTextPainterEntry;
+    }
+    ui.fail("cannot load the module that draws the picture texts:" + reasons);
+    return nullptr;
+}
 
 CliCommand Clip() {
     struct Settings {
@@ -37,6 +69,8 @@ CliCommand Clip() {
              return ParseReal(text, s->clip.setValue);
          }});
     c.addSwitch("check", s->clip.checkOnly, "only count the files that need clipping");
+    c.setPerFile();
+    c.setChangesFiles([s] { return !s->clip.checkOnly; });
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         const int before = ui.errorCount();
         const ClipRunResult result = ClipFiles(files, s->clip, ui);
@@ -59,6 +93,8 @@ CliCommand Scale() {
                  "each file is replaced only when its new version is complete.");
     c.addText("use", "median-rms|absolute-max|set-value|trace-rms", s->use, "the scaler");
     c.addDouble("scaler", s->scale.scaler, "the scaler of --use set-value");
+    c.setPerFile();
+    c.setChangesFiles();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         const char* names[] = {"median-rms", "absolute-max", "set-value", "trace-rms"};
         int use = -1;
@@ -81,6 +117,8 @@ CliCommand Agc() {
     auto window = std::make_shared<double>(0.5);
     CliCommand c("agc", "FILE...", "Automatic gain control of each file, in place.");
     c.addDouble("agc-window", *window, "window length in seconds");
+    c.setPerFile();
+    c.setChangesFiles();
     c.setRun([window](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         const int before = ui.errorCount();
         const AgcRunResult result = AgcFiles(files, *window, ui);
@@ -116,6 +154,8 @@ CliCommand Filter() {
                      s->zeroPhase = false;
                      return std::string();
                  }});
+    c.setPerFile();
+    c.setChangesFiles();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         const int before = ui.errorCount();
         const FilterRunResult result = FilterFiles(files, *s, ui);
@@ -146,6 +186,8 @@ CliCommand Resample() {
                      s->setSampleInterval = true;
                      return ParseInt32(text, s->newSampleInterval);
                  }});
+    c.setPerFile();
+    c.setChangesFiles();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         const std::string problem = CheckResampleSettings(*s);
         if (!problem.empty()) {
@@ -188,6 +230,8 @@ CliCommand Recalculate() {
                      s->recalc.traceRange = true;
                      return ParseInt32(text, s->lastTrace);
                  }});
+    c.setPerFile();
+    c.setChangesFiles();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         RecalcSettings settings = s->recalc;
         settings.h1Byte = s->h1Byte;
@@ -246,6 +290,7 @@ CliCommand Jpeg() {
                 s->section.tfsFromHeader,
                 "time of the first sample from bytes 109-110 of trace 1");
     c.addText("output-folder", "FOLDER", s->section.outputFolder, "folder for the images");
+    c.setPerFile();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         SectionSettings settings = s->section;
         settings.width = s->width;
@@ -260,9 +305,10 @@ CliCommand Jpeg() {
         settings.drawLabels = !s->noLabels;
         settings.annotateShotpoints = !s->noShotpoints;
         settings.annotateDirection = !s->noDirection;
-        QtSectionTextPainter painter;
+        static const std::unique_ptr<SectionTextPainter> painter = LoadTextPainter(ui);
+        if (!painter) return 1;
         const int before = ui.errorCount();
-        const ImageRunResult result = MakeImages(files, settings, &painter, ui);
+        const ImageRunResult result = MakeImages(files, settings, painter.get(), ui);
         return RunStatus(ui, before, !result.stopped && result.imagesSaved == int(files.size()));
     });
     return c;

@@ -102,14 +102,32 @@ void ConsoleInteraction::clearProgressLine() {
     lineShown_ = false;
 }
 
-void ConsoleInteraction::notice(const std::string& text) {
+void ConsoleInteraction::print(const std::string& text) {
     clearProgressLine();
     std::fprintf(err_, "%s\n", text.c_str());
     std::fflush(err_);
 }
 
+void ConsoleInteraction::notice(const std::string& text) {
+    if (verbosity_ != Verbosity::Quiet) print(text);
+}
+
+void ConsoleInteraction::beginFile(const std::string& path, int64_t traces) {
+    currentFile_ = path;
+    currentTraces_ = traces;
+    lastLine_ = NowMilliseconds();
+    notes_ = FileNotes();
+}
+
+FileNotes ConsoleInteraction::endFile() {
+    currentFile_.clear();
+    currentTraces_ = 0;
+    return notes_;
+}
+
 bool ConsoleInteraction::NamesAFile(const std::string& text) const {
-    if (text.find(fileInStatus_) != std::string::npos) return true;
+    if (!fileInStatus_.empty() && text.find(fileInStatus_) != std::string::npos) return true;
+    if (!currentFile_.empty() && text.find(currentFile_) != std::string::npos) return true;
     for (const std::string& path : operands_)
         if (!path.empty() && text.find(path) != std::string::npos) return true;
     return false;
@@ -117,7 +135,10 @@ bool ConsoleInteraction::NamesAFile(const std::string& text) const {
 
 void ConsoleInteraction::fail(const std::string& text) {
     ++errors_;
-    notice("trevmar-cli: error: " + (subject_.empty() ? std::string() : subject_ + ": ") + text);
+    if (notes_.firstError.empty()) notes_.firstError = text;
+    const std::string& about = subject_.empty() ? currentFile_ : subject_;
+    print("trevmar-cli: error: " +
+          (about.empty() || NamesAFile(text) ? std::string() : about + ": ") + text);
 }
 
 Answer ConsoleInteraction::message(MessageKind kind, const std::string& text,
@@ -125,22 +146,31 @@ Answer ConsoleInteraction::message(MessageKind kind, const std::string& text,
     const char* label = kind == MessageKind::Error     ? "error: "
                         : kind == MessageKind::Warning ? "warning: "
                                                        : "";
+    const bool serious = kind == MessageKind::Error || kind == MessageKind::Warning;
     if (kind == MessageKind::Error) ++errors_;
     std::string line = std::string("trevmar-cli: ") + label;
     if (!subject_.empty()) {
         line += subject_ + ": ";
-    } else if (kind != MessageKind::Plain && kind != MessageKind::Information &&
-               !fileInStatus_.empty() && !NamesAFile(text)) {
+    } else if (!currentFile_.empty() && !NamesAFile(text)) {
+        // One file of a run at a time: every line about it says which, its success too.
+        line += currentFile_ + ": ";
+    } else if (serious && !fileInStatus_.empty() && !NamesAFile(text)) {
         // A batch tool names the file it works on in its status text; its errors and warnings
         // concern that file, unless they name their own (the next file's check fails before
         // the status names it).
         line += fileInStatus_ + ": ";
     }
-    if (!title.empty()) line += PlainLines(title) + ": ";
-    notice(line + PlainLines(text));
+    const std::string said = (title.empty() ? std::string() : PlainLines(title) + ": ") +
+                             PlainLines(text);
+    if (serious && notes_.firstError.empty()) notes_.firstError = said;
+    if (!serious) notes_.lastNote = said;
+    if (serious)
+        print(line + said);
+    else
+        notice(line + said);
 
     const auto answered = [&](Answer answer, const char* flag) {
-        if (flag) notice(std::string("trevmar-cli: answered ") + AnswerName(answer) + "; " + flag);
+        if (flag) print(std::string("trevmar-cli: answered ") + AnswerName(answer) + "; " + flag);
         return answer;
     };
     switch (buttons) {
@@ -227,7 +257,24 @@ void ConsoleInteraction::setProgressRange(int minimum, int maximum) {
 
 void ConsoleInteraction::setProgress(int position) {
     position_ = position;
+    const int span = maximum_ > minimum_ ? maximum_ - minimum_ : 1;
+    notes_.done = std::min(1.0, std::max(0.0, double(position_ - minimum_) / span));
     drawProgress(false);
+    if (!progressShown_ && verbosity_ != Verbosity::Quiet && !currentFile_.empty())
+        writeProgressLine();
+}
+
+void ConsoleInteraction::writeProgressLine() {
+    // A job log shows that a long run is alive without filling up: a line every 10 s at most.
+    const long now = NowMilliseconds();
+    if (now - lastLine_ < lineInterval_) return;
+    lastLine_ = now;
+    const int percent = int(notes_.done * 100);
+    std::string line = currentFile_ + ": " + std::to_string(percent) + " %";
+    if (currentTraces_ > 0)
+        line += " (" + std::to_string(int64_t(notes_.done * double(currentTraces_))) + " of " +
+                std::to_string(currentTraces_) + " traces)";
+    print(line);
 }
 
 void ConsoleInteraction::drawProgress(bool force) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <optional>
@@ -12,6 +13,17 @@
 #include <vector>
 
 #include "core/interaction.h"
+
+// How much goes to standard error besides warnings and errors: nothing (--quiet), the tools'
+// own lines (the default), or also a line as each file begins and ends (--verbose).
+enum class Verbosity { Quiet, Normal, Verbose };
+
+// What was said while one file of a run was worked on.
+struct FileNotes {
+    std::string firstError;  // the first error or warning, without the program's label
+    std::string lastNote;    // the last plain or information message
+    double done = 0;         // the share of the progress bar reached, 0 to 1
+};
 
 struct ConsoleAnswers {
     std::optional<bool> yes;        // --yes / --no
@@ -39,6 +51,13 @@ public:
 
     // The file the messages that follow concern; empty for none.
     void setSubject(const std::string& path) { subject_ = path; }
+    void setVerbosity(Verbosity verbosity) { verbosity_ = verbosity; }
+    Verbosity verbosity() const { return verbosity_; }
+    // One file of a run begins: messages that name no file are labelled with `path`, and where
+    // standard error is no terminal a line says how far the file has got every 10 seconds at
+    // most ("FILE: 41 % (8200 of 20000 traces)"; `traces` 0 when not known).
+    void beginFile(const std::string& path, int64_t traces);
+    FileNotes endFile();
     // The files named on the command line: a message that names one of them needs no label.
     void setOperands(const std::vector<std::string>& paths) { operands_ = paths; }
     // Paths given on the command line for the file and folder dialogs a tool opens, in order.
@@ -51,7 +70,10 @@ public:
     int errorCount() const { return errors_; }
     // Counted as a failure without a message of the tool's own (the command line's own checks).
     void fail(const std::string& text);
-    void notice(const std::string& text);  // a plain line on standard error
+    void notice(const std::string& text);  // a plain line on standard error (not with --quiet)
+    void print(const std::string& text);   // a line on standard error, whatever the verbosity
+    // The least time between two progress lines (10 s; tests make it shorter).
+    void setProgressLineInterval(long milliseconds) { lineInterval_ = milliseconds; }
 
     // SIGINT (Ctrl+C), SIGTERM and SIGHUP set the stop flag; a second one ends the program at
     // once, after removing the temporary files of replacements under way. SIGXFSZ is ignored.
@@ -67,6 +89,7 @@ private:
     bool NamesAFile(const std::string& text) const;
     void clearProgressLine();
     void drawProgress(bool force);
+    void writeProgressLine();
 
     ConsoleAnswers answers_;
     std::FILE* err_;
@@ -81,4 +104,10 @@ private:
     int minimum_ = 0, maximum_ = 100, position_ = 0;
     long lastDraw_ = -1;  // milliseconds of the last drawing of the progress line
     bool lineShown_ = false;
+    Verbosity verbosity_ = Verbosity::Normal;
+    std::string currentFile_;  // the file of the run under way (beginFile)
+    int64_t currentTraces_ = 0;
+    long lastLine_ = 0;  // milliseconds of the last progress line (or of the file's beginning)
+    long lineInterval_ = 10000;
+    FileNotes notes_;
 };

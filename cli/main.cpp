@@ -7,8 +7,6 @@
 // error. SIGINT, SIGTERM and SIGHUP stop the run after the current trace, as closing the window
 // does; the program then ends by that signal (a shell sees 128 + its number, 130 after Ctrl+C).
 #include <unistd.h>
-#include <QGuiApplication>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +16,7 @@
 
 #include "cli/command_line.h"
 #include "cli/console_interaction.h"
-#include "core/segy_file.h"
+#include "cli/file_runs.h"
 
 namespace {
 
@@ -38,9 +36,35 @@ void PrintOverview(const std::vector<CliCommand>& commands, std::FILE* out) {
     std::fprintf(out, "\n  --version     print the version and exit\n");
 }
 
-// Takes --yes, --no and --on-error out of the arguments; false on a usage error.
-bool TakeAnswers(std::vector<std::string>& arguments, ConsoleAnswers& answers,
-                 std::string& problem) {
+// The options every subcommand takes besides its own.
+struct CommonOptions {
+    ConsoleAnswers answers;
+    Verbosity verbosity = Verbosity::Normal;
+    FileRunOptions runs;
+    std::vector<std::string> listed;  // the files of --files-from
+};
+
+// Takes the value of `--name VALUE` or `--name=VALUE` at arguments[i]; false when `a` is not
+// that option. `problem` is set when the value is missing.
+bool TakeValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name,
+               std::string& value, std::string& problem) {
+    const std::string& a = arguments[i];
+    if (a.rfind(name + "=", 0) == 0) {
+        value = a.substr(name.size() + 1);
+        return true;
+    }
+    if (a != name) return false;
+    if (i + 1 >= arguments.size())
+        problem = name + " needs a value";
+    else
+        value = arguments[++i];
+    return true;
+}
+
+// Takes the common options out of the arguments; false on a usage error.
+bool TakeCommonOptions(std::vector<std::string>& arguments, CommonOptions& options,
+                       std::string& problem) {
+    ConsoleAnswers& answers = options.answers;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
@@ -54,16 +78,21 @@ bool TakeAnswers(std::vector<std::string>& arguments, ConsoleAnswers& answers,
                 return false;
             }
             answers.yes = a == "--yes";
-        } else if (a == "--on-error" || a.rfind("--on-error=", 0) == 0) {
-            std::string value;
-            if (a == "--on-error") {
-                if (i + 1 >= arguments.size()) {
-                    problem = "--on-error needs a value (abort, retry or ignore)";
-                    return false;
-                }
-                value = arguments[++i];
-            } else {
-                value = a.substr(11);
+        } else if (a == "--quiet" || a == "--verbose") {
+            const Verbosity wanted = a == "--quiet" ? Verbosity::Quiet : Verbosity::Verbose;
+            if (options.verbosity != Verbosity::Normal && options.verbosity != wanted) {
+                problem = "--quiet and --verbose together";
+                return false;
+            }
+            options.verbosity = wanted;
+        } else if (std::string list; TakeValue(arguments, i, "--files-from", list, problem)) {
+            if (!problem.empty() || !ReadFileList(list, options.listed, problem)) return false;
+        } else if (TakeValue(arguments, i, "--summary", options.runs.summaryPath, problem)) {
+            if (!problem.empty()) return false;
+        } else if (std::string value; TakeValue(arguments, i, "--on-error", value, problem)) {
+            if (!problem.empty()) {
+                problem = "--on-error needs a value (abort, retry or ignore)";
+                return false;
             }
             if (value == "abort")
                 answers.onError = Answer::Abort;
@@ -106,12 +135,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<std::string> arguments(argv + 2, argv + argc);
-    ConsoleAnswers answers;
+    CommonOptions options;
     std::string problem;
     std::vector<std::string> operands;
     bool helpAsked = false;
-    if (!TakeAnswers(arguments, answers, problem) ||
-        !command->parse(arguments, operands, problem, helpAsked)) {
+    const bool taken = TakeCommonOptions(arguments, options, problem);
+    if (taken && !options.listed.empty()) {
+        // The listed files follow those on the command line, as operands whatever they start
+        // with.
+        arguments.push_back("--");
+        arguments.insert(arguments.end(), options.listed.begin(), options.listed.end());
+    }
+    if (!taken || !command->parse(arguments, operands, problem, helpAsked)) {
         std::fprintf(stderr,
                      "trevmar-cli %s: %s\n%s",
                      name.c_str(),
@@ -124,42 +159,21 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The section pictures draw their texts with QtGui's fonts, which need an application object;
-    // the offscreen platform needs no display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::unique_ptr<QGuiApplication> gui;
-    if (name == "jpeg") {
-        // Qt's own notes (a missing runtime folder and the like) are not the tool's messages.
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtCriticalMsg || type == QtFatalMsg)
-                std::fprintf(stderr, "trevmar-cli: %s\n", text.toLocal8Bit().constData());
-        });
-        gui = std::make_unique<QGuiApplication>(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");  // Qt took the user's; numbers in files keep the point
-    }
-
     ConsoleInteraction::InstallInterruptHandler();
-    ConsoleInteraction ui(answers, stderr, isatty(STDERR_FILENO) == 1);
+    ConsoleInteraction ui(options.answers, stderr,
+                          isatty(STDERR_FILENO) == 1 && options.verbosity != Verbosity::Quiet);
+    ui.setVerbosity(options.verbosity);
     ui.setOperands(operands);
-    int status = 1;
-    try {
-        // Every file that cannot be read is named with the reason, and fails the run, however
-        // the tool itself would pass over a file that has gone.
-        bool inputsMissing = false;
-        if (command->keepReadableInputs(operands, ui, inputsMissing))
-            status = command->run(operands, ui);
-        if (inputsMissing) status = 1;
-    } catch (const IoError& e) {
-        ui.fail(e.what());
-        status = 1;
-    }
+    // Every file that cannot be read is named with the reason, and fails the run, however the
+    // tool itself would pass over a file that has gone.
+    const int status = RunOverFiles(*command, operands, options.runs, ui);
     ui.setStatus(std::string());
     std::fflush(stdout);
     if (ConsoleInteraction::Interrupted()) {
         const int signal = ConsoleInteraction::InterruptSignal();
         const char* signalName =
             signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "SIGINT";
-        ui.notice(std::string("trevmar-cli: interrupted by ") + signalName +
+        ui.print(std::string("trevmar-cli: interrupted by ") + signalName +
                   "; the run stopped as closing its window stops it");
         ConsoleInteraction::EndBySignal(signal);
         return 128 + signal;

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 
 #include "cli/command_line.h"
 #include "cli/console_interaction.h"
+#include "cli/file_runs.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
 #include "fuzz/fuzz_support.h"
@@ -28,13 +28,8 @@ namespace {
 void Setup() {
     static bool done = [] {
         ::setenv("GEOTRANS_DATA", TREVMAR_SOURCE_DIR "/tools/nav/engine/data", 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         // Layouts the ASCII tools would save go into the work folder too.
         ::setenv("XDG_CONFIG_HOME", FuzzFolder().c_str(), 1);
-        static int argc = 1;
-        static char name[] = "cli_options_fuzz";
-        static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
         Require(::chdir(FuzzFolder().c_str()) == 0, "the work folder is the current folder");
         return true;
     }();
@@ -150,14 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         // As trevmar-cli runs a command.
         ConsoleInteraction ui(answers, err, false);
         ui.setOperands(operands);
-        try {
-            bool inputsMissing = false;
-            if (command.keepReadableInputs(operands, ui, inputsMissing))
-                status = command.run(operands, ui);
-            if (inputsMissing) status = 1;
-        } catch (const IoError&) {
-            status = 1;
-        }
+        status = RunOverFiles(command, operands, FileRunOptions(), ui);
     }
     std::fclose(err);
     std::fflush(stdout);

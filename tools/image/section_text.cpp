@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <clocale>
+#include <cstdio>
 
 void QtSectionTextPainter::DrawText(SectionPicture& picture, const SectionText& text, int points) {
     if (!QGuiApplication::instance() || picture.pixels.empty()) return;
@@ -28,4 +30,23 @@ void QtSectionTextPainter::DrawText(SectionPicture& picture, const SectionText& 
                     painter.fontMetrics().height());
     painter.fillRect(box, Qt::white);
     painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+}
+
+extern "C" SectionTextPainter* TrevmarOffscreenTextPainter() {
+    if (!QGuiApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt's own notes (a missing runtime folder and the like) are not the tool's messages.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "trevmar-cli: %s\n", text.toLocal8Bit().constData());
+        });
+        static int argc = 1;
+        static char name[] = "trevmar-cli";
+        static char* argv[] = {name, nullptr};
+        // Kept to the end of the program, which Qt's own clean-up at exit follows.
+        static QGuiApplication* application = new QGuiApplication(argc, argv);
+        (void)application;
+        std::setlocale(LC_NUMERIC, "C");  // Qt took the user's; numbers in files keep the point
+    }
+    return new QtSectionTextPainter;
 }
