@@ -260,7 +260,7 @@ CliCommand WriteNav2D() {
     c.addText("line", "NAME", s->line, "link every file to this line instead of by file name");
     c.setOperandCount(2, -1);
     c.setLeadingOperands({OperandKind::Input});
-    c.setPerFile();
+    // One reading of the navigation file serves every file.
     c.setChangesFiles();
     c.setRun([s](const std::vector<std::string>& operands, ConsoleInteraction& ui) {
         const NavReadResult read = ReadNavigationFile(operands[0], s->layout, ui);

@@ -164,9 +164,9 @@ private:
 
         // One file at a time is followed by name, with its progress and its trace count.
         const bool single = records.size() == 1;
-        const std::string shown =
-            !single ? std::string()
-                    : records[0].output.empty() ? records[0].path : records[0].output;
+        const std::string shown = !single                     ? std::string()
+                                  : records[0].output.empty() ? records[0].path
+                                                              : records[0].output;
         const int64_t traces = single ? TraceCountOf(shown) : 0;
         if (single) {
             if (ui_.verbosity() == Verbosity::Verbose)
@@ -195,8 +195,10 @@ private:
                                           : "failed";
             record.message = status == 0 && !interrupted ? notes.lastNote : notes.firstError;
             if (single)
-                record.traces = record.status == "done"
-                                    ? traces
+                // A refused file was not touched; elsewhere the progress bar says how far it got.
+                record.traces = record.status == "done" ? traces
+                                : record.status == "refused"
+                                    ? 0
                                     : int64_t(std::floor(notes.done * double(traces)));
             // A copy that was not changed to its end is no result: it goes, so that nothing in
             // the output folder looks like one.

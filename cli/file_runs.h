@@ -3,6 +3,7 @@
 // outcome (--summary) that a scheduler or a script reads.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
