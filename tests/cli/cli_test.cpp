@@ -19,6 +19,7 @@
 #include "core/file_checks.h"
 #include "core/file_list.h"
 #include "core/segy_file.h"
+#include "tests/support/program_runs.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
 #include "tools/3d/pad3d.h"
@@ -49,47 +50,17 @@
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-    const auto bytes = ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
+using CliRun = ProgramRun;
 
 // Starts trevmar-cli with `arguments` in an environment of PATH alone: no DISPLAY, no
 // QT_QPA_PLATFORM, no WAYLAND_DISPLAY.
 // `fileSizeLimit`: the most bytes it may write into one file (RLIMIT_FSIZE), 0 for no limit.
 pid_t Start(const std::vector<std::string>& arguments, const std::string& outPath,
             const std::string& errPath, rlim_t fileSizeLimit = 0) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (fileSizeLimit > 0) {
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv{const_cast<char*>(TREVMAR_CLI)};
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        char path[] = "PATH=/usr/bin:/bin";
-        char* env[] = {path, nullptr};
-        execve(TREVMAR_CLI, argv.data(), env);
-        _exit(127);
-    }
-    return pid;
+    return StartProgram(TREVMAR_CLI, arguments, outPath, errPath, fileSizeLimit);
 }
 
-int Wait(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+int Wait(pid_t pid) { return WaitProgram(pid); }
 
 class CliTest : public ::testing::Test {
 protected:
@@ -97,12 +68,7 @@ protected:
     ScriptedInteraction ui;
 
     CliRun cli(const std::vector<std::string>& arguments) {
-        CliRun run;
-        const std::string out = dir.file("cli.out"), err = dir.file("cli.err");
-        run.status = Wait(Start(arguments, out, err));
-        run.out = Slurp(out);
-        run.err = Slurp(err);
-        return run;
+        return RunProgram(TREVMAR_CLI, arguments, dir.file("cli.out"), dir.file("cli.err"));
     }
     std::string segy(const std::string& name, SegyLayout layout = {20, 1, 2000, 12}) {
         return WriteSegy(dir.file(name), layout);

@@ -89,6 +89,54 @@ TEST(ConsoleInteraction, ErrorsNameTheirFileAndProgressStaysOffWithoutATerminal)
     std::fclose(tty);
 }
 
+// One file of a run at a time: every line about it names it, its success too; --quiet keeps
+// warnings and errors alone; without a terminal a line says how far the file has got, at most
+// once an interval, and none once the file has ended.
+TEST(ConsoleInteraction, LinesOfAFileNameItAndProgressLinesFollowItWithoutATerminal) {
+    struct Case {
+        Verbosity verbosity;
+        long interval;  // milliseconds between progress lines
+        const char* expected;
+    } cases[] = {
+        {Verbosity::Normal,
+         0,
+         "/d/a.sgy: 0 % (0 of 20000 traces)\n"
+         "/d/a.sgy: 41 % (8200 of 20000 traces)\n"
+         "trevmar-cli: /d/a.sgy: Filtering done: 1 files processed\n"
+         "trevmar-cli: warning: /d/a.sgy: odd\n"
+         "trevmar-cli: error: Cannot open file \"/d/a.sgy\". gone\n"},
+        {Verbosity::Normal,
+         3600000,
+         "trevmar-cli: /d/a.sgy: Filtering done: 1 files processed\n"
+         "trevmar-cli: warning: /d/a.sgy: odd\n"
+         "trevmar-cli: error: Cannot open file \"/d/a.sgy\". gone\n"},
+        {Verbosity::Quiet,
+         0,
+         "trevmar-cli: warning: /d/a.sgy: odd\n"
+         "trevmar-cli: error: Cannot open file \"/d/a.sgy\". gone\n"},
+    };
+    for (const Case& c : cases) {
+        std::FILE* err = std::tmpfile();
+        ConsoleInteraction ui({}, err, false);
+        ui.setVerbosity(c.verbosity);
+        ui.setProgressLineInterval(c.interval);
+        ui.beginFile("/d/a.sgy", 20000);
+        ui.setProgressRange(1, 1001);
+        ui.setProgress(1);
+        ui.setProgress(411);
+        ui.information("Filtering done: 1 files processed");
+        ui.warning("odd");
+        ui.error("Cannot open file \"/d/a.sgy\". gone");  // names its file already
+        const FileNotes notes = ui.endFile();
+        ui.setProgress(900);  // the file has ended: no more lines about it
+        EXPECT_EQ(Written(err), c.expected) << int(c.verbosity) << " " << c.interval;
+        EXPECT_EQ(notes.firstError, "odd");
+        EXPECT_EQ(notes.lastNote, "Filtering done: 1 files processed");
+        EXPECT_DOUBLE_EQ(notes.done, 0.41);
+        std::fclose(err);
+    }
+}
+
 TEST(ConsoleInteraction, DialogsTakeTheCommandLinesPathsInOrderAndAskBeforeReplacing) {
     std::FILE* err = std::tmpfile();
     ConsoleInteraction ui({}, err, false);

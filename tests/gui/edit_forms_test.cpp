@@ -1,6 +1,7 @@
 // The three single-file edit windows driven through their object names: Cut, Concatenate and
 // Null. What the algorithms compute is tested beside them; here the wiring, the captions, the
 // resets and the behaviour during a run.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QAbstractButton>
@@ -14,9 +15,11 @@
 #include <climits>
 #include <functional>
 
+#include "core/file_change.h"
 #include "core/file_checks.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/faults.h"
+#include "tests/support/program_runs.h"
 #include "tests/support/segy_fixture.h"
 #include "tools/edit/blank_form.h"
 #include "tools/edit/concatenate_form.h"
@@ -541,6 +544,32 @@ TEST_F(BlankFormTest, ReadOnlyFileIsReportedAndUntouched) {
         ExpectReset();
     });
     EXPECT_EQ(ReadBytes(path), before);
+}
+
+// The window refuses a file that a run on the command line holds, and takes it once that run
+// has been killed.
+TEST_F(BlankFormTest, NullIsRefusedWhileAnotherRunHoldsTheFile) {
+    WriteSegy(path, SegyLayout{4000, 3, 2000, 4000});
+    const pid_t other = StartAndHoldLock(TREVMAR_CLI, {"filter", path}, path, dir.file("o"),
+                                         dir.file("e"));
+    ASSERT_GT(other, 0) << "the command line was not seen holding the file";
+    const auto held = ReadBytes(path);
+    const auto null = [&] {
+        WhileOpen(BlankForm, [&] {
+            ChooseFile();
+            SetValue(BlankForm, "LastTrace", 2);
+            Click(BlankForm, "BlankButton");
+        });
+    };
+    null();
+    EXPECT_EQ(user.messageTexts(), std::vector<std::string>{FileInUseText(path)});
+    EXPECT_EQ(ReadBytes(path), held);
+    ::kill(other, SIGKILL);
+    EXPECT_EQ(WaitProgram(other), 128 + SIGKILL);
+    user.messages.clear();
+    null();
+    EXPECT_TRUE(user.messages.empty()) << user.messageTexts().front();
+    EXPECT_NE(ReadBytes(path), held);
 }
 
 TEST_F(BlankFormTest, ClosingDuringARunStopsItAfterTheCurrentTrace) {

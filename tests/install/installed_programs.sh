@@ -47,6 +47,15 @@ cp line.sgy before.sgy
     fail "trevmar-cli convert: $(cat cli.err)"
 cmp -s line.sgy before.sgy && fail "trevmar-cli convert changed nothing"
 
+# Only the pictures load Qt: the program itself links none of it, and loads the module that
+# draws the picture texts from its own prefix.
+if ldd "$prefix/bin/trevmar-cli" | grep -q "libQt6"; then
+    fail "trevmar-cli links Qt: $(ldd "$prefix/bin/trevmar-cli" | grep libQt6)"
+fi
+"$prefix/bin/trevmar-cli" jpeg --width 200 --height 100 line.sgy >cli.out 2>cli.err ||
+    fail "trevmar-cli jpeg: $(cat cli.err)"
+[ -s line.jpg ] || fail "trevmar-cli jpeg wrote no picture"
+
 # The desktop program, offscreen, with the datum converter open. A message box would show its
 # text on standard error; the program must still be running when it is stopped.
 run_desktop() {
