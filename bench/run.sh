@@ -12,8 +12,9 @@
 # The datum conversion of trace headers is timed beside cs2cs by bench/datum.sh, clipping,
 # scaling and AGC beside cp by bench/amplitude.sh, filtering and resampling beside SciPy by
 # bench/signal.sh, header recalculation and section pictures beside segyio and cat by
-# bench/recalc_image.sh, the 2D navigation tools by bench/nav2d.sh and the command line by
-# bench/cli.sh; all of them run at the end.
+# bench/recalc_image.sh, the 2D navigation tools by bench/nav2d.sh, the command line by
+# bench/cli.sh and its start-up over many small files by bench/many_files.sh; all of them run at
+# the end.
 #
 # Set TREVMAR_BUILD_DIR to use another build, BENCH_DIR for the scratch folder, RUNS for the
 # number of timed runs of each side (the median is reported).
@@ -145,5 +146,8 @@ BENCH_DIR= bash "$here/bench/cli.sh" "$size_mb"
 # The 2D navigation writer and the duplicate interpolation beside segyio, the navigation
 # file's reading beside sort -f.
 BENCH_DIR= bash "$here/bench/nav2d.sh"
+
+# Many small files: one process per file beside one process for all of them.
+BENCH_DIR= bash "$here/bench/many_files.sh"
 
 [ -n "${BENCH_DIR:-}" ] || rm -rf "$scratch"
