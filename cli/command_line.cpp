@@ -226,7 +226,7 @@ std::string CliCommand::help() const {
 
 bool CliCommand::parse(const std::vector<std::string>& arguments,
                        std::vector<std::string>& operands, std::string& problem,
-                       bool& helpAsked) const {
+                       bool& helpAsked, bool listGiven) const {
     helpAsked = false;
     bool optionsEnd = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -277,7 +277,8 @@ bool CliCommand::parse(const std::vector<std::string>& arguments,
         }
     }
     const int count = int(operands.size());
-    if (count < minimum_ || (maximum_ >= 0 && count > maximum_)) {
+    const bool emptyList = listGiven && count == 0 && leading_.empty();
+    if (!emptyList && (count < minimum_ || (maximum_ >= 0 && count > maximum_))) {
         problem = "expects " + operands_;
         return false;
     }

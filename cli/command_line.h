@@ -90,9 +90,10 @@ public:
 
     std::string help() const;
     // Applies the options and returns the operands; on a usage error returns false and sets
-    // `problem`.
+    // `problem`. `listGiven`: the files came from a list (--files-from), which may be empty - a
+    // slice of a list with nothing in it leaves a command of a list of files nothing to do.
     bool parse(const std::vector<std::string>& arguments, std::vector<std::string>& operands,
-               std::string& problem, bool& helpAsked) const;
+               std::string& problem, bool& helpAsked, bool listGiven = false) const;
     int run(const std::vector<std::string>& operands, ConsoleInteraction& ui) const {
         return run_(operands, ui);
     }

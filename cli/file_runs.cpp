@@ -93,6 +93,10 @@ public:
     OverFiles(const CliCommand& command, ConsoleInteraction& ui) : command_(command), ui_(ui) {}
 
     int run(std::vector<std::string> operands) {
+        if (operands.empty()) {  // an empty list (a slice of one with nothing in it)
+            ui_.notice("trevmar-cli: the file list names no file; nothing to do");
+            return 0;
+        }
         const std::size_t leading = std::min(command_.leadingCount(), operands.size());
         bool inputsMissing = false;
         std::vector<std::pair<std::string, std::string>> dropped;

@@ -41,6 +41,7 @@ struct CommonOptions {
     ConsoleAnswers answers;
     Verbosity verbosity = Verbosity::Normal;
     FileRunOptions runs;
+    bool listGiven = false;           // --files-from
     std::vector<std::string> listed;  // the files of --files-from
 };
 
@@ -87,6 +88,7 @@ bool TakeCommonOptions(std::vector<std::string>& arguments, CommonOptions& optio
             options.verbosity = wanted;
         } else if (std::string list; TakeValue(arguments, i, "--files-from", list, problem)) {
             if (!problem.empty() || !ReadFileList(list, options.listed, problem)) return false;
+            options.listGiven = true;
         } else if (TakeValue(arguments, i, "--summary", options.runs.summaryPath, problem)) {
             if (!problem.empty()) return false;
         } else if (std::string value; TakeValue(arguments, i, "--on-error", value, problem)) {
@@ -146,7 +148,8 @@ int main(int argc, char** argv) {
         arguments.push_back("--");
         arguments.insert(arguments.end(), options.listed.begin(), options.listed.end());
     }
-    if (!taken || !command->parse(arguments, operands, problem, helpAsked)) {
+    if (!taken ||
+        !command->parse(arguments, operands, problem, helpAsked, options.listGiven)) {
         std::fprintf(stderr,
                      "trevmar-cli %s: %s\n%s",
                      name.c_str(),

@@ -7,9 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <thread>
 
 #include "core/file_change.h"
@@ -27,28 +28,37 @@ struct Record {
     double seconds = -1;
 };
 
+// The value of "key" in one line of a summary: a JSON string (escapes undone) or a number as
+// its text; empty when the line has no such key.
+std::string Field(const std::string& line, const std::string& key) {
+    std::size_t at = line.find("\"" + key + "\": ");
+    if (at == std::string::npos) return std::string();
+    at += key.size() + 4;
+    std::string value;
+    if (line[at] != '"') {
+        while (at < line.size() && (std::isdigit((unsigned char)line[at]) || line[at] == '.'))
+            value += line[at++];
+        return value;
+    }
+    for (++at; at < line.size() && line[at] != '"'; ++at) {
+        if (line[at] == '\\') ++at;
+        value += line[at];
+    }
+    return value;
+}
+
 // The records of a summary: a JSON array, one object a line (the program's own layout).
 std::vector<Record> ReadSummary(const std::string& json) {
     std::vector<Record> records;
-    const std::regex text("\"(path|output|status|message)\": \"((?:[^\"\\\\]|\\\\.)*)\"");
-    const std::regex number("\"(traces|seconds)\": ([0-9.]+)");
     std::istringstream lines(json);
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("{", 0) != 0) continue;
-        Record r;
-        for (std::sregex_iterator i(line.begin(), line.end(), text), end; i != end; ++i) {
-            const std::string key = (*i)[1], value = (*i)[2];
-            (key == "path"     ? r.path
-             : key == "output" ? r.output
-             : key == "status" ? r.status
-                               : r.message) = value;
-        }
-        for (std::sregex_iterator i(line.begin(), line.end(), number), end; i != end; ++i) {
-            if ((*i)[1] == "traces")
-                r.traces = std::stol((*i)[2]);
-            else
-                r.seconds = std::stod((*i)[2]);
-        }
+        Record r{Field(line, "path"),
+                 Field(line, "output"),
+                 Field(line, "status"),
+                 Field(line, "message")};
+        r.traces = std::stol(Field(line, "traces"));
+        r.seconds = std::stod(Field(line, "seconds"));
         records.push_back(r);
     }
     return records;
@@ -202,6 +212,16 @@ TEST_F(FileRunsTest, FileListsAndTheSummaryReadBack) {
             << run.err;
         EXPECT_NE(run.err.find("trevmar-cli: " + b + ": Filtering done"), std::string::npos);
     }
+    // An empty slice of a list leaves nothing to do, and says so; a command that needs its own
+    // operands still needs them.
+    WriteBytes(dir.file("empty.txt"), {});
+    const ProgramRun none =
+        cli({"filter", "--files-from", dir.file("empty.txt"), "--summary", dir.file("s.json")});
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_NE(none.err.find("nothing to do"), std::string::npos) << none.err;
+    EXPECT_EQ(ReadSummary(Slurp(dir.file("s.json"))).size(), 0u);
+    EXPECT_TRUE(IsJson(dir.file("s.json")));
+    EXPECT_EQ(cli({"cut", "--files-from", dir.file("empty.txt")}).status, 2);
     const ProgramRun unreadable = cli({"filter", "--files-from", dir.file("no-list.txt")});
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_NE(unreadable.err.find("--files-from: cannot read"), std::string::npos);
@@ -216,8 +236,12 @@ TEST_F(FileRunsTest, QuietAndVerbose) {
     EXPECT_EQ(verbose.status, 0);
     EXPECT_NE(verbose.err.find("trevmar-cli: " + a + ": started (12 traces)"), std::string::npos)
         << verbose.err;
-    EXPECT_TRUE(std::regex_search(verbose.err, std::regex(": done in [0-9]+\\.[0-9]{2} s\n")))
-        << verbose.err;
+    const std::string doneLine = "trevmar-cli: " + a + ": done in ";
+    const std::size_t done = verbose.err.find(doneLine);
+    ASSERT_NE(done, std::string::npos) << verbose.err;
+    const std::string took = verbose.err.substr(done + doneLine.size());
+    EXPECT_TRUE(std::isdigit((unsigned char)took[0]) && took.find(" s\n") != std::string::npos)
+        << took;
     EXPECT_EQ(cli({"filter", "--quiet", "--verbose", a}).status, 2);
     // Errors still show under --quiet.
     const ProgramRun failed = cli({"filter", "--quiet", dir.file("none.sgy")});
