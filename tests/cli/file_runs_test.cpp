@@ -73,6 +73,33 @@ bool IsJson(const std::string& path) {
     return WaitProgram(pid) == 0;
 }
 
+// Runs of the subcommands that change their files in place or replace them, each on one file.
+std::vector<std::vector<std::string>> ChangingRuns() {
+    return {
+        {"filter"},
+        {"null", "--first-trace", "2", "--last-trace", "3", "--first-sample", "4"},
+        {"headers", "--set", "9:int32:100:-3", "--last-trace", "5"},
+        {"headers", "--reverse"},
+        {"interpolate",
+         "--byte-location",
+         "181",
+         "--first-trace",
+         "1",
+         "--last-trace",
+         "9",
+         "--first-value",
+         "1",
+         "--last-value",
+         "9"},
+        {"clip", "--median-percentage", "50"},
+        {"agc"},
+        {"scale"},
+        {"resample", "--sample-interval", "4000"},
+        {"recalculate", "--expression", "H1+1", "--h1-byte", "9", "--h3-byte", "21"},
+        {"duplicates", "--byte-loc", "21"},
+    };
+}
+
 class FileRunsTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -99,31 +126,9 @@ TEST_F(FileRunsTest, ASecondRunOnAFileInUseIsRefusedUntilTheFirstIsKilled) {
     ASSERT_GT(first, 0) << "the first run was not seen holding the file: "
                         << Slurp(dir.file("first.err"));
     const auto held = ReadBytes(path);
-    const std::vector<std::vector<std::string>> changing = {
-        {"filter"},
-        {"null", "--first-trace", "2", "--last-trace", "3"},
-        {"headers", "--set", "9:int32:1:1", "--last-trace", "5"},
-        {"headers", "--reverse"},
-        {"interpolate",
-         "--byte-location",
-         "181",
-         "--first-trace",
-         "1",
-         "--last-trace",
-         "9",
-         "--first-value",
-         "1",
-         "--last-value",
-         "9"},
-        {"clip", "--median-percentage", "50"},
-        {"agc"},
-        {"scale"},
-        {"resample", "--sample-interval", "4000"},
-        {"recalculate", "--expression", "H1+1", "--h1-byte", "9", "--h3-byte", "21"},
-        {"duplicates", "--byte-loc", "21"},
-        {"validate", "--fix-format", "3"},
-        {"validate", "--fix-length"},
-    };
+    std::vector<std::vector<std::string>> changing = ChangingRuns();
+    changing.push_back({"validate", "--fix-format", "3"});
+    changing.push_back({"validate", "--fix-length"});
     for (std::vector<std::string> arguments : changing) {
         SCOPED_TRACE(arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : ""));
         arguments.insert(arguments.end(), {"--summary", dir.file("s.json"), path});
@@ -281,28 +286,8 @@ TEST_F(FileRunsTest, AnInterruptedRunSaysSoInItsSummary) {
 // The tools that change files in place or replace them leave the input as it was with
 // --output-folder: the copy there holds what the in-place run gives.
 TEST_F(FileRunsTest, OutputFolderChangesACopyAndLeavesTheInput) {
-    const std::vector<std::vector<std::string>> tools = {
-        {"filter"},
-        {"null", "--first-trace", "2", "--last-trace", "3", "--first-sample", "4"},
-        {"headers", "--set", "9:int32:100:-3", "--last-trace", "5"},
-        {"interpolate",
-         "--byte-location",
-         "181",
-         "--first-trace",
-         "1",
-         "--last-trace",
-         "9",
-         "--first-value",
-         "1",
-         "--last-value",
-         "9"},
-        {"clip", "--median-percentage", "50"},
-        {"agc"},
-        {"scale"},
-        {"resample", "--sample-interval", "1000"},
-    };
-    for (const auto& tool : tools) {
-        SCOPED_TRACE(tool[0]);
+    for (const auto& tool : ChangingRuns()) {
+        SCOPED_TRACE(tool[0] + (tool.size() > 1 ? " " + tool[1] : ""));
         const std::string input = segy("in/line.sgy"), direct = segy("direct/line.sgy");
         const auto before = ReadBytes(input);
         std::vector<std::string> inPlace = tool, copied = tool;
