@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <clocale>
 #include <cstdio>
+#include <memory>
 
 void QtSectionTextPainter::DrawText(SectionPicture& picture, const SectionText& text, int points) {
     if (!QGuiApplication::instance() || picture.pixels.empty()) return;
@@ -43,9 +44,10 @@ extern "C" SectionTextPainter* TrevmarOffscreenTextPainter() {
         static int argc = 1;
         static char name[] = "trevmar-cli";
         static char* argv[] = {name, nullptr};
-        // Kept to the end of the program, which Qt's own clean-up at exit follows.
-        static QGuiApplication* application = new QGuiApplication(argc, argv);
-        (void)application;
+        // Ended at the program's exit, before Qt's own clean-up (registered earlier): its
+        // fonts' caches go with it.
+        static const std::unique_ptr<QGuiApplication> application =
+            std::make_unique<QGuiApplication>(argc, argv);
         std::setlocale(LC_NUMERIC, "C");  // Qt took the user's; numbers in files keep the point
     }
     return new QtSectionTextPainter;
