@@ -9,6 +9,7 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "tools/signal/trace_changes.h"
 
 std::string FileNameOnly(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -81,28 +82,18 @@ TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameter
     last = std::min<int64_t>(last, file.traceCount);
     sampleFirst = std::max(sampleFirst, 1);
     sampleLast = std::min(sampleLast, int(file.samplesPerTrace));
-    const int n = file.samplesPerTrace;
     constexpr int L = kBandPassLanes;
     // Up to L traces are filtered side by side; each is read, then written, whole and in order.
     std::vector<uint8_t> traces(std::size_t(file.traceSize) * L);
-    std::vector<float> values(std::size_t(n) * L, 0.0f);
     for (int64_t blockFirst = first; blockFirst <= last; blockFirst += L) {
         const int count = int(std::min<int64_t>(L, last - blockFirst + 1));
-        if (count < L) std::fill(values.begin(), values.end(), 0.0f);
-        for (int l = 0; l < count; ++l) {
-            uint8_t* trace = traces.data() + std::size_t(l) * std::size_t(file.traceSize);
-            file.ReadTrace(int(blockFirst + l), trace);
-            for (int k = 1; k <= n; ++k)
-                values[std::size_t(k - 1) * L + std::size_t(l)] = DecodeSample(file, trace, k);
-        }
-        ApplyBandPassInterleaved(design, n, values.data());
+        for (int l = 0; l < count; ++l)
+            file.ReadTrace(int(blockFirst + l), traces.data() + std::size_t(l) * file.traceSize);
+        FilterRawTraces(design, file, traces.data(), count, sampleFirst, sampleLast);
         for (int l = 0; l < count; ++l) {
             const int64_t t = blockFirst + l;
             ui.setProgress(int(t));
-            uint8_t* trace = traces.data() + std::size_t(l) * std::size_t(file.traceSize);
-            for (int k = sampleFirst; k <= sampleLast; ++k)
-                EncodeSample(file, trace, k, values[std::size_t(k - 1) * L + std::size_t(l)]);
-            file.WriteTrace(int(t), trace);
+            file.WriteTrace(int(t), traces.data() + std::size_t(l) * std::size_t(file.traceSize));
             ++result.tracesWritten;
             ui.pump();
             // The traces of the block after this one stay as they were.
