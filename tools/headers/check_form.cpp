@@ -92,6 +92,8 @@ TCheckForm::TCheckForm() {
     FixVariableTraceLengthItem->setObjectName("FixVariableTraceLengthItem");
     SetFormatCodeItem = RepairMenu->addAction("Set format code");
     SetFormatCodeItem->setObjectName("SetFormatCodeItem");
+    RepairMenu->addSeparator();
+    RepairMenu->addAction(FileList->ShowSectionItem);
     SegyCheckListBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(SegyCheckListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         RepairMenu->exec(SegyCheckListBox->viewport()->mapToGlobal(at));
