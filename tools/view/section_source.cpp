@@ -8,6 +8,7 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "tools/3d/grid3d.h"
 #include "tools/signal/trace_changes.h"
 
 namespace {
@@ -53,6 +54,12 @@ CubeIndex IndexCube(SegyFile& file, const CubeWords& words, const std::function<
         return cube;
     }
     const int n = file.traceCount;
+    // The halving below reads a file sorted by inline; a sample of traces tells one that is not.
+    Grid3D grid;
+    grid.inlineWord = words.inlineWord;
+    grid.xlineWord = words.xlineWord;
+    cube.problem = InlineOrderProblem(file, grid);
+    if (!cube.problem.empty()) return cube;
     // Each inline's last trace by halving from its first one: a few header reads an inline.
     int64_t xMin = INT64_MAX, xMax = INT64_MIN, step = 0;
     for (int t = 1; t <= n;) {
@@ -64,6 +71,12 @@ CubeIndex IndexCube(SegyFile& file, const CubeWords& words, const std::function<
         const TraceSearch end = FindLastTrace(file, words.inlineWord, t, n, double(number));
         int last = end.found() ? end.trace : t;
         if (last < t) last = t;
+        // Between the sampled traces the order can still break: the span must end on its inline.
+        if (int64_t(ReadWord(file, last, words.inlineWord)) != number) {
+            cube.problem = "The file is not sorted by inline number (byte " +
+                           std::to_string(words.inlineWord.byteLocation) + ").";
+            return cube;
+        }
         if (!cube.inlines.empty()) {
             const int64_t previous = cube.inlines.back().number;
             const bool up = cube.inlines.size() > 1

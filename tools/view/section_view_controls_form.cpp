@@ -73,24 +73,19 @@ QWidget* TSectionViewForm::makeControls() {
     HelpButton = makeHelpButton("sectionview");
     HelpButton->setObjectName("HelpButton");
 
-    int c = 0;
-    grid->addWidget(DisplayCombo, 0, c++);
-    grid->addWidget(ColourMapCombo, 0, c++);
-    grid->addWidget(FillCombo, 0, c++);
-    grid->addWidget(label("Clip"), 0, c++);
-    grid->addWidget(ClipField, 0, c++);
-    grid->addWidget(label("Gain"), 0, c++);
-    grid->addWidget(GainSlider, 0, c++);
-    grid->addWidget(GainLabel, 0, c++);
-    grid->addWidget(AgcCheck, 0, c++);
-    grid->addWidget(AgcWindowField, 0, c++);
-    grid->addWidget(ReverseCheck, 0, c++);
-    grid->setColumnStretch(c, 1);
-    grid->addWidget(HomeButton, 0, c + 1);
-    grid->addWidget(HelpButton, 0, c + 2);
-
-    // Second row: the trace axis, the read-out, the place, 3D lines, comparing and export.
-    auto* row = new QHBoxLayout;
+    // Three rows: how the samples look; the axis, read-out and place; 3D lines, comparing
+    // and export.
+    const auto addRow = [grid](int rowIndex, std::initializer_list<QObject*> items) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        for (QObject* item : items) {
+            if (!item)
+                row->addStretch(1);
+            else if (auto* widget = qobject_cast<QWidget*>(item))
+                row->addWidget(widget);
+        }
+        grid->addLayout(row, rowIndex, 0);
+    };
     AxisWordCombo = Named(new QComboBox(box), "AxisWordCombo", "What the trace axis shows");
     for (const AxisWord& word : kAxisWords) AxisWordCombo->addItem(word.name);
     AxisByteField = Named(new QSpinBox(box), "AxisByteField", "Byte position of the axis word");
@@ -100,7 +95,6 @@ QWidget* TSectionViewForm::makeControls() {
     for (const char* text : kHeaderValueFormatTexts) AxisFormatCombo->addItem(text);
     ReadoutWordsField = Named(new QLineEdit("181 185 197", box), "ReadoutWordsField",
                               "Byte positions of the 4-byte header words the status bar shows");
-    ReadoutWordsField->setMaximumWidth(110);
     GoToTraceField = Named(new QSpinBox(box), "GoToTraceField", "Go to trace");
     GoToTraceField->setRange(1, 1);
     GoToTraceField->setMinimumWidth(90);
@@ -128,32 +122,17 @@ QWidget* TSectionViewForm::makeControls() {
                          "Save the view as a PNG picture");
     CopyButton = Named(new QPushButton("Copy", box), "CopyButton", "Copy the view as a picture");
 
-    row->addWidget(label("Trace axis"));
-    row->addWidget(AxisWordCombo);
-    row->addWidget(AxisByteField);
-    row->addWidget(AxisFormatCombo);
-    row->addWidget(label("Read-out"));
-    row->addWidget(ReadoutWordsField);
-    row->addSpacing(8);
-    row->addWidget(label("Trace"));
-    row->addWidget(GoToTraceField);
-    row->addWidget(GoToTraceButton);
-    row->addSpacing(8);
-    row->addWidget(SectionKindCombo);
-    row->addWidget(label("IL"));
-    row->addWidget(InlineByteField);
-    row->addWidget(label("XL"));
-    row->addWidget(XlineByteField);
-    row->addWidget(LineSlider, 1);
-    row->addWidget(LineField);
-    row->addSpacing(8);
-    row->addWidget(CompareButton);
-    row->addWidget(SideBySideCheck);
-    row->addWidget(FlipButton);
-    row->addWidget(SingleButton);
-    row->addWidget(ExportButton);
-    row->addWidget(CopyButton);
-    grid->addLayout(row, 1, 0, 1, c + 3);
+    addRow(0, {DisplayCombo, ColourMapCombo, FillCombo, label("Clip"), ClipField, label("Gain"),
+               GainSlider, GainLabel, AgcCheck, AgcWindowField, ReverseCheck, nullptr,
+               HomeButton, HelpButton});
+    addRow(1, {label("Trace axis"), AxisWordCombo, label("Byte"), AxisByteField, AxisFormatCombo,
+               label("Read-out words"), ReadoutWordsField, label("Go to trace"), GoToTraceField,
+               GoToTraceButton, nullptr});
+    addRow(2, {SectionKindCombo, label("Inline byte"), InlineByteField, label("Xline byte"),
+               XlineByteField, LineSlider, LineField, nullptr, CompareButton, SideBySideCheck,
+               FlipButton, SingleButton, ExportButton, CopyButton});
+    LineSlider->setMinimumWidth(200);
+    ReadoutWordsField->setMinimumWidth(ReadoutWordsField->fontMetrics().horizontalAdvance("181 185 197 21") + 12);
 
     for (QComboBox* combo : {DisplayCombo, ColourMapCombo, FillCombo, AxisFormatCombo})
         connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
