@@ -126,7 +126,7 @@ void TSectionCanvas::drawAxes(QPainter& painter, const QRect& area) {
             if (column >= result_->extent.columns) break;
             const int x = area.left() +
                           int(std::lround(PixelOfColumn(view_, area.width(), double(column) + 0.5)));
-            if (x < area.left() || x > area.right()) continue;
+            if (x < area.left() || x > area.right() || x < lastRight + 16) continue;
             const QString text = LabelNumber(labels[i]);
             const int w = metrics.horizontalAdvance(text);
             if (x - w / 2 < lastRight + 12) continue;

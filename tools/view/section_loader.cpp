@@ -1,5 +1,9 @@
 #include "tools/view/section_loader.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -134,7 +138,14 @@ bool SectionLoader::busy() const {
     return working_ || pending_.has_value();
 }
 
+void LowerThisThreadsPriority() {
+    // The window's thread comes first: on a machine of two cores a reading thread at the same
+    // priority as the window's, beside another busy program, can keep the window waiting.
+    ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 5);
+}
+
 void SectionLoader::Run() {
+    LowerThisThreadsPriority();
     for (;;) {
         ViewRequest request;
         {

@@ -60,6 +60,9 @@ struct ReadCache {
 };
 ViewResult RenderRequest(const ViewRequest& request, ReadCache cache[2]);
 
+// Gives the calling thread a lower priority than the window's (Linux threads have their own).
+void LowerThisThreadsPriority();
+
 class SectionLoader {
 public:
     // `ready` is called in the reading thread when a picture is ready to take.

@@ -228,6 +228,7 @@ void TSectionViewForm::StartCubeIndex() {
     QPointer<TSectionViewForm> self(this);
     // The inlines of a large cube take thousands of header reads: not in the window's thread.
     cubeThread_ = std::thread([self, path, words, generation, this] {
+        LowerThisThreadsPriority();
         std::shared_ptr<CubeIndex> cube = std::make_shared<CubeIndex>();
         try {
             SilentInteraction quiet;
