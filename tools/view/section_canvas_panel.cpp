@@ -98,10 +98,12 @@ void TSectionCanvas::drawAxes(QPainter& painter, const QRect& area) {
     // Title and the names of the axes.
     painter.drawText(QRect(area.left(), 2, area.width(), textHeight), Qt::AlignLeft,
                      title_);
-    painter.drawText(QRect(2, kTopMargin - textHeight - 6, kLeftMargin - 6, textHeight),
-                     Qt::AlignRight, axisName_);
-    painter.drawText(QRect(2, area.top() - textHeight - 1, kLeftMargin - 6, textHeight),
-                     Qt::AlignRight, QString::fromStdString(source_->RowUnit()));
+    // The trace axis's name beside its labels, the vertical axis's unit in the corner above.
+    const QString name = source_->kind() == SectionSource::Kind::TimeSlice ? "Inline" : axisName_;
+    painter.drawText(QRect(2, area.top() - textHeight - 5, kLeftMargin - 8, textHeight),
+                     Qt::AlignRight, name);
+    painter.drawText(QRect(2, 2, kLeftMargin - 8, textHeight), Qt::AlignRight,
+                     QString::fromStdString(source_->RowUnit()));
     // The vertical axis: times (or xlines) at round values.
     const double perRow = source_->RowValue(1) - source_->RowValue(0);
     const double pixelsPerValue = area.height() / (view_.height() * std::fabs(perRow));
@@ -113,6 +115,12 @@ void TSectionCanvas::drawAxes(QPainter& painter, const QRect& area) {
         const int y = area.top() + int(std::lround(PixelOfRow(view_, area.height(), row)));
         if (y < area.top() || y > area.bottom()) continue;
         painter.drawLine(area.left() - 5, y, area.left() - 1, y);
+        if (y - textHeight / 2 < area.top()) {
+            // The label of a tick at the very top goes just below it.
+            painter.drawText(QRect(0, y, kLeftMargin - 8, textHeight), Qt::AlignRight | Qt::AlignTop,
+                             AxisNumber(v, step));
+            continue;
+        }
         painter.drawText(QRect(0, y - textHeight / 2, kLeftMargin - 8, textHeight),
                          Qt::AlignRight | Qt::AlignVCenter, AxisNumber(v, step));
     }

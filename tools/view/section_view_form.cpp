@@ -346,15 +346,25 @@ void TSectionViewForm::UpdatePanes() {
                        static_cast<QWidget*>(SingleButton)})
         w->setEnabled(comparing);
     FlipButton->setEnabled(comparing && !sideBySide);
+    // Both panes carry a colour bar, so that side by side their pictures are of one size.
     const ColourMap map = ColourMap(ColourMapCombo->currentIndex());
-    SectionCanvas->setColourBar(!CompareCanvas->isVisible(), map);
+    SectionCanvas->setColourBar(true, map);
     CompareCanvas->setColourBar(true, map);
-    SectionCanvas->setTitle(comparing ? FileNameOf(path_) : QString());
+    // Which line of a cube is shown, after each pane's file.
+    QString line;
+    const SectionKind kind = SectionKind(SectionKindCombo->currentIndex());
+    if (cube_ && kind == SectionKind::Inline)
+        line = QString(", inline %1").arg(LineField->value());
+    else if (cube_ && kind == SectionKind::Crossline)
+        line = QString(", crossline %1").arg(LineField->value());
+    else if (cube_ && kind == SectionKind::TimeSlice)
+        line = QString(", time slice at %1 ms").arg(LineField->value());
+    SectionCanvas->setTitle(FileNameOf(path_) + line);
     if (change_)
-        CompareCanvas->setTitle(QString::fromStdString(change_->title()) +
-                                " - preview of " + FileNameOf(path_) + ", nothing written");
+        CompareCanvas->setTitle(QString::fromStdString(change_->title()) + line +
+                                " (preview, nothing written)");
     else
-        CompareCanvas->setTitle(FileNameOf(comparePath_));
+        CompareCanvas->setTitle(FileNameOf(comparePath_) + line);
     // The sizes settle once the layout has run.
     QTimer::singleShot(0, this, &TSectionViewForm::RequestPicture);
 }
@@ -374,7 +384,7 @@ DisplaySettings TSectionViewForm::Display() const {
 
 void TSectionViewForm::DisplayChanged() {
     const ColourMap map = ColourMap(ColourMapCombo->currentIndex());
-    SectionCanvas->setColourBar(!CompareCanvas->isVisible(), map);
+    SectionCanvas->setColourBar(true, map);
     CompareCanvas->setColourBar(true, map);
     const QString axis = AxisWordCombo->currentIndex() == 0
                              ? QString("Trace")

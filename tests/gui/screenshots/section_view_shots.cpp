@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     TSectionViewForm* preview = TSectionViewForm::OpenPreview(argv[1], MakeFilterChange(band));
     preview->resize(1300, 760);
     preview->DisplayCombo->setCurrentIndex(2);
+    preview->setView(Viewport{30, 70, 120, 420});
     Save(preview, folder, "filter_preview");
     DestroyAllWindows();
     return 0;
