@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -191,6 +192,19 @@ TEST_F(SectionViewTest, MouseKeysAndReadout) {
     EXPECT_TRUE(readout.contains("Value 707")) << readout.toStdString();
     EXPECT_TRUE(readout.contains("CDP X 1070")) << readout.toStdString();
     EXPECT_EQ(window->Readout(0, -1, -1), QString());
+    // A double-click opens the header viewer at the trace under the pointer.
+    int shownTrace = 0;
+    std::string shownFile;
+    WhenModal([&](QDialog*) {
+        shownTrace = HeadersForm->currentTrace();
+        shownFile = HeadersForm->fileName();
+    });
+    const QPointF at(area.left() + x, area.top() + y);
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, canvas->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &click);
+    EXPECT_EQ(shownTrace, 70);
+    EXPECT_EQ(shownFile, path);
 }
 
 TEST_F(SectionViewTest, OpenedFromTheMainWindowTheFileListsAndTheHeaderViewer) {

@@ -99,11 +99,7 @@ TScaleAmpForm::TScaleAmpForm() {
     clipGrid->addWidget(SetClipAttachedButton, 2, 2);
     ClipPreviewButton = HintedButton(clipGroup, "ClipPreviewButton", "Preview",
                                      "Show the chosen file clipped beside it, without changing it");
-    auto* clipButtons = new QHBoxLayout;
-    clipButtons->addStretch();
-    clipButtons->addWidget(ClipPreviewButton);
-    clipButtons->addWidget(ClipButton);
-    clipGrid->addLayout(clipButtons, 3, 0, 1, 3);
+    clipGrid->addLayout(CommandRow({ClipPreviewButton, ClipButton}), 3, 0, 1, 3);
 
     // Scaling.
     auto* scaleGroup = new QGroupBox("Scale  samples", parameters);
@@ -128,11 +124,7 @@ TScaleAmpForm::TScaleAmpForm() {
     scaleGrid->addWidget(ScalerField, 1, 1);
     ScalePreviewButton = HintedButton(scaleGroup, "ScalePreviewButton", "Preview",
                                       "Show the chosen file scaled beside it, without changing it");
-    auto* scaleButtons = new QHBoxLayout;
-    scaleButtons->addStretch();
-    scaleButtons->addWidget(ScalePreviewButton);
-    scaleButtons->addWidget(ScaleAmpButton);
-    scaleGrid->addLayout(scaleButtons, 2, 0, 1, 2);
+    scaleGrid->addLayout(CommandRow({ScalePreviewButton, ScaleAmpButton}), 2, 0, 1, 2);
     scaleGrid->setRowStretch(3, 1);
 
     // AGC.
@@ -144,11 +136,7 @@ TScaleAmpForm::TScaleAmpForm() {
     agcGrid->addWidget(AgcWinSimpleField, 0, 1);
     AgcPreviewButton = HintedButton(agcGroup, "AgcPreviewButton", "Preview",
                                     "Show the chosen file after AGC beside it, without changing it");
-    auto* agcButtons = new QHBoxLayout;
-    agcButtons->addStretch();
-    agcButtons->addWidget(AgcPreviewButton);
-    agcButtons->addWidget(AgcButton);
-    agcGrid->addLayout(agcButtons, 1, 0, 1, 2);
+    agcGrid->addLayout(CommandRow({AgcPreviewButton, AgcButton}), 1, 0, 1, 2);
     agcGrid->setRowStretch(2, 1);
 
     auto* parameterRow = new QHBoxLayout(parameters);

@@ -16,20 +16,9 @@
 #include "core/number_formats.h"
 #include "core/segy_file.h"
 #include "tools/view/section_view_axis.h"
+#include "widgets/entry_fields.h"
 
-namespace {
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name, const QString& hint = QString()) {
-    widget->setObjectName(name);
-    if (!hint.isEmpty()) {
-        widget->setToolTip(hint);
-        widget->setStatusTip(hint);
-    }
-    return widget;
-}
-
-}  // namespace
+using named_controls::Named;
 
 QWidget* TSectionViewForm::makeControls() {
     auto* box = new QWidget(this);
