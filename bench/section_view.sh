@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the section view beside cat of the same file: the first picture of a 10 GB file, the
 # whole-file overview of a 1 GB file and a pan by half a screen at one trace a pixel, with the
-# largest memory each took. Goals: first picture <= 0.3 s, overview <= 1 s, pan <= 0.05 s,
+# largest memory each took; then the same through the window, offscreen, painting included. Goals: first picture <= 0.3 s, overview <= 1 s, pan <= 0.05 s,
 # memory <= 200 MB. The files are read once first (page cache warm).
 #
 #   bash bench/section_view.sh [BIG_MEGABYTES] [REAL_MEGABYTES]   (defaults 10240 and 1024)
@@ -22,7 +22,7 @@ mkdir -p "$scratch"
 bench="$build/bench/trevmar_section_bench"
 source "$here/bench/common.sh"
 
-cmake --build "$build" -j2 --target trevmar_section_bench > /dev/null
+cmake --build "$build" -j2 --target trevmar_section_bench trevmar_section_window_bench > /dev/null
 
 big="$scratch/big.sgy"
 gig="$scratch/one_gigabyte.sgy"
@@ -52,3 +52,8 @@ printf "%-34s %8.4f s (goal 1.0)  | cat of the file %7.3f s\n" "whole-file overv
 
 "$bench" pan "$big"
 "$bench" pan "$gig"
+
+# The window itself, offscreen: opening to the first picture on screen, and pans, painting
+# included.
+QT_QPA_PLATFORM=offscreen "$build/bench/trevmar_section_window_bench" "$big" 10
+QT_QPA_PLATFORM=offscreen "$build/bench/trevmar_section_window_bench" "$gig" 10
