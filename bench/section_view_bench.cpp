@@ -98,6 +98,7 @@ int First(const std::string& path, int width, int height) {
     const double start = Now();
     auto file = OpenAsTheWindowDoes(path);
     if (!file) return 1;
+    const double opened = Now() - start;
     ViewRequest request;
     request.sources[0] = MakeLineSource(file);
     request.view = WholeSection(request.sources[0]->extent());
@@ -106,9 +107,9 @@ int First(const std::string& path, int width, int height) {
     ReadCache cache[2];
     const ViewResult result = RenderRequest(request, cache);
     const double seconds = Now() - start;
-    std::printf("first picture: %.4f s, %lld of %d traces read (every %lld-th), %d x %d pixels, "
-                "peak memory %ld MB%s\n",
-                seconds, static_cast<long long>(result.plan.columnCount()), file->traceCount,
+    std::printf("first picture: %.4f s (opening %.4f s), %lld of %d traces read (every %lld-th), "
+                "%d x %d pixels, peak memory %ld MB%s\n",
+                seconds, opened, static_cast<long long>(result.plan.columnCount()), file->traceCount,
                 static_cast<long long>(result.plan.columnStep), width, height, PeakMegabytes(),
                 result.panes[0].error.empty() ? "" : (" ERROR " + result.panes[0].error).c_str());
     return 0;

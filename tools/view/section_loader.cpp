@@ -18,8 +18,9 @@ void ReadPane(const std::shared_ptr<const SectionSource>& source, const ReadPlan
               ReadCache& cache) {
     if (cache.source == source && cache.plan == plan) return;
     cache.source = nullptr;
-    cache.values.assign(std::size_t(plan.columnCount()) * std::size_t(plan.rowCount()), 0.0f);
-    cache.headers.assign(std::size_t(plan.columnCount()) * kTraceHeaderBytes, 0);
+    // Read fills every value and header itself.
+    cache.values.resize(std::size_t(plan.columnCount()) * std::size_t(plan.rowCount()));
+    cache.headers.resize(std::size_t(plan.columnCount()) * kTraceHeaderBytes);
     source->Read(plan, cache.values.data(), cache.headers.data());
     cache.source = source;
     cache.plan = plan;
@@ -89,11 +90,16 @@ ViewResult RenderRequest(const ViewRequest& request, ReadCache cache[2]) {
         const int inTop = std::clamp(int(std::floor(result.view.top)) - plan.firstRow, 0, rows);
         const int inBottom =
             std::clamp(int(std::ceil(result.view.bottom)) - plan.firstRow, inTop, rows);
+        // Rows in view only, and of a large view an even sample: no copy of the whole view.
+        const int from = std::min(inTop / plan.rowStep, rows);
+        const int to = std::min((inBottom + plan.rowStep - 1) / plan.rowStep, rows);
+        const int64_t inView = plan.columnCount() * int64_t(to - from);
+        const int64_t stride = std::max<int64_t>(1, inView / (1 << 18));
         std::vector<float> visible;
-        const int from = inTop / plan.rowStep, to = (inBottom + plan.rowStep - 1) / plan.rowStep;
-        for (int64_t c = 0; c < plan.columnCount(); ++c) {
-            const float* column = first.values.data() + std::size_t(c) * std::size_t(rows);
-            visible.insert(visible.end(), column + std::min(from, rows), column + std::min(to, rows));
+        visible.reserve(std::size_t(inView / stride + 1));
+        for (int64_t i = 0; i < inView; i += stride) {
+            const int64_t c = i / (to - from), r = from + i % (to - from);
+            visible.push_back(first.values[std::size_t(c) * std::size_t(rows) + std::size_t(r)]);
         }
         result.clip = AbsolutePercentile(visible.data(), visible.size(), display.clipPercentile);
     }
