@@ -1,5 +1,6 @@
-// Pictures of the section view for a person to look at: variable density, wiggles, an inline of
-// a cube, a comparison and a filter preview, each saved as a PNG of the whole window.
+// Pictures of the section view for a person to look at: the main window with its button,
+// variable density, wiggles, an inline of a cube, a comparison and a filter preview, each saved
+// as a PNG of the whole window.
 //
 //   xvfb-run -s "-screen 0 1400x900x24" build/tests/trevmar_section_shots LINE.sgy CUBE.sgy
 //       OTHER.sgy OUTPUT_FOLDER   (all on one line)
@@ -12,12 +13,14 @@
 #include <QThread>
 #include <cstdio>
 
+#include "app/main_form.h"
 #include "app/qt_interaction.h"
 #include "app/windows.h"
 #include "core/interaction.h"
 #include "tools/signal/trace_changes.h"
 #include "tools/view/section_view_form.h"
 #include "widgets/form_interaction.h"
+#include "widgets/forms.h"
 
 namespace {
 
@@ -50,6 +53,13 @@ int main(int argc, char** argv) {
     InstallQtInteraction();
     CreateAllWindows();
     const QString folder = argv[4];
+    // The main window with its "Section view" button.
+    Form1->show();
+    QApplication::processEvents();
+    QThread::msleep(200);
+    QApplication::processEvents();
+    Form1->grab().save(folder + "/main_window.png");
+    std::printf("%s\n", qPrintable(folder + "/main_window.png"));
 
     TSectionViewForm* line = TSectionViewForm::Open(argv[1]);
     if (!line) return 1;
