@@ -8,6 +8,7 @@
 #include "core/file_list.h"
 #include "core/interaction.h"
 #include "core/number_formats.h"
+#include "core/sample_codec.h"
 #include "core/segy_file.h"
 
 std::string FileNameOnly(const std::string& path) {
@@ -16,23 +17,7 @@ std::string FileNameOnly(const std::string& path) {
 }
 
 float IbmWordToFloat(uint32_t w) {
-    // As IbmBitsToIeeeBits, with the normalisation in one count of leading zeros instead of a
-    // loop: the same bits, quicker on long runs of samples.
-    const uint32_t sign = w & 0x80000000u;
-    uint32_t v = w << 8;
-    if (v == 0) return BitsToFloat(sign);
-    const int leadingZeros = __builtin_clz(v);
-    v <<= leadingZeros;
-    int32_t e = 4 * int32_t((w >> 24) & 0x7F) - 130 - leadingZeros;
-    uint32_t bits;
-    if (e >= 255) {
-        bits = sign | 0x7F800000u;
-    } else if (e <= 0) {
-        bits = e < -24 ? sign : sign | ((v >> -e) >> 9);
-    } else {
-        bits = sign | (uint32_t(e) << 23) | ((v << 1) >> 9);
-    }
-    return BitsToFloat(bits);
+    return BitsToFloat(FastIbmBitsToIeeeBits(w));
 }
 
 float DecodeSample(const SegyFile& file, const uint8_t* trace, int k) {
