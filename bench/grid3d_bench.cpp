@@ -7,6 +7,9 @@
 //   trevmar_3d_bench extract FILE OUTPUT FIRST LAST   Extract of inlines FIRST..LAST
 //   trevmar_3d_bench pad FILE OUTPUT                  Pad to rectangle of the whole file
 //   trevmar_3d_bench nav FILE                         Write navigation 3D over every trace
+//   trevmar_3d_bench geometry FILE quick|full         the geometry scan: the quick answer, or
+//                                                     the quick answer and the pass over every
+//                                                     trace header
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +22,8 @@
 #include "tools/3d/pad3d.h"
 #include "tools/3d/subset3d.h"
 #include "tools/3d/write_nav3d.h"
+#include "tools/headers/geometry_grid.h"
+#include "tools/headers/geometry_scan.h"
 
 namespace {
 
@@ -105,6 +110,23 @@ int Nav(const std::string& path) {
     return WriteNavigation3D(settings, ui).finished && !ui.failed ? 0 : 1;
 }
 
+// Prints what the scan found, so that a run that found nothing cannot pass for a fast one.
+int Geometry(const std::string& path, bool full) {
+    SilentInteraction ui;
+    auto file = SegyFile::Open(path, ui);
+    if (!file) return 1;
+    std::optional<GeometryReport> report = QuickGeometry(*file);
+    if (full) report = CompleteGeometry(*file, *report, nullptr);
+    if (!report || !report->grid) return 1;
+    std::printf("%lld of %lld traces read: inline %d, crossline %d, %lld positions\n",
+                static_cast<long long>(report->tracesRead),
+                static_cast<long long>(report->traceCount),
+                report->lines->inlineWord.byteLocation,
+                report->lines->xlineWord.byteLocation,
+                static_cast<long long>(report->grid->positions));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,12 +147,15 @@ int main(int argc, char** argv) {
             return Extract(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
         if (command == "pad" && argc == 4) return Pad(argv[2], argv[3]);
         if (command == "nav" && argc == 3) return Nav(argv[2]);
+        if (command == "geometry" && argc == 4)
+            return Geometry(argv[2], std::string(argv[3]) == "full");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     std::fprintf(stderr,
                  "usage: trevmar_3d_bench make-cube FILE INLINES XLINES SAMPLES [DROP] |\n"
-                 "       extract FILE OUTPUT FIRST LAST | pad FILE OUTPUT | nav FILE\n");
+                 "       extract FILE OUTPUT FIRST LAST | pad FILE OUTPUT | nav FILE |\n"
+                 "       geometry FILE quick|full\n");
     return 2;
 }

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         return ResampleFiles({argv[2]}, settings, quiet).filesResampled == 1 ? 0 : 1;
     }
     if (command == "design") {
-        const BandPassDesign d = DesignBandPass(kInterval, FilterParameters{});
+        const BandPassDesign d = DesignBandPass(kInterval, FilterParameters{}, kSamples);
         std::printf("%d %.9g %d %.9g\n",
                     d.lowCut.poles,
                     double(d.lowCut.f3db),

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "cli/console_interaction.h"
@@ -89,12 +90,20 @@ void CliCommand::addDouble(const std::string& name, double& target, const std::s
                }});
 }
 
-void CliCommand::addFloat(const std::string& name, float& target, const std::string& help) {
-    addOption({name, "X", help, DoubleText(target), [&target](const std::string& text) {
+void CliCommand::addFloat(const std::string& name, float& target, const std::string& help,
+                          std::optional<std::pair<double, double>> between) {
+    addOption({name, "X", help, DoubleText(target), [&target, between](const std::string& text) {
                    double value = 0;
                    std::string problem = ParseReal(text, value);
-                   if (problem.empty()) target = float(value);
-                   return problem;
+                   if (!problem.empty()) return problem;
+                   // A double beyond the largest float would become infinite.
+                   if (std::fabs(value) > double(std::numeric_limits<float>::max()))
+                       return "\"" + text + "\" is beyond the largest single-precision number";
+                   if (between && !(value > between->first && value < between->second))
+                       return "\"" + text + "\" must lie between " + DoubleText(between->first) +
+                              " and " + DoubleText(between->second);
+                   target = float(value);
+                   return std::string();
                }});
 }
 
@@ -110,6 +119,23 @@ void CliCommand::addFormat(const std::string& name, HeaderValueFormat& target,
                            const std::string& help) {
     addOption({name, "FORMAT", help, FormatName(target), [&target](const std::string& text) {
                    return ParseFormat(text, target);
+               }});
+}
+
+void CliCommand::addCheck(std::function<std::string()> check) {
+    checks_.push_back(std::move(check));
+}
+
+void CliCommand::addLineNumberFormat(const std::string& name, HeaderValueFormat& target,
+                                     const std::string& help) {
+    addOption({name, "FORMAT", help, FormatName(target), [&target](const std::string& text) {
+                   HeaderValueFormat format = target;
+                   std::string problem = ParseFormat(text, format);
+                   if (problem.empty() && format != HeaderValueFormat::Int32 &&
+                       format != HeaderValueFormat::Int16)
+                       problem = "\"" + text + "\" is not a whole-number format (int32 or int16)";
+                   if (problem.empty()) target = format;
+                   return problem;
                }});
 }
 
@@ -202,6 +228,10 @@ bool CliCommand::parse(const std::vector<std::string>& arguments,
         problem = "expects " + operands_;
         return false;
     }
+    for (const auto& check : checks_) {
+        problem = check();
+        if (!problem.empty()) return false;
+    }
     return true;
 }
 
@@ -243,4 +273,11 @@ std::optional<Polygon> LoadPolygon(const std::string& path, ConsoleInteraction& 
 
 int RunStatus(const ConsoleInteraction& ui, int errorsBefore, bool completed) {
     return completed && ui.errorCount() == errorsBefore ? 0 : 1;
+}
+
+std::vector<CliCommand> AllCommands() {
+    std::vector<CliCommand> all;
+    for (auto group : {HeaderCommands(), EditCommands(), SignalCommands(), NavCommands()})
+        for (CliCommand& command : group) all.push_back(std::move(command));
+    return all;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/number_formats.h"
@@ -36,14 +37,23 @@ public:
     void addSwitch(const std::string& name, bool& target, const std::string& help);
     void addInt(const std::string& name, int32_t& target, const std::string& help);
     void addDouble(const std::string& name, double& target, const std::string& help);
-    void addFloat(const std::string& name, float& target, const std::string& help);
+    // A single-precision value; one beyond the largest float is refused, and so is one not
+    // strictly between `above` and `below` when they are given.
+    void addFloat(const std::string& name, float& target, const std::string& help,
+                  std::optional<std::pair<double, double>> between = std::nullopt);
     void addText(const std::string& name, const std::string& argument, std::string& target,
                  const std::string& help);
     void addFormat(const std::string& name, HeaderValueFormat& target, const std::string& help);
+    // A format of a word that holds a line number: int32 or int16 only.
+    void addLineNumberFormat(const std::string& name, HeaderValueFormat& target,
+                             const std::string& help);
     void addOption(CliOption option);
 
     // Operands (the files) must number at least `minimum`, at most `maximum` (-1: any).
     void setOperandCount(int minimum, int maximum);
+    // Checks the options together once all of them are read: returns why they do not go
+    // together (a usage error), or empty. Several checks run in the order they were added.
+    void addCheck(std::function<std::string()> check);
     // The kinds of the first operands ("INPUT OUTPUT": Input, Output); every operand after
     // them is an input of the command's list of files. By default all operands are that list.
     void setLeadingOperands(std::vector<OperandKind> kinds) { leading_ = std::move(kinds); }
@@ -69,6 +79,7 @@ private:
     std::string name_, operands_, summary_;
     std::vector<CliOption> options_;
     int minimum_ = 1, maximum_ = -1;
+    std::vector<std::function<std::string()>> checks_;
     std::vector<OperandKind> leading_;
     std::function<int(const std::vector<std::string>&, ConsoleInteraction&)> run_;
 };
@@ -89,6 +100,7 @@ std::optional<Polygon> LoadPolygon(const std::string& path, ConsoleInteraction& 
 int RunStatus(const ConsoleInteraction& ui, int errorsBefore, bool completed);
 
 // Every subcommand, in the order help lists them.
+std::vector<CliCommand> AllCommands();
 std::vector<CliCommand> HeaderCommands();
 std::vector<CliCommand> EditCommands();
 std::vector<CliCommand> SignalCommands();

@@ -11,7 +11,7 @@
 #include "tools/edit/concatenate_two.h"
 #include "tools/edit/cut_batch.h"
 #include "tools/edit/cut_one.h"
-#include "tools/edit/edit_files.h"
+#include "core/tool_runs.h"
 #include "tools/edit/header_reports.h"
 #include "tools/edit/null_traces.h"
 

@@ -9,6 +9,9 @@
 #include "cli/console_interaction.h"
 #include "core/file_checks.h"
 #include "core/segy_file.h"
+#include "tools/headers/geometry_grid.h"
+#include "tools/headers/geometry_report.h"
+#include "tools/headers/geometry_scan.h"
 #include "tools/headers/header_edit.h"
 #include "tools/headers/header_graph.h"
 #include "tools/headers/header_interpolation.h"
@@ -277,6 +280,58 @@ CliCommand Interpolate() {
     return c;
 }
 
+CliCommand Geometry() {
+    struct Settings {
+        bool json = false, quick = false;
+    };
+    auto s = std::make_shared<Settings>();
+    CliCommand c("geometry",
+                 "FILE...",
+                 "Finds the inline, crossline and coordinate words of each file and reports the\n"
+                 "grid: ranges, steps, missing and duplicated positions, sort order, bin sizes,\n"
+                 "rotation and corners; of a 2D line its trace spacing, shotpoints and CDPs.");
+    c.addSwitch("json", s->json, "print a JSON array with one object per file read");
+    c.addSwitch("quick",
+                s->quick,
+                "read at most 20000 trace headers spread over each file instead of every one");
+    c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
+        int status = 0;
+        bool first = true;
+        if (s->json) std::printf("[");
+        for (const std::string& path : files) {
+            ui.setSubject(path);
+            auto file = OpenToRead(path, ui);
+            if (!file) {
+                status = 1;
+                continue;
+            }
+            std::optional<GeometryReport> report = QuickGeometry(*file);
+            if (!s->quick) {
+                ui.setProgressRange(0, file->traceCount);
+                report = CompleteGeometry(*file, *report, [&ui](int64_t done) {
+                    ui.setProgress(int(done));
+                    return !ui.stopRequested();
+                });
+                ui.setProgress(0);
+                if (!report) return 1;  // interrupted
+            }
+            if (s->json) {
+                std::printf("%s\n%s", first ? "" : ",", GeometryJson(*report).c_str());
+            } else {
+                if (!first) std::printf("\n");
+                for (const std::string& line : GeometryReportLines(*report))
+                    std::printf("%s\n", line.c_str());
+            }
+            first = false;
+        }
+        if (s->json) std::printf("\n]\n");
+        return status;
+    });
+    return c;
+}
+
 }  // namespace
 
-std::vector<CliCommand> HeaderCommands() { return {Validate(), Headers(), Graph(), Interpolate()}; }
+std::vector<CliCommand> HeaderCommands() {
+    return {Validate(), Headers(), Graph(), Interpolate(), Geometry()};
+}

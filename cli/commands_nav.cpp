@@ -40,9 +40,9 @@ CliCommand WriteNav3D() {
                  "three reference points, in place. The grid is shown first and written only\n"
                  "with --yes, as the window asks OK/Cancel.");
     c.addInt("inline-byte", s->inlineWord.byteLocation, "byte position of the inline number");
-    c.addFormat("inline-format", s->inlineWord.format, "format of the inline number");
+    c.addLineNumberFormat("inline-format", s->inlineWord.format, "format of the inline number");
     c.addInt("xline-byte", s->xlineWord.byteLocation, "byte position of the xline number");
-    c.addFormat("xline-format", s->xlineWord.format, "format of the xline number");
+    c.addLineNumberFormat("xline-format", s->xlineWord.format, "format of the xline number");
     c.addInt("x-byte", s->xWord.byteLocation, "byte position of X");
     c.addFormat("x-format", s->xWord.format, "format of X");
     c.addInt("y-byte", s->yWord.byteLocation, "byte position of Y");
@@ -233,7 +233,18 @@ CliCommand WriteNav2D() {
     c.addInt("easting-end", l.eastingEnd, "last column of the easting");
     c.addInt("northing-start", l.northingStart, "first column of the northing");
     c.addInt("northing-end", l.northingEnd, "last column of the northing");
-    c.addInt("tab-size", l.tabSize, "tab stops every n columns");
+    c.addOption({"tab-size",
+                 "4|8",
+                 "tab stops every 4 or 8 columns, as the window offers",
+                 std::to_string(l.tabSize),
+                 [&l](const std::string& text) {
+                     int32_t size = 0;
+                     std::string problem = ParseInt32(text, size);
+                     if (problem.empty() && size != 4 && size != 8)
+                         problem = "\"" + text + "\" is not 4 or 8";
+                     if (problem.empty()) l.tabSize = size;
+                     return problem;
+                 }});
     c.addFormat("sp-format", s->write.spFormat, "format of the shotpoint word");
     c.addInt("sp-byte-loc", s->write.spByteLoc, "byte position of the shotpoint word");
     c.addInt("sp-scaler", s->write.spScaler, "the shotpoint word is divided by it");

@@ -96,10 +96,18 @@ CliCommand Filter() {
     c.addFloat("fpasslo", s->fpasslo, "low pass frequency, Hz");
     c.addFloat("fpasshi", s->fpasshi, "high pass frequency, Hz");
     c.addFloat("fstophi", s->fstophi, "high stop frequency, Hz");
-    c.addFloat("astoplo", s->astoplo, "amplitude at the low stop frequency");
-    c.addFloat("apasslo", s->apasslo, "amplitude at the low pass frequency");
-    c.addFloat("apasshi", s->apasshi, "amplitude at the high pass frequency");
-    c.addFloat("astophi", s->astophi, "amplitude at the high stop frequency");
+    // The window fixes the amplitudes at 0.05 and 0.95; given here, each lies between 0 and 1
+    // and a pass amplitude above its stop amplitude.
+    const std::pair<double, double> amplitude{0.0, 1.0};
+    c.addFloat("astoplo", s->astoplo, "amplitude at the low stop frequency", amplitude);
+    c.addFloat("apasslo", s->apasslo, "amplitude at the low pass frequency", amplitude);
+    c.addFloat("apasshi", s->apasshi, "amplitude at the high pass frequency", amplitude);
+    c.addFloat("astophi", s->astophi, "amplitude at the high stop frequency", amplitude);
+    c.addCheck([s] {
+        if (!(s->apasslo > s->astoplo)) return std::string("--apasslo must be above --astoplo");
+        if (!(s->apasshi > s->astophi)) return std::string("--apasshi must be above --astophi");
+        return std::string();
+    });
     c.addOption({"minimum-phase",
                  "",
                  "filter forward only (zero phase otherwise)",
@@ -263,9 +271,9 @@ CliCommand Jpeg() {
 // The inline and xline words and ranges the two 3D windows share.
 void AddGrid(CliCommand& c, Grid3D& grid) {
     c.addInt("inline-byte", grid.inlineWord.byteLocation, "byte position of the inline number");
-    c.addFormat("inline-format", grid.inlineWord.format, "format of the inline number");
+    c.addLineNumberFormat("inline-format", grid.inlineWord.format, "format of the inline number");
     c.addInt("xline-byte", grid.xlineWord.byteLocation, "byte position of the xline number");
-    c.addFormat("xline-format", grid.xlineWord.format, "format of the xline number");
+    c.addLineNumberFormat("xline-format", grid.xlineWord.format, "format of the xline number");
     const auto range = [&c](const std::string& name, LineRange& r) {
         c.addOption({"first-" + name,
                      "N",
@@ -279,7 +287,16 @@ void AddGrid(CliCommand& c, Grid3D& grid) {
                          r.set = true;
                          return ParseInt32(text, r.last);
                      }});
-        c.addInt(name + "-decimation", r.nth, "take every n-th " + name);
+        c.addOption({name + "-decimation",
+                     "N",
+                     "take every n-th " + name,
+                     std::to_string(r.nth),
+                     [&r](const std::string& text) {
+                         std::string problem = ParseInt32(text, r.nth);
+                         if (problem.empty() && r.nth < 1)
+                             problem = "\"" + text + "\" is not 1 or more";
+                         return problem;
+                     }});
     };
     range("inline", grid.inlines);
     range("xline", grid.xlines);
@@ -303,6 +320,15 @@ CliCommand Cut3D() {
     c.addInt("y-byte", s->subset.yWord.byteLocation, "byte position of Y");
     c.addFormat("y-format", s->subset.yWord.format, "format of Y");
     c.addSwitch("blank", s->blank, "blank the traces inside the polygon instead");
+    // The window offers the xline increment only with an xline range, from whose first xline it
+    // counts; without one it would be ignored.
+    c.addCheck([s] {
+        const LineRange& xlines = s->subset.grid.xlines;
+        return xlines.nth != 1 && !xlines.set
+                   ? std::string("--xline-decimation needs an xline range (--first-xline and "
+                                 "--last-xline): every n-th xline counts from the range's first")
+                   : std::string();
+    });
     c.setOperandCount(2, 2);
     c.setLeadingOperands({OperandKind::Input, OperandKind::Output});
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {

@@ -6,16 +6,22 @@
 #include <chrono>
 #include <cstring>
 
+#include "core/file_replacement.h"
+
 namespace {
 
 volatile std::sig_atomic_t interruptCount = 0;
+volatile std::sig_atomic_t firstSignal = 0;
 
-void OnInterrupt(int) {
+void OnInterrupt(int signal) {
+    if (interruptCount == 0) firstSignal = signal;
     interruptCount = interruptCount + 1;
     if (interruptCount > 1) {
-        // A second Ctrl+C: the user wants out now.
-        std::signal(SIGINT, SIG_DFL);
-        std::raise(SIGINT);
+        // A second one: the user (or the scheduler, which sends SIGTERM again) wants out now.
+        // The temporary files a stop would have removed go first.
+        RemoveTemporaryFilesNow();
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
     }
 }
 
@@ -62,10 +68,31 @@ void ConsoleInteraction::InstallInterruptHandler() {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    // Reads and writes of files go on where the signal found them.
+    action.sa_flags = SA_RESTART;
+    // Ctrl+C, and what timeout, GNU parallel and cluster schedulers send (SIGTERM), and a
+    // closed terminal (SIGHUP): each stops the run as closing its window does.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    // A file-size limit: the write that passes it fails (EFBIG) and the tool reports it as it
+    // reports a full disk, instead of the process dying with the file half written.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool ConsoleInteraction::Interrupted() { return interruptCount > 0; }
+
+int ConsoleInteraction::InterruptSignal() { return firstSignal; }
+
+void ConsoleInteraction::EndBySignal(int signal) {
+    std::fflush(nullptr);
+    // Ended by the signal itself, so that a shell sees 128 + its number and a loop around the
+    // program stops as it would for any other program interrupted.
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signal);
+}
 
 bool ConsoleInteraction::stopRequested() { return Interrupted(); }
 

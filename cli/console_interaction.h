@@ -53,9 +53,14 @@ public:
     void fail(const std::string& text);
     void notice(const std::string& text);  // a plain line on standard error
 
-    // Ctrl+C sets the stop flag; a second one ends the program at once.
+    // SIGINT (Ctrl+C), SIGTERM and SIGHUP set the stop flag; a second one ends the program at
+    // once, after removing the temporary files of replacements under way. SIGXFSZ is ignored.
     static void InstallInterruptHandler();
     static bool Interrupted();
+    // The signal that set the stop flag (0 for none).
+    static int InterruptSignal();
+    // Ends the program by `signal` with its default action (after flushing the streams).
+    static void EndBySignal(int signal);
 
 private:
     std::optional<std::string> nextPath(const char* what);

@@ -3,11 +3,13 @@
 //
 //   trevmar-cli --help | trevmar-cli SUBCOMMAND --help | trevmar-cli SUBCOMMAND [OPTION...] FILE...
 //
-// Exit status: 0 when every file was processed, 1 when any failed, was refused or the run was
-// interrupted, 2 for a usage error.
+// Exit status: 0 when every file was processed, 1 when any failed or was refused, 2 for a usage
+// error. SIGINT, SIGTERM and SIGHUP stop the run after the current trace, as closing the window
+// does; the program then ends by that signal (a shell sees 128 + its number, 130 after Ctrl+C).
 #include <unistd.h>
 #include <QGuiApplication>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,13 +21,6 @@
 #include "core/segy_file.h"
 
 namespace {
-
-std::vector<CliCommand> AllCommands() {
-    std::vector<CliCommand> all;
-    for (auto group : {HeaderCommands(), EditCommands(), SignalCommands(), NavCommands()})
-        for (CliCommand& command : group) all.push_back(std::move(command));
-    return all;
-}
 
 void PrintOverview(const std::vector<CliCommand>& commands, std::FILE* out) {
     std::fprintf(out,
@@ -159,10 +154,15 @@ int main(int argc, char** argv) {
         status = 1;
     }
     ui.setStatus(std::string());
-    if (ConsoleInteraction::Interrupted()) {
-        ui.notice("trevmar-cli: interrupted; the run stopped as closing its window stops it");
-        status = 1;
-    }
     std::fflush(stdout);
+    if (ConsoleInteraction::Interrupted()) {
+        const int signal = ConsoleInteraction::InterruptSignal();
+        const char* signalName =
+            signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "SIGINT";
+        ui.notice(std::string("trevmar-cli: interrupted by ") + signalName +
+                  "; the run stopped as closing its window stops it");
+        ConsoleInteraction::EndBySignal(signal);
+        return 128 + signal;
+    }
     return status;
 }

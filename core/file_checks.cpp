@@ -14,14 +14,6 @@
 #include "core/segy_file.h"
 #include "core/segy_layout.h"
 
-FileLayout ReadFileLayout(const FileHandle& file, int64_t size) {
-    uint8_t headers[kFileHeaderBytes] = {};
-    file.readAt(0, headers, std::size_t(std::min<int64_t>(size, kFileHeaderBytes)));
-    return DetectLayout(headers, size, [&file](int64_t offset, uint8_t* buffer, std::size_t n) {
-        return file.readAt(offset, buffer, n);
-    });
-}
-
 namespace {
 
 // The number of whole traces the size holds, or -1 when bytes are left over or none is there.
@@ -31,46 +23,6 @@ int64_t WholeTraces(int64_t fileSize, const FileLayout& layout) {
 }
 
 }  // namespace
-
-FileHandle::FileHandle(const std::string& path, int openFlags, unsigned createMode)
-    : fd_(::open(path.c_str(), openFlags | O_CLOEXEC | O_NONBLOCK, createMode)),
-      error_(fd_ < 0 ? errno : 0) {
-    if (fd_ < 0) return;
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        error_ = kNotRegularFile;
-        return;
-    }
-    // Regular files never block; the flag only kept the open itself from waiting.
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-}
-
-FileHandle::~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-int64_t FileHandle::size() const {
-    struct stat info {};
-    return fd_ >= 0 && ::fstat(fd_, &info) == 0 ? int64_t(info.st_size) : -1;
-}
-
-bool FileHandle::readAt(int64_t offset, void* buffer, std::size_t count) const {
-    return ::pread(fd_, buffer, count, offset) == ssize_t(count);
-}
-
-std::string OpenErrorText(const std::string& path, int error) {
-    return "Cannot open file \"" + path + "\". " +
-           (error == kNotRegularFile ? std::string("It is not a regular file.")
-                                     : std::string(std::strerror(error)));
-}
-
-std::string TooManyTracesText(const std::string& path, int64_t traces) {
-    return path + "\nThe file holds " + std::to_string(traces) +
-           " traces, more traces than this program can address (" + std::to_string(kMaxTraceCount) +
-           ").";
-}
 
 bool CheckHasSamples(const SegyFile& file, Interaction& ui) {
     if (file.samplesPerTrace >= 1) return true;
@@ -88,37 +40,6 @@ bool CheckSamplesCanBeRewritten(const SegyFile& file, Interaction& ui) {
                    "\nThe samples of this file are in format 4 (fixed point with gain), which "
                    "this program cannot decode; the file was not changed.");
     return false;
-}
-
-bool MayChangeFile(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return false;
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
-std::string CreateErrorText(const std::string& path, const std::string& reason) {
-    return "Cannot create file \"" + path + "\". " + reason;
-}
-
-std::string ReadOnlyWriteText(const std::string& path) {
-    return "Cannot write to file \"" + path + "\". The file is read-only; nothing was written.";
-}
-
-bool FileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool SameFile(const std::string& first, const std::string& second) {
-    struct stat a {
-    }, b{};
-    if (::stat(first.c_str(), &a) != 0 || ::stat(second.c_str(), &b) != 0) return false;
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool NamesSameFile(const std::string& output, const std::string& input) {
-    return output == input || SameFile(output, input);
 }
 
 bool IsSegyFile(const std::string& path) {

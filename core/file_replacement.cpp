@@ -1,11 +1,16 @@
 #include "core/file_replacement.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <utility>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +20,48 @@ std::string TempFileErrorText(const std::string& path) {
     return "Unable to create temp file\r\nfile: " + path;
 }
 
+namespace {
+
+// The temporary files of the replacements under way, where a signal handler can read them: a
+// slot's path is complete before the slot is marked used, and the file is gone (removed or
+// renamed) before the mark is cleared.
+struct TemporarySlot {
+    volatile std::sig_atomic_t used = 0;
+    char path[PATH_MAX] = {};
+};
+TemporarySlot temporarySlots[8];
+
+int RememberTemporary(const std::string& path) {
+    if (path.size() >= sizeof temporarySlots[0].path) return -1;
+    for (int i = 0; i < int(std::size(temporarySlots)); ++i) {
+        TemporarySlot& slot = temporarySlots[i];
+        if (slot.used) continue;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.used = 1;
+        return i;
+    }
+    return -1;
+}
+
+void ForgetTemporary(int slot) {
+    if (slot >= 0) temporarySlots[slot].used = 0;
+}
+
+}  // namespace
+
+void RemoveTemporaryFilesNow() {
+    for (TemporarySlot& slot : temporarySlots)
+        if (slot.used) ::unlink(slot.path);
+}
+
 FileReplacement::FileReplacement(std::string path, int originalFd) : path_(std::move(path)) {
+    // Through a symbolic link the file to replace is the link's target, as for the tools that
+    // change files in place; renaming over the link itself would leave the target as it was.
+    char* target = ::realpath(path_.c_str(), nullptr);
+    if (target) {
+        path_ = target;
+        std::free(target);
+    }
     struct stat info {};
     if (originalFd >= 0 && ::fstat(originalFd, &info) == 0) {
         device_ = info.st_dev;
@@ -34,11 +80,19 @@ FileReplacement::Start FileReplacement::start() {
     const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
     std::string pattern =
         ((folder.empty() ? std::filesystem::path(".") : folder) / "SGYXXXXXX").string();
+    // The file and its record come into being together: a signal handler that removes the
+    // temporary files never finds one it has no record of.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return Start::NoTemporary;
-    ::close(fd);
-    temporary_ = pattern;
-    return Start::Ready;
+    if (fd >= 0) {
+        ::close(fd);
+        temporary_ = pattern;
+        slot_ = RememberTemporary(temporary_);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return fd < 0 ? Start::NoTemporary : Start::Ready;
 }
 
 std::string FileReplacement::commit() {
@@ -65,6 +119,8 @@ std::string FileReplacement::commit() {
         discard();
         return "the new version could not replace it: " + reason;
     }
+    ForgetTemporary(slot_);
+    slot_ = -1;
     temporary_.clear();
     return {};
 }
@@ -72,5 +128,7 @@ std::string FileReplacement::commit() {
 void FileReplacement::discard() {
     if (temporary_.empty()) return;
     ::unlink(temporary_.c_str());
+    ForgetTemporary(slot_);
+    slot_ = -1;
     temporary_.clear();
 }

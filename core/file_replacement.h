@@ -11,10 +11,16 @@
 // "Unable to create temp file\r\nfile: " + path
 std::string TempFileErrorText(const std::string& path);
 
+// Removes the temporary files of the replacements still under way, for a program that must end
+// at once (a second interrupt): it makes only async-signal-safe calls, so a signal handler may
+// call it. The replacements' own failures and stops remove their files themselves.
+void RemoveTemporaryFilesNow();
+
 class FileReplacement {
 public:
     // `path` is the file to replace and `originalFd` a descriptor open on it: the file it names
-    // is the one the replacement may take the place of.
+    // is the one the replacement may take the place of. A path through symbolic links replaces
+    // the file they lead to (the temporary file goes into that file's folder); the links stay.
     FileReplacement(std::string path, int originalFd);
     ~FileReplacement();  // removes the temporary file unless it was committed
     FileReplacement(const FileReplacement&) = delete;
@@ -44,4 +50,5 @@ private:
     uid_t owner_ = 0;
     gid_t group_ = 0;
     bool identified_ = false;
+    int slot_ = -1;  // where RemoveTemporaryFilesNow finds the temporary file
 };

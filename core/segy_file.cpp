@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/file_checks.h"
+#include "core/file_handle.h"
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/trace_copy.h"
@@ -563,4 +563,12 @@ void SegyFile::MakeDefaultTextHeader() {
         start[1] = uint8_t(0xF0 + line / 10);
         start[2] = uint8_t(0xF0 + line % 10);
     }
+}
+
+FileLayout ReadFileLayout(const FileHandle& file, int64_t size) {
+    uint8_t headers[kFileHeaderBytes] = {};
+    file.readAt(0, headers, std::size_t(std::min<int64_t>(size, kFileHeaderBytes)));
+    return DetectLayout(headers, size, [&file](int64_t offset, uint8_t* buffer, std::size_t n) {
+        return file.readAt(offset, buffer, n);
+    });
 }

@@ -20,6 +20,7 @@
 #include "core/sample_codec.h"
 #include "core/segy_layout.h"
 
+class FileHandle;
 class Interaction;
 struct CopyEnd;
 
@@ -176,3 +177,7 @@ private:
     std::vector<uint8_t> extendedText_;
     std::vector<uint8_t> trailer_;
 };
+
+// The layout of an open file of `size` bytes, read from its headers (a file shorter than 3600
+// bytes reads as if zeros followed its end).
+FileLayout ReadFileLayout(const FileHandle& file, int64_t size);

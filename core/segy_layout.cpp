@@ -393,3 +393,10 @@ std::string LayoutSummary(const FileLayout& layout) {
                 (layout.trailerRecords == 1 ? "" : "s");
     return text;
 }
+
+std::string TooManyTracesText(const std::string& path, int64_t traces) {
+    return path + "\nThe file holds " + std::to_string(traces) +
+           " traces, more traces than this program can address (" + std::to_string(kMaxTraceCount) +
+           ").";
+}
+

@@ -95,3 +95,8 @@ bool IsEndTextBlock(const uint8_t* block);
 void TextToAscii(const uint8_t* stored, TextEncoding encoding, uint8_t* ascii, std::size_t count);
 void AsciiToText(const uint8_t* ascii, TextEncoding encoding, uint8_t* stored, std::size_t count);
 TextEncoding DetectTextEncoding(const uint8_t* text, std::size_t count);
+
+// The most traces a file may hold: trace numbers are 32-bit throughout the program.
+constexpr int64_t kMaxTraceCount = 2147483647;
+// "p\nThe file holds N traces, more traces than this program can address (2147483647)."
+std::string TooManyTracesText(const std::string& path, int64_t traces);

@@ -5,6 +5,7 @@ Seeds are small files of each kind a target reads, good and bad, among them the 
 made a target fail. Run it again after changing a seed; inputs a fuzzer found are added to the
 corpus folders by hand.
 """
+import math
 import os
 import struct
 
@@ -120,6 +121,28 @@ def main():
           header_prefix(189, 2, 1, 0, -3.4e38, 3.4e38, 1, 2) + small)
     write("header_tools", "outside", header_prefix(238, 1, -5, 65535, 0.0, 0.0, 0, 0) + small)
 
+    # The geometry scan: two words to judge, then a file. A grid of 3 inlines by 4 crosslines at
+    # 189 and 193 with X and Y at 181 and 185, a textual header naming them; the same without
+    # its words; and a grid whose inline numbers are IEEE floats, with a duplicate.
+    def grid(float_inlines=False, words=True, duplicate=False):
+        data = bytearray(segy(traces=13 if duplicate else 12))
+        text = "INLINE BYTE 189 XLINE 193-196 CDP X 181 CDP Y 185".ljust(80)
+        data[0:80] = text.encode("cp500")
+        for t in range(len(data[3600:]) // 256):
+            at = 3600 + t * 256
+            il, xl = 100 + min(t, 11) // 4, 10 + min(t, 11) % 4
+            if not words:
+                il = xl = 0
+            struct.pack_into(">f" if float_inlines else ">i", data, at + 188, il)
+            struct.pack_into(">i", data, at + 192, xl)
+            struct.pack_into(">ii", data, at + 180, 500000 + 25 * xl, 6000000 + 25 * il)
+        return bytes(data)
+    write("geometry", "grid", struct.pack("<BBBB", 189, 0, 193, 0) + grid())
+    write("geometry", "no-words", struct.pack("<BBBB", 197, 0, 201, 3) + grid(words=False))
+    write("geometry", "float-inlines",
+          struct.pack("<BBBB", 238, 2, 239, 1) + grid(float_inlines=True, duplicate=True))
+    write("geometry", "headers-only", struct.pack("<BBBB", 1, 1, 1, 1) + segy(traces=0))
+
     write("repairs", "variable", b"\x01" + segy(samples=4, traces=3, counts=[4, 6, 2]))
     write("repairs", "revision0-junk-count",
           b"\x05" + segy(traces=3, counts=[4, 5, 4], extended=0x0100))
@@ -147,6 +170,171 @@ def main():
     p1 += ["%-1s%-12s%-6s%14s%-8s%9s" % ("S", "LINE-A", "", "101", "", "") + "%9s%9s" % (500000, 6000000)]
     write("navigation_file", "seg-p1", b"\x01" + "\r\n".join(p1).encode())
     write("navigation_file", "seg-p1-no-skip", b"\x05" + "\r\n".join(p1[36:]).encode())
+
+    # The expression language: a mode byte (bit 0: run the recalculation too, bits 1-6 the
+    # formats), H1 to SAMPINT, the H1 and H3 bytes, then the text.
+    def expression(mode, text, h1=12.5, h2=-3, h1byte=8, h3byte=24):
+        return struct.pack("<BdiHHhBB", mode, h1, h2, 7, 1000, 2000, h1byte, h3byte) + \
+            text.encode("latin-1")
+    for name, mode, text in [("arithmetic", 1, "h1 * 2 + TN"), ("functions", 0,
+                             "abs(h2) + frac(3.5) + arctan(1) + round(2.5) + sqr(pi)"),
+                             ("power", 3, "2^3^2 - -1"), ("sqrt-negative", 1, "sqrt(h2)"),
+                             ("division-by-zero", 1, "1/(tn-7)"), ("overflow", 0, "2^1024"),
+                             ("unbalanced", 0, "((1)"), ("unknown-name", 0, "h4 + 1"),
+                             ("closing-equals", 5, " nsamp*sampint = "), ("empty", 1, ""),
+                             ("int16-result", 0x41, "h1 * 10000")]:
+        write("expression", name, expression(mode, text))
+
+    # The datum list (mode 0) and angles (1 longitude, 2 latitude).
+    header = "# dataset: EPSG test\n# code\ta\trf\ttx\tty\ttz\trx\try\trz\tds\tname\n"
+    wge = "WGE\t6378137\t298.257223563\t0\t0\t0\t0\t0\t0\t0\tWorld Geodetic System 1984\n"
+    write("datum_list", "two-datums", b"\x00" + (header + wge +
+          "WGC\t6378135\t298.26\t0\t0\t4.5\t0\t0\t0.554\t0.2263\tWGS 72\r\n").encode())
+    write("datum_list", "sphere", b"\x00" + "SPH\t6370997\t0\t0\t0\t0\t0\t0\t0\t0\tSphere\n".encode())
+    write("datum_list", "bad-line", b"\x00" + (header + wge + "TOOLONGCODE\t1\t2\n").encode())
+    write("datum_list", "flattening-one", b"\x00" + "X\t6378137\t1\t0\t0\t0\t0\t0\t0\t0\tx\n".encode())
+    for name, mode, text in [("longitude-dms", 1, "12 30 15.5E"), ("longitude-west", 1, "179:59:59W"),
+                             ("longitude-360", 1, "360"), ("longitude-beyond", 1, "-180 0 1"),
+                             ("latitude", 2, "-45/30/00"), ("latitude-north", 2, "89 59 59.999N"),
+                             ("latitude-91", 2, "91"), ("latitude-sign-and-letter", 2, "-10S")]:
+        write("datum_list", name, bytes([mode]) + text.encode())
+
+    # param.ini (even mode: a layout to write, then the file) and the ASCII columns (odd mode:
+    # column, width, decimals, value in thousandths, then a line).
+    def layout(name, values, ini):
+        return struct.pack("<BB", 0, len(name) - 1) + bytes(ord(c) - ord("a") for c in name) + \
+            struct.pack("<hhhhhbbih", *values) + ini.encode("latin-1")
+    ini = ("[Other]\r\nkey=1\r\n[FormatXY_utm]\r\nname=utm\r\nskiplines=2\r\n"
+           "firstcolumnx=10\r\nwidthx=12\r\nscalerin=0.3048\r\n[FormatXY_geo]\r\n")
+    write("xy_formats", "add", layout("new", (1, 5, 20, 10, 10, 2, 3, 64, 1024), ini))
+    write("xy_formats", "replace", layout("utm", (0, 1, 1, 1, 1, 0, 0, -64, 0), ini))
+    write("xy_formats", "empty-file", layout("a", (-1, -5, 0, 99, 32767, -1, 127, 1, 1), ""))
+    write("xy_formats", "twice", layout("geo", (3, 1, 2, 3, 4, 5, 6, 7, 8),
+                                        "[FormatXY_geo]\nwidthx=4\n[FormatXY_geo]\nwidthx=5\n"))
+    write("xy_formats", "columns", struct.pack("<BBBBi", 1, 10, 12, 2, 123456789) +
+          b"L1  \t  500000.00  6100000.00")
+    write("xy_formats", "columns-beyond-line", struct.pack("<BBBBi", 3, 60, 4, 0, -5) + b"short\tline")
+
+    # The signal tools: tool (0 clip, 1 scale, 2 AGC, 3 filter, 4 resample), format, samples,
+    # traces, interval, four frequencies, a choice byte, a real and two whole numbers, then the
+    # sample bytes.
+    def signal(tool, fmt_index, samples, traces, interval, freqs, choice, real, whole, whole2,
+               values):
+        return struct.pack("<BBBBHffffBdII", tool, fmt_index, samples, traces, interval, *freqs,
+                           choice, real, whole, whole2) + values
+    sine = b"".join(struct.pack(">f", 1000 * math.sin(2 * math.pi * 12 * k * 0.004))
+                    for k in range(150))
+    write("signal_tools", "filter-defaults", signal(3, 3, 150, 3, 4000, (5, 10, 60, 90), 1, 0, 0,
+                                                     0, sine))
+    write("signal_tools", "filter-narrow-low-cut", signal(3, 3, 150, 3, 4000, (9.8, 10, 60, 90),
+                                                           1, 0, 0, 0, sine))
+    write("signal_tools", "filter-near-largest-float",
+          signal(3, 3, 4, 2, 4000, (5, 10, 60, 90), 0, 0, 0, 0, struct.pack(">f", 3e38) * 4))
+    write("signal_tools", "filter-amplitudes", signal(3, 3, 150, 1, 2000, (5, 10, 60, 90), 3, 0,
+                                                       0x80000CCC, 0x0CCCF333, sine))
+    write("signal_tools", "resample-finer", signal(4, 3, 150, 2, 4000, (0, 0, 0, 0), 4, 0, 0,
+                                                    1000 << 8, sine))
+    write("signal_tools", "resample-coarser-new-tfs", signal(4, 0, 150, 2, 2000, (0, 0, 0, 0), 7,
+                                                              0, 100, 3000 | 8000 << 8, sine))
+    write("signal_tools", "agc", signal(2, 3, 150, 4, 4000, (0, 0, 0, 0), 0, 0.1, 0, 0, sine))
+    write("signal_tools", "clip-value", signal(0, 1, 150, 2, 4000, (0, 0, 0, 0), 1, 500, 0, 0,
+                                                sine))
+    write("signal_tools", "scale-trace-rms", signal(1, 2, 150, 3, 4000, (0, 0, 0, 0), 3, 0, 0, 0,
+                                                     sine))
+
+    # The 3D tools: the cube's shape, the inlines' forms, the ranges and a polygon (see
+    # grid3d_fuzz.cpp for the order of the bytes).
+    def cube(shape, base, gap, forms, ranges, tail):
+        return struct.pack("<Bbb", shape, base, gap) + \
+            b"".join(struct.pack("<Bb", f, x) for f, x in forms) + bytes([ranges]) + tail
+    forms = [(6 | 0 << 3, 1), (6 | 1 << 3, 1), (5, 2), (6, 1)]
+    write("grid3d", "subset-xline-range", cube(3, 10, 1, forms[:4], 1 | 4,
+                                               struct.pack("<bBBbBBB", 0, 5, 1, 2, 3, 1, 0)))
+    write("grid3d", "subset-xlines-out-of-order", cube(3, 10, 1, [(6 | 0x80, 1)] * 4, 1 | 4,
+                                                       struct.pack("<bBBbBBB", 0, 5, 1, 2, 3, 1, 0)))
+    write("grid3d", "subset-polygon", cube(3, 10, 2, forms, 0x40,
+                                           struct.pack("<bBBbBBB", 0, 5, 1, 0, 3, 1, 4) +
+                                           bytes([0, 0, 40, 0, 40, 60, 0, 60])))
+    write("grid3d", "blank-descending", cube(3 | 8, 10, 1, forms, 0x80 | 1,
+                                             struct.pack("<bBBbBBB", 0, 5, 2, 0, 3, 1, 3) +
+                                             bytes([0, 0, 30, 0, 30, 40])))
+    write("grid3d", "subset-to-largest-inline", cube(3, 10, 3, forms, 1 | 2,
+                                                     struct.pack("<bBbBBB", 0, 1, 0, 3, 1, 0)))
+    write("grid3d", "pad-rectangle", cube(2, 10, 1, forms[:3], 0x20 | 0x40,
+                                          struct.pack("<bBBbBBB", -1, 4, 1, 0, 8, 1, 0)))
+    write("grid3d", "pad-to-largest-xline", cube(2, 10, 1, forms[:3], 0x20 | 0x40 | 8,
+                                                 struct.pack("<bBBbBB", 0, 2, 1, 0, 1, 0)))
+    write("grid3d", "pad-missing-xlines", cube(3 | 0x10, 10, 2, [(3 | 2 << 3, 5), (6 | 0x40, 1),
+                                                              (4 | 0x20, 9), (2, 0)], 0x20,
+                                               struct.pack("<bBBbBBB", 0, 9, 1, 0, 3, 2, 0)))
+    write("grid3d", "get-xline-range", cube(3, 10, 2, forms, 0x10 | 1,
+                                            struct.pack("<bBBbBBB", -5, 20, 1, 0, 3, 1, 0)))
+
+    # The navigation writers and the datum conversion: the tool, the trace count, then the
+    # settings (whose bytes also fill the traces). Byte positions: 3 + 16 * (position - 1)
+    # stands for that position (see BytePosition).
+    def position(p):
+        return 3 + 16 * (p - 1)
+    write("nav_writers", "nav2d", struct.pack("<BBBHbBHHB", 4, 6, 0, position(17), 1, 0,
+                                              position(73), position(77), 3) +
+          struct.pack("<hii", 400, 4000000, 8000000) + struct.pack("<hii", 440, 4080000, 8010000) +
+          struct.pack("<hii", -400, 0, 0) + bytes(range(64)))
+    write("nav_writers", "nav2d-smallest-int", struct.pack("<BBBHbBHHB", 0, 3, 0, position(17), 1, 0,
+                                                           2, position(77), 2) + bytes(range(32)))
+    write("nav_writers", "nav3d", struct.pack("<BB", 1, 5) +
+          struct.pack("<HBHBHBHB", position(197), 0, position(201), 0, position(73), 0,
+                      position(77), 2) +
+          struct.pack("<bbii", 1, 1, 4000, 8000) + struct.pack("<bbii", 1, 9, 4400, 8000) +
+          struct.pack("<bbii", 7, 1, 4000, 8600) + bytes(range(40)))
+    write("nav_writers", "convert", struct.pack("<BB", 2, 4) +
+          struct.pack("<HHHHBBBBhh", position(73), position(77), position(81), position(85), 0,
+                      2, 0, 1, 10, -10) + bytes(range(200, 256)))
+    write("nav_writers", "convert-largest-position", struct.pack("<BB", 2, 2) +
+          struct.pack("<HHHHBBBBhh", 1 | 7 << 4, position(77), position(81), position(85), 1,
+                      1, 2, 3, 0, 0))
+
+    # The command line: the subcommand's index, then the arguments separated by NUL; "@0" the
+    # 2D line, "@1" the cube, "@2" the navigation file, "@3" the polygon, "@4" and "@5" outputs.
+    commands = ["validate", "headers", "graph", "interpolate", "cut", "cut-batch", "concat",
+                "concat-many", "null", "report", "clip", "scale", "agc", "filter", "resample",
+                "recalculate", "jpeg", "cut3d", "pad3d", "write-nav3d", "convert", "histogram",
+                "write-nav2d", "duplicates"]
+    def cli(name, *arguments):
+        return bytes([commands.index(name)]) + b"\x00".join(a.encode() for a in arguments)
+    for name, arguments in [
+            ("validate", ["@0", "@1"]),
+            ("headers", ["--set", "238:int32:1:1", "--first-trace", "1", "--last-trace", "12", "@0"]),
+            ("headers", ["--traces", "--first-trace", "2", "--last-trace", "3", "@0"]),
+            ("cut", ["--first-trace", "2", "--last-trace", "9", "@0", "@4"]),
+            ("cut-batch", ["--polygon", "@3", "@1"]),
+            ("concat", ["@0", "@1", "@4"]),
+            ("null", ["--first-sample", "3", "@0"]),
+            ("report", ["@0", "@4"]),
+            ("clip", ["--set-value", "50", "@0"]),
+            ("scale", ["--use", "trace-rms", "@0"]),
+            ("agc", ["--agc-window", "0.01", "@0"]),
+            ("filter", ["--fstoplo", "9.8", "--fpasslo", "10", "@0"]),
+            ("filter", ["--astoplo", "0.5", "--apasslo", "0.4", "@0"]),
+            ("resample", ["--sample-interval", "1000", "--tfs", "-20", "@0"]),
+            ("recalculate", ["--expression", "h1 + tn", "--h1-byte", "9", "--h3-byte", "25", "@0"]),
+            ("jpeg", ["--output-folder", "missing", "@0"]),
+            ("cut3d", ["--last-inline", "2147483647", "--first-inline", "1", "@1", "@4"]),
+            ("cut3d", ["--xline-decimation", "2", "@1", "@4"]),
+            ("cut3d", ["--inline-format", "ieee", "@1", "@4"]),
+            ("pad3d", ["--first-xline", "1", "--last-xline", "2147483647", "@1", "@4"]),
+            ("pad3d", ["--missing-xlines", "--first-inline", "-2147483648", "--last-inline",
+                       "2147483647", "@1", "@4"]),
+            ("write-nav3d", ["--point1", "1:1:500000:6100000", "--point2", "1:4:500075:6100000",
+                             "--point3", "3:1:500000:6100020", "--yes", "@1"]),
+            ("convert", ["--x-byte-in", "2147483647", "@0"]),
+            ("convert", ["@0"]),
+            ("histogram", ["@0"]),
+            ("write-nav2d", ["--line", "line", "--tab-size", "2147483647", "@2", "@0"]),
+            ("write-nav2d", ["--x-byte-loc", "-2147483648", "@2", "@0"]),
+            ("write-nav2d", ["@2", "@0"]),
+            ("duplicates", ["--byte-loc", "21", "@0"])]:
+        write("cli_options", "-".join([name] + [a.strip("-@").replace(":", "")[:12]
+                                              for a in arguments[:2]]), cli(name, *arguments))
 
 
 if __name__ == "__main__":

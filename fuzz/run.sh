@@ -2,7 +2,10 @@
 # Fuzzes one target with libFuzzer for a while:
 #
 #   bash fuzz/run.sh TARGET [SECONDS]     TARGET: segy_file polygon_file trace_ranges
-#                                                 header_tools repairs
+#                                                 header_tools repairs navigation_file
+#                                                 expression datum_list xy_formats
+#                                                 signal_tools grid3d nav_writers cli_options
+#                                                 geometry
 #
 # Builds the target with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-fuzz/ (or $TREVMAR_FUZZ_BUILD_DIR), starts from the saved inputs in fuzz/corpus/TARGET

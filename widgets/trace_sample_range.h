@@ -5,7 +5,7 @@
 #include <QGroupBox>
 #include <QString>
 
-#include "tools/edit/edit_files.h"
+#include "core/tool_runs.h"
 
 class QSpinBox;
 

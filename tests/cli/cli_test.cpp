@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -28,6 +31,8 @@
 #include "tools/edit/header_reports.h"
 #include "tools/edit/null_traces.h"
 #include "tools/expr/header_recalc.h"
+#include "tools/headers/geometry_report.h"
+#include "tools/headers/geometry_scan.h"
 #include "tools/headers/header_edit.h"
 #include "tools/headers/header_interpolation.h"
 #include "tools/headers/validation.h"
@@ -56,10 +61,15 @@ std::string Slurp(const std::string& path) {
 
 // Starts trevmar-cli with `arguments` in an environment of PATH alone: no DISPLAY, no
 // QT_QPA_PLATFORM, no WAYLAND_DISPLAY.
+// `fileSizeLimit`: the most bytes it may write into one file (RLIMIT_FSIZE), 0 for no limit.
 pid_t Start(const std::vector<std::string>& arguments, const std::string& outPath,
-            const std::string& errPath) {
+            const std::string& errPath, rlim_t fileSizeLimit = 0) {
     const pid_t pid = fork();
     if (pid == 0) {
+        if (fileSizeLimit > 0) {
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
@@ -112,6 +122,7 @@ const char* const kSubcommands[] = {"validate",
                                     "headers",
                                     "graph",
                                     "interpolate",
+                                    "geometry",
                                     "cut",
                                     "cut-batch",
                                     "concat",
@@ -165,6 +176,26 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndTouchNothing) {
         {"null", "--yes", "--no", a},
         {"clip", "--on-error", "maybe", a},
         {"headers", "--reverse", a, a},
+        // The filter's amplitudes lie in (0, 1), a pass amplitude above its stop amplitude, and
+        // frequencies are finite single-precision numbers.
+        {"filter", "--astoplo", "1.5", a},
+        {"filter", "--apasslo", "0", a},
+        {"filter", "--astophi", "nan", a},
+        {"filter", "--apasslo", "0.04", a},
+        {"filter", "--astophi", "0.96", a},
+        {"filter", "--fpasshi", "1e308", a},
+        {"filter", "--fstoplo", "-inf", a},
+        // Line numbers are whole-number words; decimations count from 1, the xline one from the
+        // first xline of a range.
+        {"cut3d", "--inline-format", "ibm", a, dir.file("o.sgy")},
+        {"pad3d", "--xline-format", "ieee", a, dir.file("o.sgy")},
+        {"write-nav3d", "--inline-format", "ieee", a},
+        {"cut3d", "--xline-decimation", "2", a, dir.file("o.sgy")},
+        {"cut3d", "--inline-decimation", "0", a, dir.file("o.sgy")},
+        {"pad3d", "--xline-decimation", "-3", a, dir.file("o.sgy")},
+        // The 2D navigation writer's tab stops are the window's 4 or 8.
+        {"write-nav2d", "--tab-size", "2147483647", a, a},
+        {"write-nav2d", "--tab-size", "0", a, a},
     };
     for (const auto& arguments : cases) {
         std::string shown;
@@ -186,6 +217,10 @@ TEST_F(CliTest, OutputsAreTheAlgorithmsOwnByteForByte) {
                            Interaction& ui)>
             direct;
         bool inPlace;  // compare the input itself, changed in place
+        // The input's layout: the patterned bytes as IBM floats by default; the filter and the
+        // resampling take 16-bit samples, since patterned IBM words reach past the largest float
+        // and the two refuse traces that come out beyond it.
+        SegyLayout layout = {20, 1, 2000, 12};
     };
     const Case cases[] = {
         {"cut",
@@ -323,7 +358,8 @@ TEST_F(CliTest, OutputsAreTheAlgorithmsOwnByteForByte) {
              p.zeroPhase = false;
              FilterFiles({in}, p, ui);
          },
-         true},
+         true,
+         {20, 3, 2000, 12}},
         {"resample",
          {"resample", "--sample-interval", "1000", "IN"},
          [](auto& in, auto&, auto&, Interaction& ui) {
@@ -332,7 +368,8 @@ TEST_F(CliTest, OutputsAreTheAlgorithmsOwnByteForByte) {
              s.newSampleInterval = 1000;
              ResampleFiles({in}, s, ui);
          },
-         true},
+         true,
+         {20, 3, 2000, 12}},
         {"recalculate",
          {"recalculate",
           "--expression",
@@ -356,7 +393,7 @@ TEST_F(CliTest, OutputsAreTheAlgorithmsOwnByteForByte) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto [cliIn, directIn] = twin("in.sgy");
+        const auto [cliIn, directIn] = twin("in.sgy", c.layout);
         const auto [cliIn2, directIn2] = twin("in2.sgy", {20, 1, 2000, 7});
         const std::string cliOut = dir.file("cli/out"), directOut = dir.file("direct/out");
         std::remove(cliOut.c_str());
@@ -370,7 +407,7 @@ TEST_F(CliTest, OutputsAreTheAlgorithmsOwnByteForByte) {
         c.direct(directIn, directIn2, directOut, direct);
         if (c.inPlace) {
             EXPECT_EQ(ReadBytes(cliIn), ReadBytes(directIn));
-            EXPECT_NE(ReadBytes(cliIn), MakeSegyBytes({20, 1, 2000, 12})) << "nothing changed";
+            EXPECT_NE(ReadBytes(cliIn), MakeSegyBytes(c.layout)) << "nothing changed";
         } else {
             ASSERT_TRUE(FileExists(cliOut));
             EXPECT_EQ(ReadBytes(cliOut), ReadBytes(directOut));
@@ -633,6 +670,49 @@ TEST_F(CliTest, PrintedHeadersGraphAndReport) {
         << headers.out.substr(0, 300);
 }
 
+TEST_F(CliTest, GeometryReportOfEachFileInTextAndJson) {
+    const std::string grid = Grid3DFile(dir.file("g.sgy"));
+    {
+        // X and Y on a grid, with coordinate scalar 1 instead of the fixture's pattern.
+        auto file = SegyFile::Open(grid, ui);
+        uint8_t header[240];
+        for (int t = 1; t <= file->traceCount; ++t) {
+            file->ReadTraceHeader(t, header);
+            WriteInt16BE(1, 70, header);
+            WriteInt32BE(500000 + 25 * ReadInt32BE(header, 200), 72, header);
+            WriteInt32BE(6100000 + 25 * ReadInt32BE(header, 196), 76, header);
+            file->WriteTraceHeader(t, header);
+        }
+    }
+    const std::string plain = segy("plain.sgy");
+    const auto before = ReadBytes(grid);
+    const CliRun text = cli({"geometry", grid, dir.file("gone.sgy"), plain});
+    EXPECT_EQ(text.status, 1) << "a file that cannot be read fails the run";
+    EXPECT_NE(text.err.find("gone.sgy"), std::string::npos) << text.err;
+    std::string expected;
+    for (const std::string& path : {grid, plain}) {
+        auto file = SegyFile::Open(path, ui);
+        if (!expected.empty()) expected += "\n";
+        for (const std::string& line : GeometryReportLines(QuickGeometry(*file)))
+            expected += line + "\n";
+    }
+    EXPECT_EQ(text.out, expected);
+    EXPECT_NE(text.out.find("Inline:      bytes 197-200, 32 bit ibm int (sure"), std::string::npos)
+        << text.out;
+    EXPECT_EQ(ReadBytes(grid), before) << "geometry only reads";
+
+    const CliRun json = cli({"geometry", "--json", grid, plain});
+    EXPECT_EQ(json.status, 0) << json.err;
+    WriteBytes(dir.file("g.json"), std::vector<uint8_t>(json.out.begin(), json.out.end()));
+    const std::string check =
+        "/usr/bin/python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
+        "assert [f['geometry'] for f in d] == ['3d', 'none'], d; "
+        "assert d[0]['inline_word'] == {'byte': 197, 'format': '32 bit ibm int'}; "
+        "assert d[0]['grid']['positions'] == 12\" " +
+        dir.file("g.json");
+    EXPECT_EQ(std::system(check.c_str()), 0) << json.out;
+}
+
 TEST_F(CliTest, OutputsThatWouldReplaceAnInputAreRefused) {
     const std::string a = segy("a.sgy"), b = segy("b.sgy", {20, 1, 2000, 5});
     const auto aBytes = ReadBytes(a), bBytes = ReadBytes(b);
@@ -696,7 +776,9 @@ TEST_F(CliTest, EveryFileNotProcessedIsNamedWithItsReason) {
         std::string shown;
         for (const auto& a : c.arguments) shown += a + " ";
         SCOPED_TRACE(shown);
-        WriteSegy(good, {20, 1, 2000, 12});
+        // 16-bit samples: patterned IBM words reach past the largest float, which the filter
+        // refuses to turn into samples.
+        WriteSegy(good, {20, 3, 2000, 12});
         const auto before = ReadBytes(good);
         const CliRun run = cli(c.arguments);
         EXPECT_EQ(run.status, 1) << run.err;
@@ -772,42 +854,116 @@ TEST_F(CliTest, QuestionsTakeTheSafeAnswerUnlessAFlagSaysOtherwise) {
     }
 }
 
-TEST_F(CliTest, CtrlCStopsARunAsClosingItsWindowDoes) {
+// SIGTERM and SIGHUP (what timeout, GNU parallel and cluster schedulers send) once ended the
+// program with no message and in-place runs half done: every stop signal stops the run as Ctrl+C
+// does, after the current trace, and the program ends by that signal (128 + its number).
+TEST_F(CliTest, StopSignalsStopARunAsClosingItsWindowDoes) {
     // 300 000 traces without samples: a header word set on each, one write per trace.
     const int traces = 300000;
     const std::string path = segy("long.sgy", {0, 1, 2000, traces});
-    const pid_t pid = Start({"headers",
-                             "--set",
-                             "9:int32:1:1",
-                             "--first-trace",
-                             "1",
-                             "--last-trace",
-                             std::to_string(traces),
-                             path},
-                            dir.file("o"),
-                            dir.file("e"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(pid, SIGINT);
-    const int status = Wait(pid);
-    auto file = SegyFile::Open(path, ui);
-    ASSERT_TRUE(file);
-    // Traces 1..k hold 1..k, the others their old words: the run ended cleanly between traces.
-    uint8_t header[240];
-    int k = 0;
-    for (int t = 1; t <= traces; ++t) {
-        file->ReadTraceHeader(t, header);
-        if (ReadInt32BE(header, 8) != t) break;
-        k = t;
-    }
-    if (k == traces) GTEST_SKIP() << "the run ended before the interrupt came";
-    EXPECT_EQ(status, 1);
-    EXPECT_GT(k, 0);
     const auto fresh = MakeSegyBytes({0, 1, 2000, traces});
-    for (int t = k + 1; t <= traces; t += 997) {
-        file->ReadTraceHeader(t, header);
-        EXPECT_TRUE(std::equal(header, header + 240, fresh.begin() + 3600 + 240 * (t - 1))) << t;
+    for (const auto& [signal, name] :
+         {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"}}) {
+        SCOPED_TRACE(name);
+        WriteBytes(path, fresh);
+        const pid_t pid = Start({"headers",
+                                 "--set",
+                                 "9:int32:1:1",
+                                 "--first-trace",
+                                 "1",
+                                 "--last-trace",
+                                 std::to_string(traces),
+                                 path},
+                                dir.file("o"),
+                                dir.file("e"));
+        // The signal comes once the run has begun writing (a loaded machine may take a while
+        // to start the program): trace 1's word is then 1.
+        for (int i = 0; i < 2000; ++i) {
+            uint8_t first[240] = {};
+            std::ifstream(path, std::ios::binary).seekg(3600).read(reinterpret_cast<char*>(first), 240);
+            if (ReadInt32BE(first, 8) == 1) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        kill(pid, signal);
+        const int status = Wait(pid);
+        auto file = SegyFile::Open(path, ui);
+        ASSERT_TRUE(file);
+        // Traces 1..k hold 1..k, the others their old words: the run ended cleanly between
+        // traces.
+        uint8_t header[240];
+        int k = 0;
+        for (int t = 1; t <= traces; ++t) {
+            file->ReadTraceHeader(t, header);
+            if (ReadInt32BE(header, 8) != t) break;
+            k = t;
+        }
+        if (k == traces) GTEST_SKIP() << "the run ended before the signal came";
+        EXPECT_EQ(status, 128 + signal);
+        EXPECT_GT(k, 0);
+        for (int t = k + 1; t <= traces; t += 997) {
+            file->ReadTraceHeader(t, header);
+            EXPECT_TRUE(std::equal(header, header + 240, fresh.begin() + 3600 + 240 * (t - 1)))
+                << t;
+        }
+        const std::string err = Slurp(dir.file("e"));
+        EXPECT_NE(err.find("trace headers written: " + std::to_string(k)), std::string::npos)
+            << err;
+        EXPECT_NE(err.find(std::string("interrupted by ") + name), std::string::npos) << err;
     }
-    EXPECT_NE(Slurp(dir.file("e")).find("interrupted"), std::string::npos);
+}
+
+// The tools that replace a file once left their SGY... temporary file when SIGTERM came: the
+// stop removes it, and so does a second signal that ends the program at once.
+TEST_F(CliTest, AStopSignalDuringAReplacementLeavesTheFileAndNoTemporaryFile) {
+    mkdir(dir.file("work").c_str(), 0755);
+    const std::string path = dir.file("work/big.sgy");
+    const SegyLayout layout{1000, 1, 4000, 20000};
+    WriteSegy(path, layout);
+    const auto before = ReadBytes(path);
+    const auto temporaries = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.file("work")))
+            count += entry.path().filename().string().rfind("SGY", 0) == 0;
+        return count;
+    };
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<int> signals;
+    } cases[] = {
+        {{"scale", path}, {SIGTERM}},
+        {{"resample", "--sample-interval", "1000", path}, {SIGHUP}},
+        {{"resample", "--sample-interval", "1000", path}, {SIGTERM, SIGINT}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + std::to_string(c.signals.size()) + " signals");
+        WriteBytes(path, before);
+        const pid_t pid = Start(c.arguments, dir.file("o"), dir.file("e"));
+        // The signal comes once the temporary file is there.
+        bool seen = false;
+        for (int i = 0; i < 20000 && !seen; ++i) {
+            seen = temporaries() > 0;
+            if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(250));
+        }
+        for (int signal : c.signals) kill(pid, signal);
+        const int status = Wait(pid);
+        if (!seen) GTEST_SKIP() << "the run ended before its temporary file was seen";
+        EXPECT_TRUE(status == 128 + c.signals.front() || status == 128 + c.signals.back())
+            << status;
+        EXPECT_EQ(temporaries(), 0);
+        EXPECT_EQ(ReadBytes(path), before);
+    }
+}
+
+// A file-size limit once killed the program (SIGXFSZ) with cut3d's output half written and
+// nothing said: the write that passes the limit fails as a full disk does, and is reported.
+TEST_F(CliTest, AFileSizeLimitIsReportedAsAFailedWrite) {
+    const std::string cube = Grid3DFile(dir.file("g.sgy"));
+    const std::string out = dir.file("sub.sgy");
+    const pid_t pid = Start({"cut3d", cube, out}, dir.file("o"), dir.file("e"), 3600 + 2 * 320);
+    EXPECT_EQ(Wait(pid), 1);
+    const std::string err = Slurp(dir.file("e"));
+    EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+    EXPECT_NE(err.find("File " + out + " is incomplete."), std::string::npos) << err;
 }
 
 }  // namespace

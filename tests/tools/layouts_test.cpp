@@ -154,4 +154,60 @@ TEST(Layouts, EveryToolReadsAndWritesEveryLayout) {
     }
 }
 
+// segyio, an independent reader, writes a little-endian file and reads back what the tools make
+// of it: a cut and an in-place clip.
+TEST(Layouts, ToolOutputsOfALittleEndianFileReadRightInSegyio) {
+    TempDir dir;
+    const std::string input = dir.file("le.sgy"), cutPath = dir.file("cut.sgy");
+    const auto runPython = [&](const std::string& name, const std::string& script) {
+        const std::string path = dir.file(name);
+        WriteBytes(path, std::vector<uint8_t>(script.begin(), script.end()));
+        return std::system(("/usr/bin/python3 " + path).c_str());
+    };
+    ASSERT_EQ(runPython("write.py",
+                        "import numpy, segyio\n"
+                        "spec = segyio.spec()\n"
+                        "spec.format = 5\n"
+                        "spec.samples = list(range(0, 80, 4))\n"
+                        "spec.tracecount = 10\n"
+                        "spec.endian = 'little'\n"
+                        "with segyio.create('" + input + "', spec) as f:\n"
+                        "    for i in range(10):\n"
+                        "        f.header[i] = {segyio.su.tracl: i + 1, segyio.su.cdpx: 1000 + i,\n"
+                        "                       segyio.su.ns: 20, segyio.su.dt: 4000}\n"
+                        "        f.trace[i] = numpy.arange(20, dtype=numpy.float32) * 0.75 - i\n"
+                        "    f.bin.update(hdt=4000, hns=20)\n"),
+              0);
+    ScriptedInteraction ui;
+    CutSettings cut;
+    cut.inputPath = input;
+    cut.outputPath = cutPath;
+    cut.window = {3, 7, 1, 1, 20, 1};
+    ASSERT_EQ(CutOneFile(cut, ui).outcome, RunOutcome::Finished);
+    ClipSettings clip;
+    clip.use = ClipLevel::SetValue;
+    clip.setValue = 5;
+    ClipFiles({input}, clip, ui);
+    for (const auto& message : ui.messages)
+        EXPECT_NE(message.kind, MessageKind::Error) << message.text;
+    EXPECT_EQ(runPython("check.py",
+                        "import numpy, segyio, sys\n"
+                        "def trace(i):\n"
+                        "    return numpy.arange(20, dtype=numpy.float32) * 0.75 - i\n"
+                        "with segyio.open('" + cutPath + "', ignore_geometry=True, endian='little') as f:\n"
+                        "    assert f.tracecount == 5, f.tracecount\n"
+                        "    assert f.bin[segyio.BinField.Interval] == 4000\n"
+                        "    for n in range(5):\n"
+                        "        assert f.header[n][segyio.su.tracl] == n + 3\n"
+                        "        assert f.header[n][segyio.su.cdpx] == 1002 + n\n"
+                        "        assert numpy.array_equal(f.trace[n], trace(n + 2)), n\n"
+                        "with segyio.open('" + input + "', ignore_geometry=True, endian='little') as f:\n"
+                        "    assert f.tracecount == 10\n"
+                        "    for n in range(10):\n"
+                        "        assert f.header[n][segyio.su.tracl] == n + 1\n"
+                        "        want = numpy.clip(trace(n), -5, 5)\n"
+                        "        assert numpy.array_equal(f.trace[n], want), (n, f.trace[n], want)\n"),
+              0);
+}
+
 }  // namespace

@@ -24,9 +24,20 @@ bool CheckLineRanges(const Grid3D& grid, Interaction& ui) {
     return true;
 }
 
+std::string CheckLineNumberWord(const HeaderWord& word, const std::string& what) {
+    const std::string problem = CheckHeaderWord(word, what);
+    if (!problem.empty()) return problem;
+    // A float word could hold NaN, infinity or a number far beyond any line number, which no
+    // whole number can take; the windows offer the integer formats only.
+    if (word.format != HeaderValueFormat::Int32 && word.format != HeaderValueFormat::Int16)
+        return what + ": line numbers are read as \"32 bit ibm int\" or \"16 bit ibm int\" "
+               "words only.";
+    return {};
+}
+
 bool CheckGridWords(const Grid3D& grid, Interaction& ui) {
-    for (const std::string& problem : {CheckHeaderWord(grid.inlineWord, "Inline number"),
-                                       CheckHeaderWord(grid.xlineWord, "Xline number")}) {
+    for (const std::string& problem : {CheckLineNumberWord(grid.inlineWord, "Inline number"),
+                                       CheckLineNumberWord(grid.xlineWord, "Xline number")}) {
         if (problem.empty()) continue;
         ui.error(problem);
         return false;
@@ -80,13 +91,23 @@ std::optional<NumberRange> GetXlineRange(const Grid3D& grid, bool completedMessa
     }
     int64_t minimum = XlineOf(*file, count, grid), maximum = minimum;
     ui.setProgressRange(Clamp32(lo), Clamp32(hi));
-    for (int64_t il = lo; il <= hi; ++il) {  // 64-bit: a range may end at the largest number
+    for (int64_t il = lo; il <= hi;) {  // 64-bit: a range may end at the largest number
         ui.setProgress(Clamp32(il));
-        for (const TraceSearch& found : {FindFirstTrace(*file, grid.inlineWord, 1, count, il),
-                                         FindLastTrace(*file, grid.inlineWord, 1, count, il)}) {
+        const TraceSearch first = FindFirstTrace(*file, grid.inlineWord, 1, count, il);
+        const TraceSearch last = FindLastTrace(*file, grid.inlineWord, 1, count, il);
+        for (const TraceSearch& found : {first, last}) {
             const int64_t xline = XlineOf(*file, found.trace, grid);
             minimum = std::min(minimum, xline);
             maximum = std::max(maximum, xline);
+        }
+        if (first.found()) {
+            ++il;
+        } else {
+            // Every number up to the next inline the file holds finds these same two traces:
+            // the walk goes on from that inline, not through each number between.
+            const std::optional<int64_t> held = NextInlineAbove(*file, grid, 1, count, il);
+            if (!held) break;
+            il = *held;
         }
         ui.pump();
         if (ui.stopRequested()) return std::nullopt;
@@ -124,6 +145,67 @@ TraceSpan3D FindInline(SegyFile& file, const Grid3D& grid, int w, int a, int64_t
     return {std::min(s.trace, e.trace), std::max(s.trace, e.trace)};
 }
 
+std::optional<int64_t> NextInlineAbove(SegyFile& file, const Grid3D& grid, int w, int a,
+                                       int64_t il) {
+    if (w > a) return std::nullopt;
+    // In either direction the search lands on a trace of the smallest number at or above il + 1
+    // when there is one, and on a smaller number when there is none.
+    const TraceSearch found = FindFirstTrace(file, grid.inlineWord, w, a, double(il + 1));
+    const int64_t held = InlineOf(file, found.trace, grid);
+    if (held > il) return held;
+    return std::nullopt;
+}
+
+HeldInlines::HeldInlines(SegyFile& file, const Grid3D& grid, int w, int a, int64_t first,
+                         int64_t last, int64_t step)
+    : file_(file),
+      grid_(grid),
+      w_(w),
+      a_(a),
+      first_(first),
+      last_(last),
+      step_(std::max<int64_t>(step, 1)),
+      next_(first) {}
+
+bool HeldInlines::Next(int64_t& il, TraceSpan3D& span) {
+    while (w_ <= a_ && next_ <= last_) {  // 64-bit: no wrap at the top
+        span = FindInline(file_, grid_, w_, a_, next_);
+        if (!span.empty()) {
+            il = next_;
+            next_ += step_;
+            return true;
+        }
+        const std::optional<int64_t> held = NextInlineAbove(file_, grid_, w_, a_, next_);
+        if (!held || *held > last_) return false;
+        // The first number of the walk at or above the one held.
+        next_ = first_ + (*held - first_ + step_ - 1) / step_ * step_;
+    }
+    return false;
+}
+
+std::vector<double> XlinesOf(SegyFile& file, const Grid3D& grid, int s, int e) {
+    std::vector<double> values;
+    values.reserve(std::size_t(std::max(e - s + 1, 0)));
+    for (int t = s; t <= e; ++t) values.push_back(ReadWord(file, t, grid.xlineWord));
+    return values;
+}
+
+std::string XlineOrderProblem(const std::string& path, int64_t il, int s,
+                              const std::vector<double>& xlines) {
+    int direction = 0;
+    for (std::size_t i = 1; i < xlines.size(); ++i) {
+        const double step = std::trunc(xlines[i]) - std::trunc(xlines[i - 1]);
+        const int sign = step > 0 ? 1 : step < 0 ? -1 : 0;
+        if (sign != 0 && direction != 0 && sign != direction)
+            return "The file " + path + " is not sorted by xline number within inline " +
+                   std::to_string(il) + " (trace " + std::to_string(int64_t(s) + int64_t(i)) +
+                   " has xline " + std::to_string(int64_t(std::trunc(xlines[i]))) +
+                   "); the traces of an xline cannot be found in it.";
+        if (sign != 0) direction = sign;
+    }
+    return {};
+}
+
 FileDialogOptions Save3DOptions(const char* title) {
     FileDialogOptions options;
     options.title = title;
@@ -133,17 +215,3 @@ FileDialogOptions Save3DOptions(const char* title) {
     return options;
 }
 
-void TraceRunWriter::Keep(int trace) {
-    if (last_ >= first_ && trace == last_ + 1) {
-        last_ = trace;
-        return;
-    }
-    Flush();
-    first_ = last_ = trace;
-}
-
-void TraceRunWriter::Flush() {
-    if (last_ >= first_) written_ += output_.AppendTracesFrom(input_, first_, last_);
-    first_ = 1;
-    last_ = 0;
-}

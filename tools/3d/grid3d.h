@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/3d/halving_search.h"
 
@@ -34,7 +35,10 @@ extern const char* const kOperationCompleted;   // "Operation completed"
 
 // The range check: a set range whose max lies below its min stops the command with its box.
 bool CheckLineRanges(const Grid3D& grid, Interaction& ui);
-// Refuses, with a message, inline or xline words that would reach past the trace header.
+// Empty when an inline or xline word lies inside the trace header and is a whole-number word
+// ("32 bit ibm int" or "16 bit ibm int"); otherwise why not, with `what` in front.
+std::string CheckLineNumberWord(const HeaderWord& word, const std::string& what);
+// Refuses, with a message, inline or xline words that CheckLineNumberWord refuses.
 bool CheckGridWords(const Grid3D& grid, Interaction& ui);
 // CheckSegyFile, then opens the file; "No 3D segy file selected" when no file object results.
 std::unique_ptr<SegyFile> Open3DFile(const std::string& path, Interaction& ui);
@@ -70,22 +74,36 @@ struct TraceSpan3D {
 };
 TraceSpan3D FindInline(SegyFile& file, const Grid3D& grid, int w, int a, int64_t il);
 
+// The smallest inline number above `il` that traces w..a hold (one search), if any.
+std::optional<int64_t> NextInlineAbove(SegyFile& file, const Grid3D& grid, int w, int a,
+                                       int64_t il);
+
+// The inline numbers first, first + step, ... up to last that traces w..a hold, in increasing
+// number, each with its traces. The numbers between two held inlines are not visited one by
+// one: from one that the file does not hold the walk searches for the next one it does, so a
+// range far beyond the file's own costs a few searches, not one per number.
+class HeldInlines {
+public:
+    HeldInlines(SegyFile& file, const Grid3D& grid, int w, int a, int64_t first, int64_t last,
+                int64_t step);
+    // The next inline of the walk; false when none is left.
+    bool Next(int64_t& il, TraceSpan3D& span);
+
+private:
+    SegyFile& file_;
+    const Grid3D& grid_;
+    int w_, a_;
+    int64_t first_, last_, step_, next_;
+};
+
+// The xline numbers of traces s..e, in file order (headers only).
+std::vector<double> XlinesOf(SegyFile& file, const Grid3D& grid, int s, int e);
+// Empty when the xline numbers of an inline's traces run one way (equal neighbours allowed);
+// otherwise the message for a file that is not sorted by xline number within inline `il`,
+// naming the first trace against the order (xlines[0] is trace `s`).
+std::string XlineOrderProblem(const std::string& path, int64_t il, int s,
+                              const std::vector<double>& xlines);
+
 // The save dialog of the 3D tools' new files.
 FileDialogOptions Save3DOptions(const char* title);
 
-// Traces of the input kept for the output, gathered into runs of consecutive traces: a run is
-// appended whole (the kernel copies a long one) when the next kept trace does not follow it, or
-// on Flush.
-class TraceRunWriter {
-public:
-    TraceRunWriter(SegyFile& input, SegyFile& output) : input_(input), output_(output) {}
-    void Keep(int trace);
-    void Flush();  // throws IoError
-    int64_t written() const { return written_; }
-
-private:
-    SegyFile& input_;
-    SegyFile& output_;
-    int first_ = 1, last_ = 0;
-    int64_t written_ = 0;
-};

@@ -14,6 +14,7 @@
 
 #include "core/file_checks.h"
 #include "core/interaction.h"
+#include "tools/headers/geometry_report.h"
 #include "tools/headers/headers_form.h"
 #include "widgets/entry_fields.h"
 #include "widgets/forms.h"
@@ -55,6 +56,12 @@ TGrid3DForm::TGrid3DForm(const Captions& captions) {
     HeadersButton =
         HintedButton(this, "HeadersButton", captions.headersCaption, captions.headersHint);
     connect(BrowseButton, &QPushButton::clicked, this, &TGrid3DForm::BrowseButtonClick);
+    connect(FileNameField, &QLineEdit::editingFinished, this, [this] {
+        if (FileNameField->text() != proposedFor_) FileChosen();
+    });
+    connect(FileNameField, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty()) proposedFor_.clear();  // a reset: the same file is new again
+    });
     connect(HeadersButton, &QPushButton::clicked, this, &TGrid3DForm::HeadersButtonClick);
     StatusBar = new TStatusProgressBar(this);
     setHintBar(StatusBar);
@@ -73,7 +80,64 @@ void TGrid3DForm::BrowseButtonClick() {
     options.title = "Select 3D segy file";
     options.filter = "*.sgy, *.segy|*.sgy;*.segy|all|*.*";
     const auto path = ui().openFile(options);
-    if (path) FileNameField->setText(Q(*path));
+    if (!path) return;
+    FileNameField->setText(Q(*path));
+    FileChosen();
+}
+
+namespace {
+HeaderWord WordOf(const QComboBox* format, const QSpinBox* byte) {
+    return {byte->value(), FormatOf(format)};
+}
+void ShowWord(QComboBox* format, QSpinBox* byte, const HeaderWord& word) {
+    byte->setValue(word.byteLocation);
+    const int index = format->findText(Q(FormatText(word.format)));
+    if (index >= 0) format->setCurrentIndex(index);
+}
+}  // namespace
+
+void TGrid3DForm::setLineWordFields(QComboBox* inlineFormat, QSpinBox* inlineByte,
+                                    QComboBox* xlineFormat, QSpinBox* xlineByte) {
+    words_.inlineFormat = inlineFormat;
+    words_.inlineByte = inlineByte;
+    words_.xlineFormat = xlineFormat;
+    words_.xlineByte = xlineByte;
+}
+
+void TGrid3DForm::setCoordinateWordFields(QComboBox* xFormat, QSpinBox* xByte,
+                                          QComboBox* yFormat, QSpinBox* yByte) {
+    words_.xFormat = xFormat;
+    words_.xByte = xByte;
+    words_.yFormat = yFormat;
+    words_.yByte = yByte;
+}
+
+LineWords TGrid3DForm::WordsInFields() const {
+    LineWords words;
+    words.inlineWord = WordOf(words_.inlineFormat, words_.inlineByte);
+    words.xlineWord = WordOf(words_.xlineFormat, words_.xlineByte);
+    if (words_.xFormat) {
+        words.x = WordOf(words_.xFormat, words_.xByte);
+        words.y = WordOf(words_.yFormat, words_.yByte);
+    }
+    return words;
+}
+
+void TGrid3DForm::RememberWords() const {
+    const std::string path = S(FileNameField->text());
+    if (!path.empty() && FileExists(path)) RememberLineWords(path, WordsInFields());
+}
+
+void TGrid3DForm::FileChosen() {
+    proposedFor_ = FileNameField->text();
+    const std::string path = S(proposedFor_);
+    if (path.empty() || !FileExists(path)) return;
+    const WordProposal proposal = ProposeWords(path, WordsInFields());
+    if (proposal.inlineWord) ShowWord(words_.inlineFormat, words_.inlineByte, *proposal.inlineWord);
+    if (proposal.xlineWord) ShowWord(words_.xlineFormat, words_.xlineByte, *proposal.xlineWord);
+    if (proposal.x && words_.xFormat) ShowWord(words_.xFormat, words_.xByte, *proposal.x);
+    if (proposal.y && words_.yFormat) ShowWord(words_.yFormat, words_.yByte, *proposal.y);
+    ui().setStatus(proposal.status);
 }
 
 void TGrid3DForm::HeadersButtonClick() {
@@ -104,6 +168,7 @@ TLineRangeForm::TLineRangeForm(const Captions& captions, const RangeHints& hints
     LastXlineField = Ranges->LastXlineField;
     NthXlineField = Ranges->NthXlineField;
     GetXlineRangeButton = Ranges->GetXlineRangeButton;
+    setLineWordFields(InlineFormatCombo, InlineByteLocField, XlineFormatCombo, XlineByteLocField);
 }
 
 TLineRangeGroups::TLineRangeGroups(QWidget* w, const Hints& hints) : QObject(w) {

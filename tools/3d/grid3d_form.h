@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/3d/grid3d.h"
+#include "tools/3d/line_words.h"
 #include "widgets/tool_dialog.h"
 
 class QButtonGroup;
@@ -41,6 +42,14 @@ public:
         QString headersCaption = "View and edit headers";
     };
 
+    // A file was chosen (browsed to, or typed and confirmed): the words last used with it, or
+    // the ones its headers show where the fields' words do not behave, go into the fields, and
+    // the status bar says so.
+    void FileChosen();
+    // The header words in the fields, and remembering them as used with the file in the field.
+    LineWords WordsInFields() const;
+    void RememberWords() const;
+
 protected:
     explicit TGrid3DForm(const Captions& captions);
 
@@ -49,8 +58,26 @@ protected:
     void BrowseButtonClick();
     void HeadersButtonClick();
 
+    // The fields of the words a window reads: X and Y only where it reads coordinates.
+    void setLineWordFields(QComboBox* inlineFormat, QSpinBox* inlineByte, QComboBox* xlineFormat,
+                           QSpinBox* xlineByte);
+    void setCoordinateWordFields(QComboBox* xFormat, QSpinBox* xByte, QComboBox* yFormat,
+                                 QSpinBox* yByte);
+
 private:
+    struct WordFields {
+        QComboBox* inlineFormat = nullptr;
+        QSpinBox* inlineByte = nullptr;
+        QComboBox* xlineFormat = nullptr;
+        QSpinBox* xlineByte = nullptr;
+        QComboBox* xFormat = nullptr;
+        QSpinBox* xByte = nullptr;
+        QComboBox* yFormat = nullptr;
+        QSpinBox* yByte = nullptr;
+    };
     QWidget* fileRow_;
+    WordFields words_;
+    QString proposedFor_;  // the file whose words were last proposed
 };
 
 class TLineRangeGroups;

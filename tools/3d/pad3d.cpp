@@ -1,7 +1,10 @@
 #include "tools/3d/pad3d.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -9,7 +12,9 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
-#include "tools/edit/edit_files.h"
+#include "core/tool_runs.h"
+#include "core/trace_runs.h"
+#include "tools/3d/line_words.h"
 
 const char* const kSettingUpInlineRange = "Setting up inline range ";
 const char* const kSettingUpXlineRange = "Setting up xline range ";
@@ -60,15 +65,6 @@ void InlineSpan(SegyFile& file, const Grid3D& grid, int64_t first, int64_t last,
     a = to.trace;
 }
 
-// The xline numbers of the inline's traces s..e, read once (headers only): the output positions
-// of the inline are then found in memory, by the same halving as on the file.
-std::vector<double> XlinesOf(SegyFile& file, const Grid3D& grid, int s, int e) {
-    std::vector<double> values;
-    values.reserve(std::size_t(e - s + 1));
-    for (int t = s; t <= e; ++t) values.push_back(ReadWord(file, t, grid.xlineWord));
-    return values;
-}
-
 // The trace of xline `xl` among the inline's traces (xlines[0] is trace s): its number and how
 // it was found (1 found, 2 outside the inline's xlines, 3 between two of them). A file whose
 // xlines run downwards within an inline is searched the same way; of two traces at one position
@@ -79,6 +75,52 @@ TraceSearch FindXline(const std::vector<double>& xlines, int s, int64_t xl) {
     if (found.descending()) found = FindLastValue(xlines, 0, last, double(xl));
     found.trace += s;
     return found;
+}
+
+// How many numbers from..to (from <= to) lie on the walk start, start + step, ...: the xline
+// positions of a padded inline.
+int64_t PositionsOnWalk(int64_t from, int64_t to, int64_t start, int64_t step) {
+    if (to < from) return 0;
+    const auto floorDivide = [](int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0); };
+    const int64_t highest = floorDivide(to - start, step);
+    const int64_t lowest = -floorDivide(start - from, step);  // ceil((from - start) / step)
+    return std::max<int64_t>(highest - lowest + 1, 0);
+}
+
+std::string Count(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+}
+
+// Refuses, before anything is written, an output of `traces` traces that no SEG-Y file can
+// hold or that will not fit on its disk, and asks before writing one of more than 100 times the
+// input's size. True when it may be written.
+bool CheckPaddedSize(double traces, const SegyFile& input, const std::string& outputPath,
+                     Interaction& ui) {
+    const double bytes = double(kFileHeaderBytes) + traces * double(input.traceSize);
+    const std::string size = "File " + outputPath + " would hold " + Count(traces) +
+                             " traces (" + Count(bytes) + " bytes)";
+    if (traces > double(kMaxTraceCount)) {
+        ui.error(size + ", more traces than a SEG-Y file can (" + Count(double(kMaxTraceCount)) +
+                 "). Nothing was written.");
+        return false;
+    }
+    const std::optional<int64_t> room = RoomForFile(outputPath);
+    if (room && bytes > double(*room)) {
+        ui.error(size + ", more than the " + Count(double(*room)) +
+                 " bytes free on its disk. Nothing was written.");
+        return false;
+    }
+    FileHandle source(input.fileName, O_RDONLY);
+    const double inputBytes = double(source.size());
+    if (inputBytes > 0 && bytes > 100.0 * inputBytes)
+        return ui.message(MessageKind::Warning,
+                          size + ", more than 100 times the size of " + input.fileName + " (" +
+                              Count(inputBytes) + " bytes).\nDo you want to write it?",
+                          std::string(),
+                          MessageButtons::YesNo) == Answer::Yes;
+    return true;
 }
 
 }  // namespace
@@ -105,6 +147,7 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
     if (!CheckLineRanges(grid, ui)) return result;
     if (!CheckPadWords(settings, ui)) return result;
     if (action == PadAction::Rectangle && !CheckSegyFile(grid.path, ui)) return result;
+    if (!ConfirmLineWords(grid.path, grid.inlineWord, &grid.xlineWord, ui)) return result;
 
     const std::optional<std::string> chosen = ui.saveFile(Save3DOptions("Save padded 3D file"));
     if (!chosen) {
@@ -146,13 +189,6 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
         ui.error(problem);
         return result;
     }
-    // One box for a failed creation: the tool's own text, then the reason.
-    auto output = CreateOutputFile(outputPath, input->samplesPerTrace, input->formatCode,
-                                   input->sampleInterval, CannotOpenText(outputPath), ui,
-                                   input.get());
-    if (!output) return result;
-    result.outputPath = outputPath;
-
     const int count = input->traceCount;
     int64_t first = grid.inlines.first, last = grid.inlines.last;
     int w = 1, a = count;
@@ -164,6 +200,38 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
     }
     const int64_t inlineStep = std::max<int32_t>(grid.inlines.nth, 1);
     const int64_t xlineStep = std::max<int32_t>(grid.xlines.nth, 1);
+
+    // The output's size, known before anything is written: every position of the rectangle, or
+    // the positions between the first and the last xline of each inline the file holds.
+    double outputTraces = 0;
+    if (action == PadAction::Rectangle) {
+        outputTraces = double(PositionsOnWalk(first, last, first, inlineStep)) *
+                       double(PositionsOnWalk(
+                           grid.xlines.first, grid.xlines.last, grid.xlines.first, xlineStep));
+    } else {
+        HeldInlines inlines(*input, grid, w, a, first, last, inlineStep);
+        int64_t il = first;
+        TraceSpan3D span;
+        while (inlines.Next(il, span)) {
+            const int64_t x1 = XlineOf(*input, span.first, grid),
+                          x2 = XlineOf(*input, span.last, grid);
+            int64_t from = std::min(x1, x2), to = std::max(x1, x2);
+            if (grid.xlines.set) {
+                from = std::max<int64_t>(from, grid.xlines.first);
+                to = std::min<int64_t>(to, grid.xlines.last);
+            }
+            outputTraces += double(PositionsOnWalk(from, to, grid.xlines.first, xlineStep));
+        }
+    }
+    if (!CheckPaddedSize(outputTraces, *input, outputPath, ui)) return result;
+    if (!ConfirmPaddedTraceCount(*input, grid, action, int64_t(outputTraces), ui)) return result;
+
+    // One box for a failed creation: the tool's own text, then the reason.
+    auto output = CreateOutputFile(outputPath, input->samplesPerTrace, input->formatCode,
+                                   input->sampleInterval, CannotOpenText(outputPath), ui,
+                                   input.get());
+    if (!output) return result;
+    result.outputPath = outputPath;
 
     std::vector<uint8_t> padded(std::size_t(output->traceSize), 0);
     TraceRunWriter runs(*input, *output);
@@ -185,49 +253,68 @@ Pad3DResult Pad3D(const Pad3DSettings& requested, PadAction action, Interaction&
         ui.setProgressRange(Clamp32(first), Clamp32(last));
         ui.setStatus(action == PadAction::Rectangle ? kPaddingInlinesAndXlines
                                                     : kFillingInMissingXlines);
-        for (int64_t il = first; il <= last; il += inlineStep) {  // 64-bit: no wrap at the top
-            ui.setProgress(Clamp32(il));
-            TraceSearch s{1, 2}, e{1, 2};
-            if (w <= a) {
-                s = FindFirstTrace(*input, grid.inlineWord, w, a, double(il));
-                e = FindLastTrace(*input, grid.inlineWord, w, a, double(il));
-                if (s.descending()) std::swap(s, e);  // the inline's traces, lowest first
-            }
-            const bool present = s.found();
-            const std::vector<double> xlines =
-                present ? XlinesOf(*input, grid, s.trace, e.trace) : std::vector<double>();
-            if (action == PadAction::Rectangle) {
+        // The inline's traces, lowest first, and their xline numbers (headers only), which must
+        // run one way for the positions to be found by halving; false after the message when
+        // they do not.
+        std::vector<double> xlines;
+        const auto readXlines = [&](int64_t il, const TraceSpan3D& span) {
+            xlines = XlinesOf(*input, grid, span.first, span.last);
+            const std::string problem = XlineOrderProblem(grid.path, il, span.first, xlines);
+            if (problem.empty()) return true;
+            runs.Flush();
+            output->Finish();
+            ui.error(problem + "\nFile " + outputPath + " holds the traces before that inline.");
+            return false;
+        };
+        if (action == PadAction::Rectangle) {
+            for (int64_t il = first; il <= last; il += inlineStep) {  // 64-bit: no wrap at the top
+                ui.setProgress(Clamp32(il));
+                const TraceSpan3D span = w <= a ? FindInline(*input, grid, w, a, il) : TraceSpan3D{};
+                if (!span.empty() && !readXlines(il, span)) return result;
                 for (int64_t xl = grid.xlines.first; xl <= grid.xlines.last; xl += xlineStep) {
-                    if (!present) {
+                    if (span.empty()) {
                         pad(il, xl);
                         continue;
                     }
-                    const TraceSearch t = FindXline(xlines, s.trace, xl);
+                    const TraceSearch t = FindXline(xlines, span.first, xl);
                     if (t.found())
                         runs.Keep(t.trace);
                     else
                         pad(il, xl);
                 }
-            } else if (present) {
-                int64_t from = grid.xlines.first, to = grid.xlines.last;
-                if (!grid.xlines.set) {
-                    const int64_t x1 = XlineOf(*input, s.trace, grid),
-                                  x2 = XlineOf(*input, e.trace, grid);
-                    from = std::min(x1, x2);
-                    to = std::max(x1, x2);
+                runs.Flush();
+                ui.pump();
+                if (ui.stopRequested()) break;
+            }
+        } else {
+            // Absent inlines are not padded: only those the file holds are visited.
+            HeldInlines inlines(*input, grid, w, a, first, last, inlineStep);
+            int64_t il = first;
+            TraceSpan3D span;
+            while (inlines.Next(il, span)) {
+                ui.setProgress(Clamp32(il));
+                if (!readXlines(il, span)) return result;
+                // Only positions between the inline's first and last xline are padded: a range
+                // set beyond them is walked no further than they reach.
+                const int64_t x1 = int64_t(std::trunc(xlines.front())),
+                              x2 = int64_t(std::trunc(xlines.back()));
+                int64_t from = std::min(x1, x2), to = std::max(x1, x2);
+                if (grid.xlines.set) {
+                    from = std::max<int64_t>(from, grid.xlines.first);
+                    to = std::min<int64_t>(to, grid.xlines.last);
                 }
                 for (int64_t xl = from; xl <= to; ++xl) {
                     if ((xl - grid.xlines.first) % xlineStep != 0) continue;
-                    const TraceSearch t = FindXline(xlines, s.trace, xl);
+                    const TraceSearch t = FindXline(xlines, span.first, xl);
                     if (t.found())
                         runs.Keep(t.trace);
                     else if (std::abs(t.indicator) == 3)
                         pad(il, xl);
                 }
+                runs.Flush();
+                ui.pump();
+                if (ui.stopRequested()) break;
             }
-            runs.Flush();
-            ui.pump();
-            if (ui.stopRequested()) break;
         }
         runs.Flush();
         output->Finish();

@@ -108,14 +108,19 @@ void TPad3DForm::RunButtonClick(PadAction action) {
                   GetXlineRangeButton});
     run.setStopMessage(std::string());  // the tool says how far it got
     const Pad3DResult result = Pad3D(Settings(), action, ui());
+    if (!result.outputPath.empty()) RememberWords();
     // "Pad to rectangle" took the file's ranges for "All ..."; they stay in the fields.
     if (result.inlineRange) Ranges->ShowInlineRange(*result.inlineRange);
     if (result.xlineRange) Ranges->ShowXlineRange(*result.xlineRange);
 }
 
 void TPad3DForm::GetInlineRangeButtonClick() {
-    if (const auto range = GetInlineRange(Settings().grid, false, ui()))
+    const Grid3D grid = Settings().grid;
+    if (!ConfirmLineWords(grid.path, grid.inlineWord, nullptr, ui())) return;
+    if (const auto range = GetInlineRange(grid, false, ui())) {
         Ranges->ShowInlineRange(*range);
+        RememberWords();
+    }
 }
 
 void TPad3DForm::GetXlineRangeButtonClick() {
@@ -126,8 +131,12 @@ void TPad3DForm::GetXlineRangeButtonClick() {
                   FileNameField,
                   GetInlineRangeButton,
                   GetXlineRangeButton});
-    if (const auto range = GetXlineRange(Settings().grid, false, ui()))
+    const Grid3D grid = Settings().grid;
+    if (!ConfirmLineWords(grid.path, grid.inlineWord, &grid.xlineWord, ui())) return;
+    if (const auto range = GetXlineRange(grid, false, ui())) {
         Ranges->ShowXlineRange(*range);
+        RememberWords();
+    }
 }
 
 void TPad3DForm::showEvent(QShowEvent* event) {

@@ -10,7 +10,9 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
-#include "tools/edit/edit_files.h"
+#include "core/tool_runs.h"
+#include "core/trace_runs.h"
+#include "tools/3d/line_words.h"
 
 namespace {
 
@@ -45,6 +47,10 @@ bool LooksMonotonic(SegyFile& file, const HeaderWord& word, int lo, int hi) {
 // trace of the span can lie within.
 bool Narrow(SegyFile& file, const HeaderWord& word, double low, double high, int& lo, int& hi) {
     if (hi < lo || !LooksMonotonic(file, word, lo, hi)) return hi >= lo;
+    // The halving compares whole numbers (each value truncated): bounds rounded outwards keep
+    // every real-valued coordinate between them, 1000.5 above a smallest easting of 1000.3 too.
+    low = std::floor(low);
+    high = std::ceil(high);
     TraceSearch q = FindFirstTrace(file, word, lo, hi, low);
     TraceSearch r = FindLastTrace(file, word, lo, hi, high);
     if (q.descending()) std::swap(q, r);
@@ -90,6 +96,7 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
         ui.error(problem);
         return result;
     }
+    if (!ConfirmLineWords(*input, grid.inlineWord, &grid.xlineWord, ui)) return result;
     const Box box = polygon.size() >= 3 ? BoundingBox(polygon) : Box{};
     const int count = input->traceCount;
     const int64_t firstFileInline = InlineOf(*input, 1, grid);
@@ -145,43 +152,49 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
         // Kept traces that follow one another go as one run, copied whole.
         TraceRunWriter runs(*input, *output);
         int64_t blanked = 0;
-        TraceSpan3D previous;
-        for (int64_t il = first; w <= a && il <= last; il += nth) {  // 64-bit: no wrap at the top
-            ui.setProgress(int32_t(il));
-            const TraceSpan3D span = FindInline(*input, grid, w, a, il);
-            if (span.empty()) {
-                ui.pump();
-                if (ui.stopRequested()) break;
-                continue;
-            }
+        TraceSpan3D previous, span;
+        // Only the inlines the file holds are visited, however far the range reaches.
+        HeldInlines inlines(*input, grid, w, a, first, last, nth);
+        int64_t il = first;
+        const auto refuse = [&](const std::string& problem) {
+            runs.Flush();
+            output->Finish();
+            ui.error(problem + "\nFile " + outputPath + " holds the traces before that inline.");
+        };
+        while (inlines.Next(il, span)) {
+            ui.setProgress(int32_t(std::clamp<int64_t>(il, INT32_MIN, INT32_MAX)));
             // Inlines are visited in increasing number, so in a sorted file their traces come
             // one span after another in the file's direction. Anything else would be mis-cut.
             if (!previous.empty() &&
                 (fileAscending ? span.first <= previous.last : span.last >= previous.first)) {
-                runs.Flush();
-                output->Finish();
-                ui.error("The file " + grid.path +
-                         " is not sorted by inline number: the traces of inline " + Number(il) +
-                         " are not where its order puts them.\nFile " + outputPath +
-                         " holds the traces before that inline.");
+                refuse("The file " + grid.path +
+                       " is not sorted by inline number: the traces of inline " + Number(il) +
+                       " are not where its order puts them.");
                 return result;
             }
             previous = span;
 
             int m = span.first, n = span.last;
             if (grid.xlines.set) {
-                TraceSearch from =
-                    FindFirstTrace(*input, grid.xlineWord, m, n, double(grid.xlines.first));
-                TraceSearch to =
-                    FindLastTrace(*input, grid.xlineWord, m, n, double(grid.xlines.last));
+                // The xline range is found by halving, which holds only where the inline's
+                // xlines run one way: all of them are read to make sure.
+                const std::vector<double> xlines = XlinesOf(*input, grid, m, n);
+                if (const std::string problem = XlineOrderProblem(grid.path, il, m, xlines);
+                    !problem.empty()) {
+                    refuse(problem);
+                    return result;
+                }
+                const int top = n - m;
+                TraceSearch from = FindFirstValue(xlines, 0, top, double(grid.xlines.first));
+                TraceSearch to = FindLastValue(xlines, 0, top, double(grid.xlines.last));
                 if (from.descending()) std::swap(from, to);
                 if (from.trace == to.trace && !from.found()) {
-                    const int64_t xline = XlineOf(*input, from.trace, grid);
+                    const int64_t xline = int64_t(std::trunc(xlines[std::size_t(from.trace)]));
                     if (xline < grid.xlines.first || xline > grid.xlines.last) m = n + 1;
                 }
                 if (m <= n) {
-                    m = from.trace;
-                    n = to.trace;
+                    n = span.first + to.trace;
+                    m = span.first + from.trace;
                 }
             }
             // Only traces inside the polygon's bounding box can be inside the polygon.

@@ -68,6 +68,7 @@ TSubset3DForm::TSubset3DForm() : TLineRangeForm(Captions(), SubsetHints()) {
     YbyteLocField = BytePositionField(
         this, "YbyteLocField", 237, 77, "Northing byte position in trace headers");
     connect(SetXYradio, &QRadioButton::toggled, this, &TSubset3DForm::updateXYEnabled);
+    setCoordinateWordFields(XFormatCombo, XbyteLocField, YFormatCombo, YbyteLocField);
 
     PolygonEditor = new TPolygonEditor(this, SubsetCaptions());
     DataTable = PolygonEditor->DataTable;
@@ -165,13 +166,17 @@ void TSubset3DForm::RunButtonClick(SubsetAction action) {
                   GetXlineRangeButton,
                   PolygonEditor});
     run.setStopMessage(std::string());  // the tool says how far it got
-    Subset3D(Settings(), action, ui());
+    if (!Subset3D(Settings(), action, ui()).outputPath.empty()) RememberWords();
 }
 
 void TSubset3DForm::GetInlineRangeButtonClick() {
     const Subset3DSettings settings = Settings();
-    if (const auto range = GetInlineRange(settings.grid, true, ui()))
+    const Grid3D& grid = settings.grid;
+    if (!ConfirmLineWords(grid.path, grid.inlineWord, nullptr, ui())) return;
+    if (const auto range = GetInlineRange(grid, true, ui())) {
         Ranges->ShowInlineRange(*range);
+        RememberWords();
+    }
 }
 
 void TSubset3DForm::GetXlineRangeButtonClick() {
@@ -183,7 +188,12 @@ void TSubset3DForm::GetXlineRangeButtonClick() {
                   GetInlineRangeButton,
                   GetXlineRangeButton});
     const Subset3DSettings settings = Settings();
-    if (const auto range = GetXlineRange(settings.grid, true, ui())) Ranges->ShowXlineRange(*range);
+    const Grid3D& grid = settings.grid;
+    if (!ConfirmLineWords(grid.path, grid.inlineWord, &grid.xlineWord, ui())) return;
+    if (const auto range = GetXlineRange(grid, true, ui())) {
+        Ranges->ShowXlineRange(*range);
+        RememberWords();
+    }
 }
 
 void TSubset3DForm::showEvent(QShowEvent* event) {

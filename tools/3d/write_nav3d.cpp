@@ -1,6 +1,7 @@
 #include "tools/3d/write_nav3d.h"
 
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "core/file_checks.h"
@@ -8,6 +9,7 @@
 #include "core/number_formats.h"
 #include "core/segy_file.h"
 #include "tools/3d/grid3d.h"
+#include "tools/3d/line_words.h"
 
 const char* const kAllOnOneLine = "All 3 points can not lie on the same line";
 const char* const kTwoOnOneLine = "2 points must lie on the same inline or xline";
@@ -128,11 +130,13 @@ std::optional<Position> GridPosition(const NavGrid& grid, int64_t inlineNumber,
 
 WriteNav3DResult WriteNavigation3D(const WriteNav3DSettings& settings, Interaction& ui) {
     WriteNav3DResult result;
-    for (const auto& [word, what] : {std::pair{settings.inlineWord, "Inline number"},
-                                     std::pair{settings.xlineWord, "Xline number"},
-                                     std::pair{settings.xWord, "X coordinate"},
-                                     std::pair{settings.yWord, "Y coordinate"}}) {
-        const std::string problem = CheckHeaderWord(word, what);
+    for (const auto& [word, what, lineNumber] :
+         {std::tuple{settings.inlineWord, "Inline number", true},
+          std::tuple{settings.xlineWord, "Xline number", true},
+          std::tuple{settings.xWord, "X coordinate", false},
+          std::tuple{settings.yWord, "Y coordinate", false}}) {
+        const std::string problem =
+            lineNumber ? CheckLineNumberWord(word, what) : CheckHeaderWord(word, what);
         if (problem.empty()) continue;
         ui.error(problem);
         return result;
@@ -150,6 +154,7 @@ WriteNav3DResult WriteNavigation3D(const WriteNav3DSettings& settings, Interacti
         ui.error(ReadOnlyWriteText(settings.path));
         return result;
     }
+    if (!ConfirmLineWords(*file, settings.inlineWord, &settings.xlineWord, ui)) return result;
     const int count = file->traceCount;
     ui.setProgressRange(1, count);
     uint8_t header[kTraceHeaderBytes];

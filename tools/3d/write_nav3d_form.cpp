@@ -129,6 +129,9 @@ TWriteNav3DForm::TWriteNav3DForm() : TGrid3DForm(NavCaptions()) {
     words->addWidget(lines);
     words->addWidget(xy);
 
+    // X and Y are written here, not read: the geometry of a chosen file leaves them alone.
+    setLineWordFields(InlineFormatCombo, InlineByteLocField, XlineFormatCombo, XlineByteLocField);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fileRow());
     layout->addLayout(words);
@@ -170,7 +173,7 @@ WriteNav3DSettings TWriteNav3DForm::Settings() const {
 void TWriteNav3DForm::RunButtonClick() {
     RunScope run(*this, {RunButton, BrowseButton, HeadersButton, FileNameField});
     run.setStopMessage(std::string());  // the tool says how far it got
-    WriteNavigation3D(Settings(), ui());
+    if (WriteNavigation3D(Settings(), ui()).tracesWritten > 0) RememberWords();
 }
 
 void TWriteNav3DForm::showEvent(QShowEvent* event) {

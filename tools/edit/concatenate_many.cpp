@@ -9,7 +9,7 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
-#include "tools/edit/edit_files.h"
+#include "core/tool_runs.h"
 
 ConcatenateManyResult ConcatenateMany(const SegyFileList& list, const std::string& outputPath,
                                       Interaction& ui) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/edit/edit_files.h"
+#include "core/tool_runs.h"
 
 class Interaction;
 

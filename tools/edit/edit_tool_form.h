@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "tools/edit/edit_files.h"
+#include "core/tool_runs.h"
 #include "widgets/tool_dialog.h"
 
 class QLayout;

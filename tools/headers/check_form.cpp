@@ -1,5 +1,6 @@
 #include "tools/headers/check_form.h"
 
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 
 #include "core/file_checks.h"
 #include "core/interaction.h"
+#include "tools/headers/geometry_panel.h"
 #include "widgets/file_list_view.h"
 #include "widgets/status_progress.h"
 
@@ -93,6 +95,11 @@ TCheckForm::TCheckForm() {
     SetFormatCodeItem = RepairMenu->addAction("Set format code");
     SetFormatCodeItem->setObjectName("SetFormatCodeItem");
     RepairMenu->addSeparator();
+    GeometryItem = RepairMenu->addAction("Geometry");
+    GeometryItem->setObjectName("GeometryItem");
+    GeometryItem->setStatusTip("Where the chosen file keeps its inline, crossline and coordinate "
+                               "words, and its grid");
+    GeometryScanner = new TGeometryScanner(CheckMemo);
     RepairMenu->addAction(FileList->ShowSectionItem);
     SegyCheckListBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(SegyCheckListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -104,6 +111,7 @@ TCheckForm::TCheckForm() {
             this,
             &TCheckForm::FixVariableTraceLengthClick);
     connect(SetFormatCodeItem, &QAction::triggered, this, &TCheckForm::SetFormatCodeClick);
+    connect(GeometryItem, &QAction::triggered, this, &TCheckForm::GeometryClick);
     connect(
         FileList, &TSegyFileListView::currentFileChanged, this, &TCheckForm::SegyCheckListBoxClick);
     connect(SegyCheckListBox, &QListWidget::itemClicked, this, &TCheckForm::SegyCheckListBoxClick);
@@ -153,6 +161,7 @@ void TCheckForm::showParameters(const SegyParameters& p) {
 void TCheckForm::showReport(const std::vector<std::string>& lines) {
     QStringList text;
     for (const std::string& line : lines) text << Q(line);
+    CheckMemo->setFont(font());  // a geometry report shown before set a font of fixed pitch
     CheckMemo->setPlainText(text.join('\n'));
 }
 
@@ -273,6 +282,23 @@ void TCheckForm::CopyFilesButtonClick() {
         for (const std::string& line : notCopied) text += "\n" + line;
         ui().message(MessageKind::Warning, text);
     }
+}
+
+void TCheckForm::GeometryClick() {
+    const std::string path = FileList->currentPath();
+    if (path.empty()) {
+        showReport({"No file selected"});
+        return;
+    }
+    showParameters({});
+    // The report's columns line up in a font of fixed pitch.
+    CheckMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    GeometryScanner->Scan(path);
+}
+
+void TCheckForm::done(int result) {
+    GeometryScanner->Cancel();  // a pass over a large file's headers ends with the window
+    TToolDialog::done(result);
 }
 
 void TCheckForm::ReverseChecksButtonClick() {

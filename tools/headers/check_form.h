@@ -11,6 +11,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class TSegyFileListView;
+class TGeometryScanner;
 class TStatusProgressBar;
 class QListWidget;
 
@@ -36,6 +37,8 @@ public:
     QMenu* RepairMenu;
     QAction* FixVariableTraceLengthItem;
     QAction* SetFormatCodeItem;
+    QAction* GeometryItem;
+    TGeometryScanner* GeometryScanner;
 
     void CheckButtonClick();
     void SegyCheckListBoxClick();
@@ -45,6 +48,12 @@ public:
     void SetFormatCodeClick();
     void CopyFilesButtonClick();
     void ReverseChecksButtonClick();
+    // "Geometry": the chosen file's inline, crossline and coordinate words and its grid, in the
+    // report; the quick answer first, the one of every trace when it is ready.
+    void GeometryClick();
+
+protected:
+    void done(int result) override;
 
 private:
     SegyParameters fields() const;

@@ -125,6 +125,13 @@ bool TextFitsHeader(const std::string& text) {
 }
 
 int SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Interaction& ui) {
+    // A word that does not lie inside the header would be written past the header buffer.
+    if (const std::string problem =
+            CheckByteLocation(range.byteLocation, range.format, kTraceHeaderBytes);
+        !problem.empty()) {
+        ui.error(problem);
+        return 0;
+    }
     const int first = file.ClampTrace(range.firstTrace);
     const int last = file.ClampTrace(range.lastTrace);
     const int step = last >= first ? 1 : -1;

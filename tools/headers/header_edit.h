@@ -64,6 +64,7 @@ struct HeaderWordRange {
 
 // Writes initial + k * increment into trace first + k (or first - k), k = 0.. |last - first|.
 // Trace numbers are clamped to the file. Stops after the current trace when the user asks.
+// A word that does not lie inside the trace header is refused with a message (0 written).
 // Returns the number of traces written; throws IoError when a write fails.
 int SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Interaction& ui);
 // Swaps traces i and N + 1 - i for i up to N / 2, headers and samples together, in place.

@@ -31,6 +31,7 @@
 #include "core/segy_file.h"
 #include "tools/headers/binary_header_dialog.h"
 #include "tools/headers/edit_header_form.h"
+#include "tools/headers/geometry_panel.h"
 #include "tools/headers/graph_form.h"
 #include "tools/headers/header_edit.h"
 #include "tools/headers/interpolate_header_form.h"
@@ -118,7 +119,11 @@ THeadersForm::THeadersForm() {
     PageControl->addTab(makeTextPage(), "EBCIDIC");
     PageControl->addTab(makeBinaryPage(), "BINARY");
     PageControl->addTab(makeTracePage(), "TRACE");
+    PageControl->addTab(makeGeometryPage(), "Geometry");
     PageControl->setCurrentIndex(2);
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl->currentWidget() == GeometryMemo->parentWidget()) ShowGeometry();
+    });
 
     StatusBar = new TStatusProgressBar(this);
     setHintBar(StatusBar);
@@ -392,7 +397,10 @@ void THeadersForm::done(int result) {
     TToolDialog::done(result);
 }
 
-void THeadersForm::ReleaseFile() { file_.reset(); }
+void THeadersForm::ReleaseFile() {
+    GeometryScanner->Cancel();
+    file_.reset();
+}
 
 void THeadersForm::ClearWindow() {
     setWindowTitle("Headers editor");
@@ -408,6 +416,8 @@ void THeadersForm::ClearWindow() {
     TextHeaderMemo->clear();
     lastGoodText_.clear();
     loadingText_ = false;
+    GeometryMemo->clear();
+    geometryStale_ = true;
     CurrentTraceField->clear();
     TracePositionLabel->clear();
     currentTrace_ = 1;
@@ -435,6 +445,7 @@ bool THeadersForm::LoadFile(const std::string& path) {
     DisplayTextHeader(file_->textHeader.data(), file_->layout.textEncoding);
     DisplayBinaryHeader();
     setWindowTitle(Q(path));
+    HeadersChanged();  // the Geometry page, when it is in front
     return true;
 }
 
@@ -564,6 +575,7 @@ void THeadersForm::EditHeaderClick(QTreeWidget* list) {
 }
 
 void THeadersForm::RunOverTraces(const std::function<std::string(RunScope&)>& command) {
+    HeadersChanging();
     RunScope run(*this, {PageControl, menuBar_});  // the file must stay open and shown
     ui().setStatus("Processing file: " + fileName_);
     std::string done;
@@ -575,6 +587,7 @@ void THeadersForm::RunOverTraces(const std::function<std::string(RunScope&)>& co
     }
     ui().setStatus(done);
     DisplayTrace();
+    HeadersChanged();
 }
 
 void THeadersForm::ShowGraphClick(QTreeWidget* list) {
@@ -586,8 +599,10 @@ void THeadersForm::ShowGraphClick(QTreeWidget* list) {
 void THeadersForm::InterpolateHeaderClick(QTreeWidget* list) {
     if (!file_) return;
     const auto [byte, format] = SelectedWord(list);
+    HeadersChanging();
     InterpolateHeaderForm->ShowInterpolation(file_.get(), byte, format, currentTrace_);
     DisplayTrace();
+    HeadersChanged();
 }
 
 void THeadersForm::ReverseTracesClick() {
@@ -630,4 +645,5 @@ void THeadersForm::EditBinaryRow(int row) {
         ui().message(MessageKind::Error, e.what());
     }
     DisplayBinaryHeader();
+    HeadersChanged();  // the measurement system
 }

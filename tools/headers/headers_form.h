@@ -23,6 +23,7 @@ class QTableWidget;
 class QToolButton;
 class QTreeWidget;
 class SegyFile;
+class TGeometryScanner;
 class TStatusProgressBar;
 
 // The filter of the viewer's open dialogs.
@@ -75,6 +76,10 @@ public:
     QToolButton* TraceCloseButton;
     QTreeWidget* TraceHeaderList4;
     QTreeWidget* TraceHeaderList2;
+    // Geometry tab
+    QPlainTextEdit* GeometryMemo;
+    QPushButton* GeometryCloseButton;
+    TGeometryScanner* GeometryScanner;
     QMenu* TraceHeaderMenu;
     QAction* EditHeaderMenuItem;
     QAction* ShowGraphMenuItem;
@@ -115,6 +120,9 @@ public:
     // The word under the selected row of a trace header list: byte 1 when nothing is selected;
     // 32-bit integer from the 4-byte list, 16-bit integer from the 2-byte list.
     std::pair<int, HeaderValueFormat> SelectedWord(QTreeWidget* list) const;
+    // The "Geometry" page: the report of the open file, scanned again once its trace headers
+    // have changed.
+    void ShowGeometry();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -126,6 +134,10 @@ private:
     QWidget* makeTextPage();  // headers_text_form.cpp
     QWidget* makeBinaryPage();
     QWidget* makeTracePage();
+    QWidget* makeGeometryPage();  // headers_geometry_form.cpp
+    // A command is about to change the headers, or has changed them: the Geometry page.
+    void HeadersChanging();
+    void HeadersChanged();
     void ReleaseFile();
     void ClearWindow();
     bool LoadFile(const std::string& path);
@@ -144,5 +156,6 @@ private:
     int currentTrace_ = 1;
     int initialTrace_ = 1;  // where ShowFileAt opens the file
     bool loadingText_ = false;
+    bool geometryStale_ = true;  // the Geometry page does not show the open file as it is
     QString lastGoodText_;
 };

@@ -99,6 +99,7 @@ void THeadersForm::UpdateClick() {
     }
     DisplayTextHeader(file_->textHeader.data(), file_->layout.textEncoding);
     SetTextEdited(false);
+    HeadersChanged();  // the lines that name byte positions may have changed
 }
 
 void THeadersForm::ResetClick() {

@@ -157,6 +157,13 @@ ImageRunResult MakeImages(const std::vector<std::string>& checkedPaths, const Se
         ui.error(problem);
         return result;
     }
+    // A folder named but missing (a typing error, a disk not mounted) would send every picture
+    // beside its SEG-Y file while the run says it completed.
+    if (!s.outputFolder.empty() && !IsFolder(s.outputFolder)) {
+        ui.error("The output folder " + s.outputFolder +
+                 " does not exist (or is not a folder); no image was made.");
+        return result;
+    }
     std::string stoppedIn;
     ForEachCheckedSegyFile(checkedPaths, ui, [&](SegyFile& file) {
         if (!CheckHasSamples(file, ui)) return true;

@@ -49,7 +49,8 @@ struct ImageRunResult {
 
 // The "Make Images" command over the checked files, in list order: "Processing file:  " and the
 // name in the status text while a file is drawn, "conversion completed" at the end. Settings that
-// cannot make a picture are refused before any file is read.
+// cannot make a picture, and an output folder that does not exist, are refused before any file
+// is read.
 ImageRunResult MakeImages(const std::vector<std::string>& checkedPaths,
                           const SectionSettings& settings, SectionTextPainter* painter,
                           Interaction& ui);

@@ -30,7 +30,7 @@ struct SectionSettings {
     int xByte = 73;
     int yByte = 77;
     bool tfsFromHeader = false;  // the time of the first sample from bytes 109-110 of trace 1
-    std::string outputFolder;    // empty, or not a folder: each image beside its SEG-Y file
+    std::string outputFolder;    // empty: each image beside its SEG-Y file; else an existing folder
 };
 
 // The largest picture side a JPEG file can hold, and the most pixels a picture may have (a

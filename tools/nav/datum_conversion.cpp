@@ -40,8 +40,9 @@ public:
     bool stopped = false;
 
     void Run() {
-        const int highest = std::max({s_.xByteIn, s_.yByteIn, s_.xByteOut, s_.yByteOut});
-        const int lastByte = highest + kWordBytes - 1;
+        // In 64 bits: a position near the largest int would wrap past it and pass the test.
+        const int64_t highest = std::max({s_.xByteIn, s_.yByteIn, s_.xByteOut, s_.yByteOut});
+        const int64_t lastByte = highest + kWordBytes - 1;
         if (lastByte > file_.traceSize) {
             ui_.message(MessageKind::Error,
                         "The coordinate words (bytes up to " + std::to_string(lastByte) +

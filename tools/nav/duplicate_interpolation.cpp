@@ -6,7 +6,7 @@
 
 #include "core/file_checks.h"
 #include "core/file_list.h"
-#include "core/in_place_writer.h"
+#include "core/trace_runs.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
 

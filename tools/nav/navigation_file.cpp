@@ -71,6 +71,10 @@ std::vector<LineRecord> BuildLineList(const std::vector<NavRecord>& records) {
 
 std::string CheckNavFileLayout(const NavFileLayout& layout) {
     if (layout.skipLines < 0) return "The number of lines to skip cannot be negative.";
+    // The window offers these two; a stop every 2147483647 columns would make one tab a
+    // line of gigabytes before the line is refused.
+    if (layout.tabSize != 4 && layout.tabSize != 8)
+        return "The tab size must be 4 or 8, not " + std::to_string(layout.tabSize) + ".";
     const struct {
         const char* what;
         int start, end;
@@ -136,19 +140,18 @@ bool ReadWholeFile(const std::string& path, std::string& text, int& error) {
     return true;
 }
 
-// The lines of the text: each ends at LF, with a CR before it dropped; a last line without LF
-// counts too.
+// The lines of the text: each ends at LF, CR LF or a CR alone (files from old Macintosh
+// programs), which is dropped; a last line without an end counts too.
 std::vector<std::pair<std::size_t, std::size_t>> SplitLines(const std::string& text) {
     std::vector<std::pair<std::size_t, std::size_t>> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+        std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
-        std::size_t length = end - start;
-        if (length > 0 && text[start + length - 1] == '\r') --length;
-        lines.emplace_back(start, length);
-        start = next;
+        lines.emplace_back(start, end - start);
+        start = end + 1;
+        if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
     }
     return lines;
 }

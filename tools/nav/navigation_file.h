@@ -55,7 +55,8 @@ struct Navigation {
     std::vector<LineRecord> lines;
 };
 
-// Empty when the columns can be cut from a line; otherwise the message to show.
+// Empty when the columns can be cut from a line and the tab size is 4 or 8; otherwise the
+// message to show.
 std::string CheckNavFileLayout(const NavFileLayout& layout);
 
 // Characters start..end (1-based, end included) of a line; shorter or empty past its end.

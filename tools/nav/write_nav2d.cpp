@@ -8,7 +8,7 @@
 
 #include "core/file_checks.h"
 #include "core/file_list.h"
-#include "core/in_place_writer.h"
+#include "core/trace_runs.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
 
@@ -145,8 +145,6 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
         return result;
     }
     std::vector<uint8_t> record;
-    const std::size_t xOffset = std::size_t(settings.xByteLoc - 1);
-    const std::size_t yOffset = std::size_t(settings.yByteLoc - 1);
     for (const NavWriteJob& job : jobs) {
         if (!FileExists(job.path) || !CheckSegyFile(job.path, ui)) continue;
         std::unique_ptr<SegyFile> file = SegyFile::Open(job.path, ui);
@@ -156,6 +154,10 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
             ui.error(problem);
             continue;
         }
+        // Only once the words are known to lie in the trace: a position of the smallest int
+        // would overflow before.
+        const std::size_t xOffset = std::size_t(settings.xByteLoc - 1);
+        const std::size_t yOffset = std::size_t(settings.yByteLoc - 1);
         if (!file->IsWritable()) {
             ui.error(ReadOnlyWriteText(job.path));
             continue;

@@ -8,7 +8,7 @@
 #include <exception>
 #include <thread>
 
-#include "core/in_place_writer.h"
+#include "core/trace_runs.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
 #include "core/sample_codec.h"

@@ -8,6 +8,7 @@
 #include "core/file_list.h"
 #include "core/interaction.h"
 #include "core/number_formats.h"
+#include "core/sample_codec.h"
 #include "core/segy_file.h"
 #include "tools/signal/trace_changes.h"
 
@@ -17,23 +18,7 @@ std::string FileNameOnly(const std::string& path) {
 }
 
 float IbmWordToFloat(uint32_t w) {
-    // As IbmBitsToIeeeBits, with the normalisation in one count of leading zeros instead of a
-    // loop: the same bits, quicker on long runs of samples.
-    const uint32_t sign = w & 0x80000000u;
-    uint32_t v = w << 8;
-    if (v == 0) return BitsToFloat(sign);
-    const int leadingZeros = __builtin_clz(v);
-    v <<= leadingZeros;
-    int32_t e = 4 * int32_t((w >> 24) & 0x7F) - 130 - leadingZeros;
-    uint32_t bits;
-    if (e >= 255) {
-        bits = sign | 0x7F800000u;
-    } else if (e <= 0) {
-        bits = e < -24 ? sign : sign | ((v >> -e) >> 9);
-    } else {
-        bits = sign | (uint32_t(e) << 23) | ((v << 1) >> 9);
-    }
-    return BitsToFloat(bits);
+    return BitsToFloat(FastIbmBitsToIeeeBits(w));
 }
 
 float DecodeSample(const SegyFile& file, const uint8_t* trace, int k) {
@@ -71,8 +56,10 @@ TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameter
                                int64_t last, int sampleFirst, int sampleLast, Interaction& ui,
                                const std::function<bool()>& stop) {
     TraceFilterResult result;
-    // The design depends only on the sample interval, the same for every trace of the file.
-    const BandPassDesign design = DesignBandPass(float(file.sampleInterval), parameters);
+    // The design depends only on the sample interval and the trace length, the same for every
+    // trace of the file.
+    const int n = file.samplesPerTrace;
+    const BandPassDesign design = DesignBandPass(float(file.sampleInterval), parameters, n);
     if (!design.error.empty()) {
         ShowFilterParameterError(design.error, ui);
         result.parameterError = true;
@@ -89,10 +76,22 @@ TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameter
         const int count = int(std::min<int64_t>(L, last - blockFirst + 1));
         for (int l = 0; l < count; ++l)
             file.ReadTrace(int(blockFirst + l), traces.data() + std::size_t(l) * file.traceSize);
-        FilterRawTraces(design, file, traces.data(), count, sampleFirst, sampleLast);
+        const FilteredTraces filtered =
+            FilterRawTraces(design, file, traces.data(), count, sampleFirst, sampleLast);
         for (int l = 0; l < count; ++l) {
             const int64_t t = blockFirst + l;
             ui.setProgress(int(t));
+            // A trace that came out blown up or not finite is not written, nor any after it.
+            if (l == filtered.unsound) {
+                ui.error("Filtering stopped in " + file.fileName + ": trace " +
+                         std::to_string(t) + " " + filtered.problem + ". " +
+                         (t > first ? "Traces " + std::to_string(first) + " to " +
+                                          std::to_string(t - 1) + " are filtered; trace "
+                                    : std::string("Trace ")) +
+                         std::to_string(t) + " and the traces after it are as they were.");
+                result.badTrace = t;
+                return result;
+            }
             file.WriteTrace(int(t), traces.data() + std::size_t(l) * std::size_t(file.traceSize));
             ++result.tracesWritten;
             ui.pump();

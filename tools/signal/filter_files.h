@@ -28,11 +28,16 @@ struct TraceFilterResult {
     bool parameterError = false;  // shown; nothing was written
     int64_t tracesWritten = 0;
     bool ended = false;  // `stop` answered true before the last trace
+    // A trace that came out of the filter non-finite or grown beyond the filter's gain: it and
+    // the traces after it were not written (said in an error box). 0 when none did.
+    int64_t badTrace = 0;
 };
 
 // Filters traces first..last (within the file) of an open file and stores back samples
 // sampleFirst..sampleLast of each; the rest of each trace keeps its bytes. Progress goes to
-// trace numbers; `stop` is asked after each trace. Throws IoError when a write fails.
+// trace numbers; `stop` is asked after each trace. A trace that comes out unsound stops the
+// file before it is written, with a message naming the file and the trace. Throws IoError when
+// a write fails.
 TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameters, int64_t first,
                                int64_t last, int sampleFirst, int sampleLast, Interaction& ui,
                                const std::function<bool()>& stop);

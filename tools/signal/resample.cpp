@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include "core/file_checks.h"
 #include "core/file_list.h"
@@ -46,13 +47,12 @@ void ResampleTrace(const float* input, float* output, int nNew, int nOld, float 
         return;
     }
     const float tfsOldSeconds = float(double(tfsOld) * 0.001);
-    const float step = float(double(dtNew) * 1e-6);
+    // Each time from its index, in double: summed step by step in single precision the times
+    // drifted, by 24 samples at the 65534th.
+    const double start = setTfs ? tfsNew : tfsOldSeconds;
+    const double step = double(dtNew) * 1e-6;
     std::vector<float> times(std::size_t(std::max(nNew, 0)));
-    float x = setTfs ? tfsNew : tfsOldSeconds;
-    for (int i = 0; i < nNew; ++i) {
-        times[std::size_t(i)] = x;
-        x = x + step;
-    }
+    for (int i = 0; i < nNew; ++i) times[std::size_t(i)] = float(start + double(i) * step);
     SincInterpolate(nOld,
                     float(double(dtOld) * 1e-6),
                     tfsOldSeconds,
@@ -93,6 +93,19 @@ namespace {
 constexpr int kMaxSamples = 65535;  // the binary header word holds no more
 
 enum class FileOutcome { Done, Skipped, Stopped };
+
+// A trace whose input samples are all finite but whose resampled samples are not: the
+// interpolation overshot the range of single precision (samples near 3.4e38). The file is left
+// as it was rather than given infinite samples.
+struct UnsoundTrace : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+bool AllFinite(const float* values, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) return false;
+    return true;
+}
 
 class FileResampling {
 public:
@@ -148,6 +161,10 @@ public:
             replacement.discard();
             ui_.error(std::string(error.what()) + "\nThe file " + path + " was not changed.");
             return FileOutcome::Skipped;
+        } catch (const UnsoundTrace& error) {
+            replacement.discard();
+            ui_.error("Resampling " + path + ": " + error.what() + " The file was not changed.");
+            return FileOutcome::Skipped;
         }
         const std::string failure = replacement.commit();
         if (!failure.empty()) {
@@ -198,6 +215,10 @@ private:
                           s_.setTfs,
                           tfsOld,
                           tfsNew);
+            if (!AllFinite(resampled.data(), nNew) && AllFinite(samples.data(), nOld))
+                throw UnsoundTrace("trace " + std::to_string(t) +
+                                   " came out with samples beyond the range of single-precision "
+                                   "numbers (its samples come near it).");
             if (s_.setTfs) WriteU16(uint32_t(s_.newTfs), 108, outTrace.data(), order);
             for (int k = 1; k <= nNew; ++k)
                 EncodeSample(*out, outTrace.data(), k, resampled[std::size_t(k - 1)]);

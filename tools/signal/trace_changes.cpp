@@ -13,29 +13,41 @@ int64_t TraceChange::OutputTraceSize(const SegyFile& file) const { return file.t
 
 SampleCoding TraceChange::OutputCoding(const SegyFile& file) const { return file.sampleCoding(); }
 
-void FilterRawTraces(const BandPassDesign& design, const SegyFile& file, uint8_t* traces,
-                     int count, int sampleFirst, int sampleLast) {
+FilteredTraces FilterRawTraces(const BandPassDesign& design, const SegyFile& file,
+                               uint8_t* traces, int count, int sampleFirst, int sampleLast) {
     constexpr int L = kBandPassLanes;
     const int n = file.samplesPerTrace;
     const std::size_t traceSize = std::size_t(file.traceSize);
-    static thread_local std::vector<float> values;
-    values.assign(std::size_t(n) * L, 0.0f);
+    static thread_local std::vector<float> inputs, values;
+    inputs.assign(std::size_t(n) * L, 0.0f);
+    FilteredTraces result;
     for (int blockFirst = 0; blockFirst < count; blockFirst += L) {
         const int lanes = std::min(L, count - blockFirst);
         // Lanes without a trace run on zeros.
-        if (lanes < L) std::fill(values.begin(), values.end(), 0.0f);
+        if (lanes < L) std::fill(inputs.begin(), inputs.end(), 0.0f);
         for (int l = 0; l < lanes; ++l) {
             const uint8_t* trace = traces + std::size_t(blockFirst + l) * traceSize;
             for (int k = 1; k <= n; ++k)
-                values[std::size_t(k - 1) * L + std::size_t(l)] = DecodeSample(file, trace, k);
+                inputs[std::size_t(k - 1) * L + std::size_t(l)] = DecodeSample(file, trace, k);
         }
+        values = inputs;
         ApplyBandPassInterleaved(design, n, values.data());
         for (int l = 0; l < lanes; ++l) {
+            // A trace that came out blown up or not finite stays as it was, and so do the ones
+            // after it.
+            const std::string problem =
+                CheckFilteredTrace(design, n, inputs.data() + l, values.data() + l, L);
+            if (!problem.empty()) {
+                result.unsound = blockFirst + l;
+                result.problem = problem;
+                return result;
+            }
             uint8_t* trace = traces + std::size_t(blockFirst + l) * traceSize;
             for (int k = std::max(sampleFirst, 1); k <= std::min(sampleLast, n); ++k)
                 EncodeSample(file, trace, k, values[std::size_t(k - 1) * L + std::size_t(l)]);
         }
     }
+    return result;
 }
 
 void AgcRawTrace(const SegyFile& file, uint8_t* trace, int64_t halfWindow,

@@ -37,8 +37,15 @@ public:
 
 // The band-pass filter run, in blocks of kBandPassLanes traces: samples sampleFirst..sampleLast
 // of each trace of the block are replaced by the filtered ones, stored in the file's format.
-void FilterRawTraces(const BandPassDesign& design, const SegyFile& file, uint8_t* traces,
-                     int count, int sampleFirst, int sampleLast);
+// A trace that comes out unsound (CheckFilteredTrace) is left as it was, and so is every trace
+// after it: `unsound` is its index among the `count` traces (-1: none), `problem` the end of
+// the sentence that says why.
+struct FilteredTraces {
+    int unsound = -1;
+    std::string problem;
+};
+FilteredTraces FilterRawTraces(const BandPassDesign& design, const SegyFile& file,
+                               uint8_t* traces, int count, int sampleFirst, int sampleLast);
 
 // The AGC run on one raw trace in place: decoded, AgcTrace with the file's maximum and the ratio
 // of its median RMS to its median maximum, encoded back.

@@ -41,6 +41,7 @@
 #include "tools/edit/report_form.h"
 #include "tools/expr/modify_headers_form.h"
 #include "tools/headers/check_form.h"
+#include "tools/headers/geometry_panel.h"
 #include "tools/headers/graph_form.h"
 #include "tools/headers/headers_form.h"
 #include "tools/headers/interpolate_header_form.h"
@@ -157,6 +158,9 @@ int main(int argc, char** argv) {
         Shoot(folder + "/headers-binary.png");
         HeadersForm->PageControl->setCurrentIndex(0);
         Shoot(folder + "/headers-text.png");
+        HeadersForm->PageControl->setCurrentIndex(3);
+        while (!HeadersForm->GeometryScanner->complete()) Settle(100);
+        Shoot(folder + "/headers-geometry.png");
         HeadersForm->PageControl->setCurrentIndex(2);
         ShootGraphAndInterpolation(folder);
         HeadersForm->reject();
@@ -176,6 +180,10 @@ int main(int argc, char** argv) {
             CheckForm->CheckButton->mapToGlobal(CheckForm->CheckButton->rect().center()));
         FormInteraction(CheckForm).setStatus("Processing done ");
         Shoot(folder + "/validate-hint.png");
+        CheckForm->SegyCheckListBox->setCurrentRow(0);
+        CheckForm->GeometryClick();
+        while (!CheckForm->GeometryScanner->complete()) Settle(100);
+        Shoot(folder + "/validate-geometry.png");
         CheckForm->reject();
     });
     CheckForm->exec();
@@ -268,6 +276,7 @@ int main(int argc, char** argv) {
     Subset3DForm->PolygonEditor->setTable(polygon);
     QTimer::singleShot(0, [&] {
         Subset3DForm->FileNameField->setText(segy);
+        Subset3DForm->FileChosen();  // the words of the file, and the status bar saying so
         Subset3DForm->SetInlineRadio->click();
         Subset3DForm->FirstInlineField->setValue(-2147483647 - 1);
         Subset3DForm->LastInlineField->setValue(2147483647);
@@ -278,6 +287,7 @@ int main(int argc, char** argv) {
     Subset3DForm->exec();
     QTimer::singleShot(0, [&] {
         Pad3DForm->FileNameField->setText(segy);
+        Pad3DForm->FileChosen();
         Pad3DForm->LastXlineField->setValue(2147483647);
         Pad3DForm->FlagValueField->setValue(-32768);
         Shoot(folder + "/pad3d.png");
@@ -286,6 +296,7 @@ int main(int argc, char** argv) {
     Pad3DForm->exec();
     QTimer::singleShot(0, [&] {
         WriteNav3DForm->FileNameField->setText(segy);
+        WriteNav3DForm->FileChosen();
         WriteNav3DForm->Iline1Field->setValue(-2147483647 - 1);
         WriteNav3DForm->Easting1Field->setValue(-999999999.99);
         WriteNav3DForm->Northing3Field->setValue(6702000.25);

@@ -4,6 +4,7 @@
 // trace to trace and are never zero.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -30,6 +31,28 @@ inline std::vector<Position3D> Grid(int firstInline, int lastInline, int firstXl
         if (il == lastInline) break;
     }
     return positions;
+}
+
+// The grid with the xlines of each inline rotated (the second half first): sorted by inline
+// number, not by xline number within an inline.
+inline std::vector<Position3D> GridWithXlinesRotated(int firstInline, int lastInline,
+                                                     int firstXline, int lastXline) {
+    std::vector<Position3D> positions;
+    for (int il = firstInline; il <= lastInline; ++il) {
+        std::vector<Position3D> line = Grid(il, il, firstXline, lastXline);
+        std::rotate(line.begin(), line.begin() + long(line.size() / 2), line.end());
+        positions.insert(positions.end(), line.begin(), line.end());
+    }
+    return positions;
+}
+
+// What the 3D tools say of GridWithXlinesRotated(1, 10, 200, 229) at `path` when they refuse
+// it, having written nothing to `output`.
+inline std::string RotatedXlinesRefusal(const std::string& path, const std::string& output) {
+    return "The file " + path +
+           " is not sorted by xline number within inline 1 (trace 16 has xline 200); the traces "
+           "of an xline cannot be found in it.\nFile " + output +
+           " holds the traces before that inline.";
 }
 
 inline std::vector<Position3D> Without(std::vector<Position3D> positions,

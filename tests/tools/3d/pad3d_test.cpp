@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
+#include "core/file_checks.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/tools/3d/cube_fixture.h"
 
@@ -70,6 +74,7 @@ TEST_F(PadTest, CopiedTracesAreUnchangedAndPaddedHeadersExact) {
     settings.grid.xlines = {true, 1, 3, 1};
     settings.grid.inlines = {true, 7, 7, 1};
     settings.flagValue = -3;
+    ui.answer(Answer::Yes);  // a file of one inline: asked, and told to go on
     Run(PadAction::Rectangle);
     const auto out = ReadBytes(output);
     ASSERT_EQ(out.size(), 3600u + 3 * kCubeTraceSize);
@@ -108,7 +113,12 @@ TEST_F(PadTest, DuplicatePositionsGiveTheirFirstTrace) {
     UseCube(cube);
     settings.grid.inlines = {true, 1, 1, 1};
     settings.grid.xlines = {true, 1, 3, 1};
-    Run(PadAction::Rectangle);
+    // One inline, and three traces written of four: both asked, both answered "go on".
+    ui.answer(Answer::Yes);
+    ui.answerPath(output);
+    ui.answer(Answer::Yes);
+    Pad3D(settings, PadAction::Rectangle, ui);
+    EXPECT_TRUE(ui.allRepliesUsed());
     const auto out = ReadBytes(output);
     ASSERT_EQ(out.size(), 3600u + 3 * kCubeTraceSize);
     EXPECT_EQ(ReadInt32BE(out.data() + 3600 + kCubeTraceSize, 0), 2) << "trace 2, not trace 3";
@@ -150,6 +160,116 @@ TEST_F(PadTest, RefusalsBeforeAnythingIsWritten) {
     }
     settings.flagByteLocation = 195;  // bytes 195-196, just before the inline word: fits
     EXPECT_TRUE(Run(PadAction::Rectangle).finished);
+}
+
+// A complete 10 x 30 cube with its xlines shuffled within each inline once came out as 290
+// traces of which 277 were padding: 287 real traces lost, and "Operation completed".
+TEST_F(PadTest, XlinesOutOfOrderWithinAnInlineAreRefused) {
+    UseCube(GridWithXlinesRotated(1, 10, 200, 229));
+    for (PadAction action : {PadAction::Rectangle, PadAction::MissingXlines}) {
+        ScriptedInteraction refused;
+        refused.answerPath(output);
+        // The first and last trace of each inline make the count look small: padding asks
+        // first, and the walk then finds the order.
+        refused.answer(Answer::Yes);
+        EXPECT_FALSE(Pad3D(settings, action, refused).finished);
+        ASSERT_EQ(refused.messages.size(), 2u);
+        EXPECT_NE(refused.messages[0].text.find("fewer than the 300 traces"), std::string::npos)
+            << refused.messages[0].text;
+        EXPECT_EQ(refused.messages[1].text, RotatedXlinesRefusal(settings.grid.path, output));
+        EXPECT_TRUE(PositionsOf(output).empty());
+    }
+}
+
+// Padding to an xline range up to the largest number once wrote about 2^31 traces per inline:
+// the output's size is known before anything is written. One that no SEG-Y file can hold or
+// that does not fit on its disk is refused; one of more than 100 times the input is written only
+// after a Yes.
+TEST_F(PadTest, AnOutputTooLargeIsRefusedOrAskedAboutBeforeAnythingIsWritten) {
+    const auto started = std::chrono::steady_clock::now();
+    struct Case {
+        const char* name;
+        std::vector<Position3D> cube;
+        PadAction action;
+        LineRange xlines;
+        const char* message;  // after "File OUT would hold "; empty: none
+        std::optional<Answer> answer;  // to the question that message asks
+        bool written;
+    } cases[] = {
+        {"two inlines of 2147483647 xlines", Grid(1, 2, 1, 2), PadAction::Rectangle,
+         {true, 1, 2147483647, 1},
+         "4294967294 traces (1099511630864 bytes), more traces than a SEG-Y file can "
+         "(2147483647). Nothing was written.",
+         {}, false},
+        {"2 x 2000 from a file of 4 traces: No", Grid(1, 2, 1, 2), PadAction::Rectangle,
+         {true, 1, 2000, 1}, "4000 traces (1027600 bytes), more than 100 times the size of ",
+         Answer::No, false},
+        {"the same: Yes", Grid(1, 2, 1, 2), PadAction::Rectangle, {true, 1, 2000, 1},
+         "4000 traces (1027600 bytes), more than 100 times the size of ", Answer::Yes, true},
+        {"2 x 10, five times the input", Grid(1, 2, 1, 2), PadAction::Rectangle,
+         {true, 1, 10, 1}, "", {}, true},
+        {"missing xlines between 1 and 100000: No", {{1, 1}, {1, 100000}, {2, 1}},
+         PadAction::MissingXlines, {}, "100001 traces (25603856 bytes), more than 100 times",
+         Answer::No, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseCube(c.cube);
+        std::remove(output.c_str());
+        settings.grid.inlines = {true, 1, 2, 1};
+        settings.grid.xlines = c.xlines;
+        ScriptedInteraction asked;
+        asked.answerPath(output);
+        if (c.answer) asked.answer(*c.answer);
+        EXPECT_EQ(Pad3D(settings, c.action, asked).finished, c.written);
+        EXPECT_EQ(FileExists(output), c.written);
+        std::vector<std::string> texts = asked.messageTexts();
+        if (c.written) {
+            ASSERT_FALSE(texts.empty());
+            EXPECT_EQ(texts.back(), "Operation completed");
+            texts.pop_back();
+        }
+        if (!*c.message) {
+            EXPECT_TRUE(texts.empty());
+            continue;
+        }
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].rfind("File " + output + " would hold " + c.message, 0), 0u)
+            << texts[0];
+        EXPECT_EQ(asked.messages[0].buttons, c.answer ? MessageButtons::YesNo : MessageButtons::Ok);
+    }
+    // Traces of 30000 samples: 2000000000 of them fit in a SEG-Y file, not on this disk.
+    auto bytes = MakeSegyBytes(SegyLayout{30000, 1, 4000, 1});
+    WriteInt32BE(1, 3600 + 196, bytes.data());
+    WriteInt32BE(1, 3600 + 200, bytes.data());
+    WriteBytes(settings.grid.path, bytes);
+    settings.grid.inlines = {true, 1, 40000, 1};
+    settings.grid.xlines = {true, 1, 50000, 1};
+    ScriptedInteraction full;
+    full.answerPath(output);
+    std::remove(output.c_str());
+    EXPECT_FALSE(Pad3D(settings, PadAction::Rectangle, full).finished);
+    ASSERT_EQ(full.messages.size(), 1u);
+    EXPECT_NE(full.messages[0].text.find(" bytes free on its disk. Nothing was written."),
+              std::string::npos)
+        << full.messages[0].text;
+    EXPECT_FALSE(FileExists(output));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+// Pad missing xlines over inline and xline ranges far beyond the file visits only the inlines
+// it holds, and within each only the xlines between its first and last.
+TEST_F(PadTest, MissingXlinesOverRangesFarBeyondTheFileVisitOnlyWhatItHolds) {
+    UseCube(Without(Grid(100, 102, 1, 4), {{101, 2}}));
+    settings.grid.inlines = {true, -2147483647 - 1, 2147483647, 1};
+    for (const LineRange& xlines : {LineRange{}, LineRange{true, -2147483647 - 1, 2147483647, 1}}) {
+        settings.grid.xlines = xlines;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE(Run(PadAction::MissingXlines).finished);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_EQ(PositionsOf(output), Grid(100, 102, 1, 4));
+        EXPECT_EQ(Padded(), (std::vector<Position3D>{{101, 2}}));
+    }
 }
 
 }  // namespace

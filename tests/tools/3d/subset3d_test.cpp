@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/segy_file.h"
 #include "tools/3d/pad3d.h"
@@ -140,6 +141,10 @@ TEST_F(SubsetTest, RefusalsWriteNothing) {
         {"inline word past the header",
          [](auto& s) { s.grid.inlineWord.byteLocation = 238; },
          "Inline number: Byte location 238 is outside the header"},
+        {"float inline word",
+         [](auto& s) { s.grid.inlineWord.format = HeaderValueFormat::IeeeFloat; },
+         "Inline number: line numbers are read as \"32 bit ibm int\" or \"16 bit ibm int\" "
+         "words only."},
         {"polygon of two points",
          [](auto& s) {
              s.setXYPolygon = true;
@@ -201,6 +206,88 @@ TEST_F(SubsetTest, AnUnsortedFileIsNotMisCut) {
     EXPECT_TRUE(ui.fileDialogs.empty()) << "refused before an output is chosen";
 }
 
+// A complete cube sorted by inline with its xlines shuffled within each inline once gave 137
+// traces outside an xline range and missed 22 inside, and said "Operation completed".
+TEST_F(SubsetTest, XlinesOutOfOrderWithinAnInlineAreRefusedWhenARangeIsSearched) {
+    UseCube(GridWithXlinesRotated(1, 10, 200, 229));
+    SetXlines(210, 219, 1);
+    EXPECT_EQ(Run().outcome, Subset3DOutcome::Failed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, RotatedXlinesRefusal(settings.grid.path, output));
+    EXPECT_TRUE(PositionsOf(output).empty());
+    // Without an xline range nothing is searched by xline: every trace of each inline is kept.
+    settings.grid.xlines = {};
+    ScriptedInteraction again;
+    again.answerPath(output);
+    EXPECT_EQ(Subset3D(settings, SubsetAction::Extract, again).outcome,
+              Subset3DOutcome::Finished);
+    EXPECT_EQ(PositionsOf(output), GridWithXlinesRotated(1, 10, 200, 229));
+}
+
+// A range up to the largest inline number once walked every number of it (481 s for 120
+// traces): only the inlines the file holds are visited.
+TEST_F(SubsetTest, ARangeFarBeyondTheFileVisitsOnlyTheInlinesItHolds) {
+    std::vector<Position3D> cube = Grid(100, 104, 1, 3);
+    const auto later = Grid(110, 114, 1, 3);
+    cube.insert(cube.end(), later.begin(), later.end());
+    for (bool descending : {false, true}) {
+        UseCube(descending ? std::vector<Position3D>(cube.rbegin(), cube.rend()) : cube);
+        const struct {
+            int first, last, nth;
+            std::vector<int> inlines;
+        } cases[] = {
+            {-2147483647 - 1, 2147483647, 1, {100, 101, 102, 103, 104, 110, 111, 112, 113, 114}},
+            {1, 2147483647, 3, {100, 103, 112}},
+            {101, 2147483647, 2, {101, 103, 111, 113}},
+            {105, 109, 1, {}},
+            {115, 2147483647, 1, {}},
+        };
+        for (const auto& c : cases) {
+            SetInlines(c.first, c.last, c.nth);
+            const auto started = std::chrono::steady_clock::now();
+            EXPECT_EQ(Run().outcome, Subset3DOutcome::Finished);
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+            std::vector<Position3D> expected;
+            for (int il : c.inlines) {
+                // Within an inline the output keeps the file's order.
+                const auto line = descending ? Grid(il, il, 3, 1) : Grid(il, il, 1, 3);
+                expected.insert(expected.end(), line.begin(), line.end());
+            }
+            EXPECT_EQ(PositionsOf(output), expected) << c.first << " " << c.nth << descending;
+        }
+    }
+}
+
+// Coordinates stored as IEEE floats with fractions: the bounding-box search compares whole
+// numbers, and once lost the traces between the smallest easting and the next whole number
+// (and, for negative eastings, between the largest and the whole number above it).
+TEST_F(SubsetTest, RealValuedCoordinatesAtTheBoundingBoxEdgesAreKept) {
+    for (double sign : {1.0, -1.0}) {
+        UseCube(Grid(1, 3, 1, 20));
+        auto bytes = ReadBytes(settings.grid.path);
+        for (int t = 0; t < 60; ++t) {
+            uint8_t* header = bytes.data() + 3600 + std::size_t(t) * kCubeTraceSize;
+            const int xline = ReadInt32BE(header, 200), il = ReadInt32BE(header, 196);
+            WriteIeeeBE(float(sign * (1000 + 0.25 * xline)), 72, header);
+            WriteIeeeBE(float(5000.5 + il), 76, header);
+        }
+        WriteBytes(settings.grid.path, bytes);
+        settings.setXYPolygon = true;
+        settings.xWord.format = settings.yWord.format = HeaderValueFormat::IeeeFloat;
+        // Eastings 1000.3 to 1004.9 (or their negatives): xlines 2 to 19 of every inline.
+        const float x0 = float(sign * 1000.3), x1 = float(sign * 1004.9);
+        settings.polygon.x = {x0, x1, x1, x0};
+        settings.polygon.y = {5000, 5000, 5010, 5010};
+        EXPECT_EQ(Run().outcome, Subset3DOutcome::Finished);
+        std::vector<Position3D> expected;
+        for (int il = 1; il <= 3; ++il) {
+            const auto line = Grid(il, il, 2, 19);
+            expected.insert(expected.end(), line.begin(), line.end());
+        }
+        EXPECT_EQ(PositionsOf(output), expected) << sign;
+    }
+}
+
 TEST(GetRanges, XlineRangeOfADescendingCubeIsThatOfItsAscendingCounterpart) {
     TempDir dir;
     std::vector<Position3D> up = Grid(10, 14, 5, 9);
@@ -230,6 +317,48 @@ TEST(GetRanges, XlineRangeOfADescendingCubeIsThatOfItsAscendingCounterpart) {
     EXPECT_EQ(set->min, 5);
     EXPECT_EQ(set->max, 9);
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// Get xline range over a set range jumps from a number the file does not hold to the next one
+// it does: the range comes out as the walk over every number gives it, and a range up to the
+// largest inline number takes no longer than the file's own.
+TEST(GetRanges, XlineRangeOfAWideSetRangeIsThatOfTheWalkOverEveryNumber) {
+    TempDir dir;
+    std::vector<Position3D> cube = {{3, 7}, {3, 9}, {4, 2}, {4, 6}, {8, 5}, {8, 11}, {9, 1}};
+    Grid3D grid;
+    for (bool descending : {false, true}) {
+        grid.path = MakeCube(dir.file("cube.sgy"),
+                             descending ? std::vector<Position3D>(cube.rbegin(), cube.rend())
+                                        : cube);
+        ScriptedInteraction quiet;
+        auto file = SegyFile::Open(grid.path, quiet);
+        const int count = file->traceCount;
+        for (const auto& [lo, hi] : {std::pair{0, 20}, std::pair{5, 7}, std::pair{4, 8},
+                                     std::pair{-3, 2}, std::pair{10, 12}, std::pair{5, 9}}) {
+            int64_t minimum = XlineOf(*file, count, grid), maximum = minimum;
+            for (int il = lo; il <= hi; ++il)
+                for (const TraceSearch& found :
+                     {FindFirstTrace(*file, grid.inlineWord, 1, count, il),
+                      FindLastTrace(*file, grid.inlineWord, 1, count, il)}) {
+                    minimum = std::min(minimum, XlineOf(*file, found.trace, grid));
+                    maximum = std::max(maximum, XlineOf(*file, found.trace, grid));
+                }
+            grid.inlines = {true, lo, hi, 1};
+            ScriptedInteraction ui;
+            const auto range = GetXlineRange(grid, false, ui);
+            ASSERT_TRUE(range);
+            EXPECT_EQ(range->min, minimum) << lo << ".." << hi << " " << descending;
+            EXPECT_EQ(range->max, maximum) << lo << ".." << hi << " " << descending;
+        }
+        grid.inlines = {true, -2147483647 - 1, 2147483647, 1};
+        ScriptedInteraction ui;
+        const auto started = std::chrono::steady_clock::now();
+        const auto range = GetXlineRange(grid, false, ui);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        ASSERT_TRUE(range);
+        EXPECT_EQ(range->min, 1);
+        EXPECT_EQ(range->max, 11);
+    }
 }
 
 }  // namespace

@@ -132,13 +132,21 @@ TEST_F(WriteNavTest, CancelReadOnlyAndWordsPastTheHeaderChangeNothing) {
     settings.inlineWord.byteLocation = 239;
     EXPECT_FALSE(WriteNavigation3D(settings, ui).finished);
     settings.inlineWord.byteLocation = 197;
+    // A float xline word could hold NaN or a number beyond any whole number.
+    settings.xlineWord.format = HeaderValueFormat::IbmFloat;
+    EXPECT_FALSE(WriteNavigation3D(settings, ui).finished);
+    settings.xlineWord.format = HeaderValueFormat::Int32;
     ::chmod(settings.path.c_str(), 0444);
     ui.answer(Answer::Ok);
     EXPECT_FALSE(WriteNavigation3D(settings, ui).finished);
     EXPECT_EQ(ReadBytes(settings.path), before);
-    ASSERT_EQ(ui.messages.size(), 4u);  // the box cancelled, the word, the box, read-only
+    // The box cancelled, the word, the float word, the box, read-only.
+    ASSERT_EQ(ui.messages.size(), 5u);
     EXPECT_EQ(ui.messages[1].text.rfind("Inline number: Byte location 239", 0), 0u);
-    EXPECT_NE(ui.messages[3].text.find("read-only"), std::string::npos);
+    EXPECT_EQ(ui.messages[2].text,
+              "Xline number: line numbers are read as \"32 bit ibm int\" or \"16 bit ibm int\" "
+              "words only.");
+    EXPECT_NE(ui.messages[4].text.find("read-only"), std::string::npos);
 }
 
 }  // namespace

@@ -147,6 +147,29 @@ TEST_F(HeaderEditFileTest, EveryFormat) {
     }
 }
 
+// A word outside the header was once written past the header buffer (trevmar-cli headers --set
+// with byte 238 as a 32-bit word, or 2147483647, crashed it).
+TEST_F(HeaderEditFileTest, AWordOutsideTheHeaderIsRefusedAndNothingWritten) {
+    const auto before = ReadBytes(dir.file("a.sgy"));
+    for (const auto& [byte, format] : {std::pair{0, HeaderValueFormat::Int16},
+                                       std::pair{238, HeaderValueFormat::Int32},
+                                       std::pair{240, HeaderValueFormat::Int16},
+                                       std::pair{2147483647, HeaderValueFormat::IeeeFloat},
+                                       std::pair{-2147483647 - 1, HeaderValueFormat::Int32}}) {
+        ui.clear();
+        HeaderWordRange range;
+        range.byteLocation = byte;
+        range.format = format;
+        range.firstTrace = 1;
+        range.lastTrace = 12;
+        EXPECT_EQ(SetHeaderWordOverTraces(*file, range, ui), 0) << byte;
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text,
+                  CheckByteLocation(byte, format, kTraceHeaderBytes));
+        EXPECT_EQ(ReadBytes(dir.file("a.sgy")), before);
+    }
+}
+
 TEST_F(HeaderEditFileTest, ByteLocationLimits) {
     EXPECT_TRUE(CheckByteLocation(237, HeaderValueFormat::Int32, 240).empty());
     EXPECT_FALSE(CheckByteLocation(238, HeaderValueFormat::IbmFloat, 240).empty());

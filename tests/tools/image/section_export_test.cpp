@@ -246,6 +246,26 @@ TEST(SectionExport, AnExistingImageIsReplacedAndTheOutputFolderIsUsed) {
     EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
 }
 
+// An output folder that does not exist once sent the picture beside the input, and the run
+// said "conversion completed".
+TEST(SectionExport, AnOutputFolderThatDoesNotExistIsRefused) {
+    TempDir dir;
+    const std::string path = dir.file("line.sgy");
+    WriteSectionFile(path, 4, 10, 4000, [](int, int k) { return float(k); });
+    WriteBytes(dir.file("plain-file"), {1});
+    for (const std::string& folder : {dir.file("missing"), dir.file("plain-file")}) {
+        SectionSettings s;
+        s.outputFolder = folder;
+        ScriptedInteraction ui;
+        EXPECT_EQ(MakeImages({path}, s, nullptr, ui).imagesSaved, 0);
+        EXPECT_EQ(ui.messageTexts(),
+                  std::vector<std::string>{"The output folder " + folder +
+                                           " does not exist (or is not a folder); no image was "
+                                           "made."});
+        EXPECT_FALSE(FileExists(dir.file("line.jpg")));
+    }
+}
+
 TEST(SectionExport, ATraceThatCannotBeReadEndsTheDrawingAndThePartialPictureIsSaved) {
     TempDir dir;
     const std::string path = dir.file("cut.sgy");

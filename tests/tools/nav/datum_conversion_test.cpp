@@ -281,15 +281,24 @@ TEST_F(HeaderConversionTest, PositionsThatCannotBeUsed) {
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(ReadBytes(a), before);
 
-    // The last word must end inside the 280-byte trace record: 277 fits, 278 does not.
-    ui.clear();
+    // The last word must end inside the 280-byte trace record: 277 fits, 278 does not. A
+    // position near the largest int once wrapped past the test and read 2 GB beyond the trace.
+    for (int* position : {&s.xByteOut, &s.xByteIn, &s.yByteOut}) {
+        for (int byte : {278, 2147483645, 2147483647}) {
+            ui.clear();
+            s = Identity();
+            *position = byte;
+            const auto result = ConvertTraceHeaders(engine, {a}, s, ui);
+            EXPECT_EQ(result.tracesConverted, 0);
+            ASSERT_EQ(ui.messages.size(), 2u);
+            EXPECT_EQ(ui.messages[0].text,
+                      "The coordinate words (bytes up to " + std::to_string(int64_t(byte) + 3) +
+                          ") do not fit in the 280-byte traces of " + a +
+                          "; the file was not changed.");
+            EXPECT_EQ(ReadBytes(a), before);
+        }
+    }
     s = Identity();
-    s.xByteOut = 278;
-    const auto result = ConvertTraceHeaders(engine, {a}, s, ui);
-    EXPECT_EQ(result.tracesConverted, 0);
-    ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_NE(ui.messages[0].text.find(a), std::string::npos) << ui.messages[0].text;
-    EXPECT_EQ(ReadBytes(a), before);
 
     // Past the header but inside the record: allowed, and the samples there change.
     ui.clear();

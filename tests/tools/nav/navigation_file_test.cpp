@@ -64,9 +64,10 @@ TEST(NavigationFile, RecordsAreSortedAndGroupedIntoLinesWhateverTheLineEnds) {
         Ukooa("  Line_A", "105", "1050", "5050"),
         Ukooa("LINE_C", "1", "10", "20"),  // a last line of one record
     };
-    for (const std::string end : {"\r\n", "\n"}) {
+    // A lone CR once left the whole file one record.
+    for (const std::string end : {"\r\n", "\n", "\r"}) {
         for (bool finalEnd : {true, false}) {
-            SCOPED_TRACE(std::string(end == std::string("\n") ? "LF" : "CR LF") +
+            SCOPED_TRACE(std::string(end == "\n" ? "LF" : end == "\r" ? "CR" : "CR LF") +
                          (finalEnd ? "" : ", no end after the last line"));
             TempDir dir;
             std::string text;
@@ -250,6 +251,15 @@ TEST(NavigationFile, AMissingFileChangesNothingAndABadLayoutIsRefused) {
     EXPECT_EQ(ReadNavigationFile(path, layout, ui).outcome, NavReadOutcome::NotRead);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("easting columns 45-40"), std::string::npos);
+    // Tab stops every 4 or 8 columns only: one tab with 2147483647 once cost 4 GB.
+    for (int tab : {0, 2, 2147483647}) {
+        ui.clear();
+        layout = kUkooa;
+        layout.tabSize = tab;
+        EXPECT_EQ(ReadNavigationFile(path, layout, ui).outcome, NavReadOutcome::NotRead);
+        EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"The tab size must be 4 or 8, not " +
+                                                              std::to_string(tab) + "."});
+    }
 
     ui.clear();
     const NavReadResult empty = ReadNavigationFile(WriteText(dir, "", "empty.txt"), kUkooa, ui);

@@ -300,9 +300,12 @@ TEST_F(WriteNav2DTest, WordsMayLieAnywhereInTheTraceRecordButNotBeyondIt) {
     EXPECT_EQ(ReadInt32BE(after.data(), At(layout, 2, 241)), 1000);
     EXPECT_EQ(ReadInt32BE(after.data(), At(layout, 3, 277)), 1976);
 
+    // The smallest int once overflowed a sum before the word was checked.
     for (auto [x, y, format] : {std::tuple{278, 77, HeaderValueFormat::Int32},
                                 std::tuple{73, 280, HeaderValueFormat::Int16},
-                                std::tuple{0, 77, HeaderValueFormat::Int32}}) {
+                                std::tuple{0, 77, HeaderValueFormat::Int32},
+                                std::tuple{-2147483647 - 1, 77, HeaderValueFormat::Int32},
+                                std::tuple{73, 2147483647, HeaderValueFormat::IeeeFloat}}) {
         ui.clear();
         const auto before = ReadBytes(path);
         settings.xByteLoc = x;

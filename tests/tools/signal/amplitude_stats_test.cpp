@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/in_place_writer.h"
+#include "core/trace_runs.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
 #include "tests/tools/signal/amplitude_test_support.h"

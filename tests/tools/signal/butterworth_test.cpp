@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <limits>
 
 #include "tests/support/segy_fixture.h"
 #include "tests/tools/signal/signal_test_support.h"
@@ -125,7 +127,7 @@ TEST(BandPassFilter, WholeBandPassMatchesScipy) {
     for (bool zero : {true, false}) {
         FilterParameters p;
         p.zeroPhase = zero;
-        const BandPassDesign design = DesignBandPass(4000, p);
+        const BandPassDesign design = DesignBandPass(4000, p, int(x.size()));
         ASSERT_TRUE(design.error.empty());
         std::vector<float> y = x;
         std::string message;
@@ -150,11 +152,23 @@ TEST(BandPassFilter, WholeBandPassMatchesScipy) {
     }
 }
 
+FilterParameters Frequencies(float fstoplo, float fpasslo, float fpasshi, float fstophi) {
+    FilterParameters p;
+    p.fstoplo = fstoplo;
+    p.fpasslo = fpasslo;
+    p.fpasshi = fpasshi;
+    p.fstophi = fstophi;
+    return p;
+}
+
 TEST(BandPassFilter, ParameterChecksAndTheirMessages) {
     struct Case {
         float fstoplo, fpasslo, fpasshi, fstophi, interval;
         const char* message;  // empty: accepted
+        // Amplitudes at the low stop, low pass, high pass and high stop frequency.
+        float astoplo = 0.05f, apasslo = 0.95f, apasshi = 0.95f, astophi = 0.05f;
     };
+    const float inf = std::numeric_limits<float>::infinity();
     const std::vector<Case> cases = {
         {0, 10, 60, 90, 4000, "fstoplo must be positive"},
         {-1, 10, 60, 90, 4000, "fstoplo must be positive"},
@@ -166,13 +180,23 @@ TEST(BandPassFilter, ParameterChecksAndTheirMessages) {
         // Equal pass and stop frequencies leave the order undefined (a division by zero).
         {10, 10, 60, 90, 4000, "fstoplo must differ from fpasslo"},
         {5, 10, 90, 90, 4000, "fpasshi must differ from fstophi"},
+        {5, inf, 60, 90, 4000, "fpasslo must be a finite number"},
+        {5, 10, -inf, 90, 4000, "fpasshi must be a finite number"},
+        // Amplitudes lie between 0 and 1, a pass amplitude above its stop amplitude.
+        {5, 10, 60, 90, 4000, "astoplo must lie between 0 and 1", 0},
+        {5, 10, 60, 90, 4000, "apasslo must lie between 0 and 1", 0.05f, 1},
+        {5, 10, 60, 90, 4000, "apasshi must lie between 0 and 1", 0.05f, 0.95f, 1e30f},
+        {5, 10, 60, 90, 4000, "astophi must lie between 0 and 1", 0.05f, 0.95f, 0.95f, -0.1f},
+        {5, 10, 60, 90, 4000, "apasslo must be above astoplo", 0.5f, 0.5f},
+        {5, 10, 60, 90, 4000, "apasshi must be above astophi", 0.05f, 0.95f, 0.1f, 0.9f},
+        {5, 10, 60, 90, 4000, "", 0.01f, 0.99f, 0.8f, 0.2f},
     };
     for (const Case& c : cases) {
-        FilterParameters p;
-        p.fstoplo = c.fstoplo;
-        p.fpasslo = c.fpasslo;
-        p.fpasshi = c.fpasshi;
-        p.fstophi = c.fstophi;
+        FilterParameters p = Frequencies(c.fstoplo, c.fpasslo, c.fpasshi, c.fstophi);
+        p.astoplo = c.astoplo;
+        p.apasslo = c.apasslo;
+        p.apasshi = c.apasshi;
+        p.astophi = c.astophi;
         std::vector<float> samples = TestTrace(64);
         const std::vector<float> before = samples;
         std::string message;
@@ -186,6 +210,95 @@ TEST(BandPassFilter, ParameterChecksAndTheirMessages) {
             for (float v : samples) EXPECT_TRUE(std::isfinite(v));
         }
     }
+}
+
+// A cut too narrow for single precision once wrote samples of 82 810 for an input of 1000 (and
+// NaN, after 89 s, for 9.999 Hz): such a design is refused, naming the cut and a width that
+// works, and the width it names does work.
+TEST(BandPassFilter, CutsThatSinglePrecisionCannotCarryAreRefusedWithAWidthThatWorks) {
+    struct Case {
+        float fstoplo, fpasslo, fpasshi, fstophi;
+        int samples;
+        bool zeroPhase;
+        const char* start;  // of the message; empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {9.8f, 10, 60, 90, 1000, true, "The low cut from fstoplo 9.8 Hz to fpasslo 10 Hz is "
+                                       "too narrow: its 145-pole filter cannot be carried"},
+        {9.999f, 10, 60, 90, 1000, true, "The low cut from fstoplo 9.999 Hz to fpasslo 10 Hz is "
+                                         "too narrow: its filter would take more than 200 poles"},
+        {5, 10, 60, 60.5f, 1000, true, "The high cut from fpasshi 60 Hz to fstophi 60.5 Hz is "
+                                       "too narrow"},
+        {9.8f, 10, 60, 90, 1000, false, "The low cut from fstoplo 9.8 Hz"},
+        // Close to 0 Hz even three poles are too many for single precision over long traces.
+        {0.005f, 0.02f, 60, 90, 20000, true,
+         "The low cut from fstoplo 0.005 Hz to fpasslo 0.02 Hz is too narrow: its 3-pole filter "
+         "cannot be carried in single precision over traces of 20000 samples at 4000 "
+         "microseconds. A low cut of at least "},
+        // Wide enough to be carried, though of many poles.
+        {9, 10, 60, 90, 1000, true, ""},
+        {5, 10, 60, 62, 4000, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fstoplo) + " " + std::to_string(c.fstophi));
+        FilterParameters p = Frequencies(c.fstoplo, c.fpasslo, c.fpasshi, c.fstophi);
+        p.zeroPhase = c.zeroPhase;
+        const auto started = std::chrono::steady_clock::now();
+        const BandPassDesign design = DesignBandPass(4000, p, c.samples);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        if (!*c.start) {
+            EXPECT_EQ(design.error, "");
+            std::vector<float> x = TestTrace(c.samples), y = x;
+            ApplyBandPass(design, c.samples, y.data());
+            EXPECT_EQ(CheckFilteredTrace(design, c.samples, x.data(), y.data(), 1), "");
+            continue;
+        }
+        EXPECT_EQ(design.error.rfind(c.start, 0), 0u) << design.error;
+        const bool lowCut = design.error.rfind("The low cut", 0) == 0;
+        const std::string stopName = lowCut ? "(fstoplo " : "(fstophi ";
+        const std::size_t at = design.error.find(stopName);
+        ASSERT_NE(at, std::string::npos) << design.error;
+        const float suggested = std::stof(design.error.substr(at + stopName.size()));
+        (lowCut ? p.fstoplo : p.fstophi) = suggested;
+        EXPECT_EQ(DesignBandPass(4000, p, c.samples).error, "") << suggested;
+        // The suggestion is no wider than needed (it is rounded up to two digits): a cut 15%
+        // narrower is still refused.
+        const float pass = lowCut ? c.fpasslo : c.fpasshi;
+        (lowCut ? p.fstoplo : p.fstophi) = pass + (suggested - pass) * 0.85f;
+        EXPECT_NE(DesignBandPass(4000, p, c.samples).error, "");
+    }
+}
+
+// The check of each filtered trace: finite, and within the design's gain.
+TEST(BandPassFilter, ATraceThatComesOutBlownUpOrNotFiniteIsCaught) {
+    FilterParameters p;
+    const BandPassDesign design = DesignBandPass(4000, p, 200);
+    ASSERT_EQ(design.error, "");
+    EXPECT_GT(design.gain, 1.0);
+    const std::vector<float> x = TestTrace(200);
+    std::vector<float> y = x;
+    ApplyBandPass(design, 200, y.data());
+    EXPECT_EQ(CheckFilteredTrace(design, 200, x.data(), y.data(), 1), "");
+    float largest = 0;
+    for (float v : x) largest = std::max(largest, std::fabs(v));
+    std::vector<float> grown = y;
+    grown[7] = float(largest * design.gain * 1.01);
+    EXPECT_EQ(CheckFilteredTrace(design, 200, x.data(), grown.data(), 1)
+                  .rfind("came out of the filter with a sample of ", 0),
+              0u);
+    std::vector<float> notFinite = y;
+    notFinite[199] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(CheckFilteredTrace(design, 200, x.data(), notFinite.data(), 1),
+              "came out of the filter with samples that are not finite numbers");
+    // One finite sample near the largest float overflows the filter: the trace is refused and
+    // left as it was.
+    std::vector<float> huge = x;
+    huge[50] = 3e38f;
+    const std::vector<float> hugeBefore = huge;
+    std::string message;
+    EXPECT_EQ(BandPassFilter(message, huge.data(), 4000, 200, p), 2);
+    EXPECT_EQ(message, "The trace came out of the filter with samples that are not finite numbers.");
+    EXPECT_EQ(huge, hugeBefore);
 }
 
 TEST(BandPassFilter, ReversalKeepsTheMiddleSampleOfAnOddCount) {

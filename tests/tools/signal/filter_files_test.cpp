@@ -82,6 +82,41 @@ TEST(FilterFiles, AParameterErrorStopsOnlyItsFileWhichStillCounts) {
     EXPECT_NE(ReadBytes(fine), fineBefore);
 }
 
+// A finite sample near the largest float once turned its whole trace into NaN, written and
+// reported as done: the trace stops its file before it is written, the next file is filtered.
+TEST(FilterFiles, ATraceThatComesOutNotFiniteStopsItsFileBeforeItIsWritten) {
+    TempDir dir;
+    const std::string spiked = dir.file("a_spiked.sgy"), plain = dir.file("b_plain.sgy");
+    WriteSignalFile(spiked, 5, 4000, 4, 120);
+    WriteSignalFile(plain, 5, 4000, 2, 120);
+    {
+        ScriptedInteraction quiet;
+        auto file = SegyFile::Open(spiked, quiet);
+        std::vector<float> trace = ReadTraceValues(*file, 3);
+        trace[40] = 3e38f;
+        file->WriteSamples(3, 1, 120, trace.data());
+    }
+    const auto before = AllTraces(spiked);
+    const auto plainBefore = ReadBytes(plain);
+    ScriptedInteraction ui;
+    const FilterRunResult result = FilterFiles({spiked, plain}, FilterParameters{}, ui);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(ui.messages[0].text,
+              "Filtering stopped in " + spiked +
+                  ": trace 3 came out of the filter with samples that are not finite numbers. "
+                  "Traces 1 to 2 are filtered; trace 3 and the traces after it are as they were.");
+    EXPECT_EQ(ui.messages[1].text, "2 files processed");
+    const auto after = AllTraces(spiked);
+    EXPECT_NE(after[1], before[1]);
+    EXPECT_EQ(after[2], before[2]);
+    EXPECT_EQ(after[3], before[3]);
+    for (const auto& trace : after)
+        for (float v : trace) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_NE(ReadBytes(plain), plainBefore);
+    EXPECT_FALSE(result.stopped);
+}
+
 TEST(FilterFiles, SkipsMissingFailedAndEmptyFilesWithoutCountingThem) {
     TempDir dir;
     const std::string good = dir.file("good.sgy"), empty = dir.file("empty.sgy");

@@ -124,6 +124,40 @@ TEST(ResampleTrace, ALaterTfsShiftsTheDataEarlierAndTimesBeyondTheInputGiveZero)
     EXPECT_NEAR(out[49], 0, 1e-3);  // 48 samples past the input's last
 }
 
+// Output times summed step by step in single precision once drifted from their samples: 0.4
+// samples at the 10 000th, 24 at the 65 534th. Each comes from its index now, after a new
+// interval, a new time of first sample or both.
+TEST(ResampleTrace, OutputTimesOfLongTracesStayOnTheirSamples) {
+    const auto wave = [](double seconds) { return 100 * std::sin(2 * M_PI * 5 * seconds); };
+    struct Case {
+        int nOld, nNew;
+        float dtOld, dtNew;  // microseconds
+        bool setTfs;
+        float tfsOld, tfsNew;  // ms, seconds
+    } cases[] = {
+        {32767, 65534, 2000, 1000, false, 0, 0},
+        {65534, 65534, 1000, 1000, true, 0, 0.25f},
+        {32767, 65000, 2000, 1000, true, 100, 0.2f},
+    };
+    for (const Case& c : cases) {
+        const double tfsOld = double(c.tfsOld) * 0.001;
+        std::vector<float> in(std::size_t(c.nOld)), out(std::size_t(c.nNew));
+        for (int j = 0; j < c.nOld; ++j)
+            in[std::size_t(j)] = float(wave(tfsOld + j * double(c.dtOld) * 1e-6));
+        ResampleTrace(in.data(), out.data(), c.nNew, c.nOld, c.dtNew, c.dtOld, c.setTfs,
+                      c.tfsOld, c.tfsNew);
+        const double start = c.setTfs ? double(c.tfsNew) : tfsOld;
+        const double inputEnd = tfsOld + (c.nOld - 5) * double(c.dtOld) * 1e-6;
+        double worst = 0;
+        for (int i = 0; i < c.nNew; ++i) {
+            const double t = start + i * double(c.dtNew) * 1e-6;
+            if (t < tfsOld + 0.02 || t > inputEnd) continue;
+            worst = std::max(worst, std::fabs(out[std::size_t(i)] - wave(t)));
+        }
+        EXPECT_LT(worst, 0.2) << c.nOld << " " << c.dtNew << " " << c.tfsNew;
+    }
+}
+
 TEST(ResampledSampleCount, TheRule) {
     struct Case {
         bool setLength;
@@ -293,6 +327,29 @@ TEST(ResampleFiles, RefusalsLeaveFilesAsTheyWere) {
         EXPECT_EQ(ui.messages[0].text.rfind(c.start, 0), 0u) << ui.messages[0].text;
         EXPECT_EQ(ReadBytes(path), before) << c.what;
     }
+}
+
+// Samples near the largest single-precision number: a step from -3.3e38 to 3.3e38 overshoots
+// it when interpolated. The file keeps its samples instead of receiving infinite ones.
+TEST(ResampleFiles, ATraceThatWouldComeOutInfiniteLeavesTheFileAsItWas) {
+    TempDir dir;
+    const std::string path = dir.file("a.sgy");
+    WriteSignalFile(path, 5, 4000, 3, 60);
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    for (int k = 0; k < 60; ++k)
+        WriteIeeeBE(k < 30 ? -3.3e38f : 3.3e38f, 3600 + (240 + 240) + 240 + 4 * k, bytes.data());
+    WriteBytes(path, bytes);
+    ScriptedInteraction ui;
+    ResampleSettings s;
+    s.setSampleInterval = true;
+    s.newSampleInterval = 1000;
+    EXPECT_EQ(ResampleFiles({path}, s, ui).filesResampled, 0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "Resampling " + path +
+                  ": trace 2 came out with samples beyond the range of single-precision numbers "
+                  "(its samples come near it). The file was not changed.");
+    EXPECT_EQ(ReadBytes(path), bytes);
 }
 
 TEST(ResampleFiles, AFolderWithoutRoomForATemporaryFileSkipsOnlyThatFile) {

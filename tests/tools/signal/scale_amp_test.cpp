@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
@@ -218,6 +219,34 @@ TEST_F(ScaleAmpTest, AFailedTemporaryFileLeavesTheInputAsItWas) {
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"f.sgy"});
     EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+// Scaling through a symbolic link once turned the link into a regular file and left its target
+// as it was. The target is replaced (its new version made beside it), the links stay links.
+TEST_F(ScaleAmpTest, AFileNamedThroughSymbolicLinksIsReplacedWhereItLies) {
+    ASSERT_EQ(::mkdir(dir.file("data").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(dir.file("proj").c_str(), 0755), 0);
+    const std::string target = WriteTraces(dir.file("data/line.sgy"), {{1, 2}, {3, 4}});
+    ASSERT_EQ(::symlink("../data/line.sgy", dir.file("proj/link.sgy").c_str()), 0);
+    ASSERT_EQ(::symlink("link.sgy", dir.file("proj/link2.sgy").c_str()), 0);
+    for (const char* name : {"proj/link.sgy", "proj/link2.sgy"}) {
+        SCOPED_TRACE(name);
+        const auto before = ReadBytes(target);
+        ScriptedInteraction quiet;
+        EXPECT_EQ(ScaleFiles({dir.file(name)}, {ScalerChoice::SetValue, 2}, quiet).scaled.size(),
+                  1u);
+        struct stat info {};
+        ASSERT_EQ(::lstat(dir.file(name).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        ASSERT_EQ(::lstat(dir.file("proj/link.sgy").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        EXPECT_NE(ReadBytes(target), before);
+        EXPECT_NEAR(ReadTraces(target)[1][1], ReadTraces(dir.file(name))[1][1], 0);
+        EXPECT_EQ(FolderEntries(dir.file("data")), std::vector<std::string>{"line.sgy"});
+        EXPECT_EQ(FolderEntries(dir.file("proj")),
+                  (std::vector<std::string>{"link.sgy", "link2.sgy"}));
+    }
+    EXPECT_NEAR(ReadTraces(target)[1][1], 1.0, 1e-6) << "4, halved twice";
 }
 
 TEST_F(ScaleAmpTest, NoTemporaryFileEndsTheWholeRun) {

@@ -1,4 +1,4 @@
-#include "core/in_place_writer.h"
+#include "core/trace_runs.h"
 
 #include "core/segy_file.h"
 
@@ -24,4 +24,19 @@ void InPlaceTraceWriter::flush() {
     written_ += count;
     run.clear();
     pending_.swap(run);  // keep the block for the next run
+}
+
+void TraceRunWriter::Keep(int trace) {
+    if (last_ >= first_ && trace == last_ + 1) {
+        last_ = trace;
+        return;
+    }
+    Flush();
+    first_ = last_ = trace;
+}
+
+void TraceRunWriter::Flush() {
+    if (last_ >= first_) written_ += output_.AppendTracesFrom(input_, first_, last_);
+    first_ = 1;
+    last_ = 0;
 }

@@ -1,6 +1,6 @@
-// What the single-file edit tools (cut, concatenate, null) share: reading the shape of a chosen
-// input, the checks made on an output path before anything is created, how a run ended, and the
-// texts of their common messages.
+// What the tools share around a run: reading the shape of a chosen input, the checks made on an
+// output path before anything is created, opening inputs and creating outputs with one message
+// box for a failure, how a run ended, and the texts of their common messages.
 #pragma once
 
 #include <cstdint>

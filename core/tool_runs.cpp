@@ -1,4 +1,4 @@
-#include "tools/edit/edit_files.h"
+#include "core/tool_runs.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,0 +1,213 @@
+#include "tools/headers/geometry_candidates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "tools/headers/geometry_grid.h"
+
+const HeaderValueFormat kFormats[3] = {HeaderValueFormat::Int32, HeaderValueFormat::IbmFloat,
+                                       HeaderValueFormat::IeeeFloat};
+
+bool PlausibleLineNumbers(const std::vector<double>& values) {
+    if (values.empty()) return false;
+    bool varies = false;
+    for (double v : values) {
+        if (!std::isfinite(v) || v != std::trunc(v) || std::abs(v) >= kLargestLineNumber)
+            return false;
+        varies = varies || v != values.front();
+    }
+    return varies;
+}
+
+
+std::vector<int> EachOnce(const std::vector<int>& positions) {
+    std::vector<int> once;
+    for (int p : positions)
+        if (std::find(once.begin(), once.end(), p) == once.end()) once.push_back(p);
+    return once;
+}
+
+bool NamedAs(const std::vector<TextClaim>& claims, GeometryRole role, int byte) {
+    for (const TextClaim& c : claims)
+        if (c.role == role && c.byteLocation == byte) return true;
+    return false;
+}
+
+std::vector<Candidate> LineCandidates(const HeaderSample& sample, const int* usual, int usualCount,
+                                      GeometryRole role, const std::vector<TextClaim>& claims) {
+    std::vector<int> positions;
+    for (const TextClaim& c : claims)
+        if (c.role == role && c.byteLocation <= 237) positions.push_back(c.byteLocation);
+    positions.insert(positions.end(), usual, usual + usualCount);
+    positions = EachOnce(positions);
+    std::vector<Candidate> candidates;
+    for (std::size_t p = 0; p < positions.size(); ++p) {
+        for (HeaderValueFormat format : kFormats) {
+            Candidate c;
+            c.word = {positions[p], format};
+            c.values = sample.values(c.word);
+            if (!PlausibleLineNumbers(c.values)) continue;
+            c.step = StepOf(c.values);
+            c.preference = int(p);
+            c.named = NamedAs(claims, role, positions[p]);
+            candidates.push_back(std::move(c));
+        }
+    }
+    return candidates;
+}
+
+
+namespace {
+
+// A file sorted by `slow` with `fast` running inside each of its lines: `slow` stays from trace
+// to trace more often than not, `fast` changes where `slow` stays, and where `slow` changes,
+// `fast` often starts again (goes back against its own direction). A 2D line's CDP numbers
+// never start again, nor does a trace counter; so this holds for a grid even in a sample
+// whose blocks are too short to show a crossline on two inlines.
+bool SortedGrid(const HeaderSample& sample, const std::vector<double>& slow,
+                const std::vector<double>& fast) {
+    std::size_t steps = 0, slowChanges = 0, staying = 0, fastChanges = 0;
+    double fastDirection = 0;
+    for (int i = 1; i < sample.size(); ++i) {
+        if (!sample.follows(i)) continue;
+        const std::size_t t = std::size_t(i);
+        ++steps;
+        if (slow[t] != slow[t - 1]) {
+            ++slowChanges;
+            continue;
+        }
+        ++staying;
+        if (fast[t] != fast[t - 1]) {
+            ++fastChanges;
+            fastDirection += fast[t] > fast[t - 1] ? 1 : -1;
+        }
+    }
+    if (staying == 0 || 2 * slowChanges > steps || 2 * fastChanges < staying || fastDirection == 0)
+        return false;
+    std::size_t lineChanges = 0, restarts = 0;  // between any two traces read one after another
+    for (std::size_t t = 1; t < slow.size(); ++t) {
+        if (slow[t] == slow[t - 1]) continue;
+        ++lineChanges;
+        restarts += (fast[t] - fast[t - 1]) * fastDirection < 0;
+    }
+    return restarts >= 1 && 4 * restarts >= lineChanges;
+}
+
+}  // namespace
+
+PairShape ShapeOf(const HeaderSample& sample, const std::vector<double>& a,
+                  const std::vector<double>& b) {
+    PairShape shape;
+    const std::size_t n = a.size();
+    if (n < 2) return shape;
+    // The share of traces whose `first` value comes with two or more `second` values.
+    const auto shared = [n](const std::vector<double>& first, const std::vector<double>& second,
+                            std::size_t& firstCount, std::size_t& pairs) {
+        std::vector<std::pair<double, double>> keys(n);
+        for (std::size_t t = 0; t < n; ++t) keys[t] = {first[t], second[t]};
+        std::sort(keys.begin(), keys.end());
+        std::size_t sharedTraces = 0;
+        firstCount = pairs = 0;
+        for (std::size_t i = 0; i < n;) {
+            std::size_t j = i, distinct = 0;
+            while (j < n && keys[j].first == keys[i].first) {
+                if (j == i || keys[j].second != keys[j - 1].second) ++distinct;
+                ++j;
+            }
+            ++firstCount;
+            pairs += distinct;
+            if (distinct >= 2) sharedTraces += j - i;
+            i = j;
+        }
+        return double(sharedTraces) / double(n);
+    };
+    std::size_t countA = 0, countB = 0, positions = 0, unused = 0;
+    const double spreadA = shared(a, b, countA, positions);
+    const double spreadB = shared(b, a, countB, unused);
+    shape.grid = std::min(spreadA, spreadB) >= 0.2 || SortedGrid(sample, a, b) ||
+                 SortedGrid(sample, b, a);
+    shape.coverage = double(positions) / (double(countA) * double(countB));
+    std::size_t steps = 0, changesA = 0, changesB = 0;
+    std::map<double, std::size_t> stepsA, stepsB;
+    for (int i = 1; i < int(n); ++i) {
+        if (!sample.follows(i)) continue;
+        ++steps;
+        const double da = a[std::size_t(i)] - a[std::size_t(i) - 1];
+        const double db = b[std::size_t(i)] - b[std::size_t(i) - 1];
+        if (da != 0) {
+            ++changesA;
+            ++stepsA[da];
+        }
+        if (db != 0) {
+            ++changesB;
+            ++stepsB[db];
+        }
+    }
+    // Line numbers step evenly; a word read in the wrong format does not.
+    const auto usual = [](const std::map<double, std::size_t>& counts, std::size_t changes) {
+        std::size_t most = 0;
+        for (const auto& entry : counts) most = std::max(most, entry.second);
+        return changes > 0 ? double(most) / double(changes) : 1.0;
+    };
+    shape.regularity = 0.5 * (usual(stepsA, changesA) + usual(stepsB, changesB));
+    shape.runs = steps > 0 && 2 * std::min(changesA, changesB) <= steps &&
+                 2 * std::max(changesA, changesB) >= steps;
+    return shape;
+}
+
+bool Conventional(int il, int xl) {
+    const std::pair<int, int> pairs[] = {{189, 193}, {197, 201}, {9, 13}, {9, 21}, {17, 21},
+                                         {221, 225}};
+    for (const auto& pair : pairs)
+        if (pair.first == il && pair.second == xl) return true;
+    return false;
+}
+
+
+std::vector<CoordinateCandidate> CoordinateCandidates(const HeaderSample& sample,
+                                                      const std::vector<TextClaim>& claims) {
+    std::vector<int> positions;
+    for (const TextClaim& c : claims) {
+        if (c.role == GeometryRole::X && c.byteLocation + 4 <= 237)
+            positions.push_back(c.byteLocation);
+        if (c.role == GeometryRole::Y && c.byteLocation >= 5) positions.push_back(c.byteLocation - 4);
+    }
+    positions.insert(positions.end(), std::begin(kCoordinatePositions), std::end(kCoordinatePositions));
+    std::vector<double> factors(std::size_t(sample.size()));
+    for (int i = 0; i < sample.size(); ++i) factors[std::size_t(i)] = sample.factor(i);
+    positions = EachOnce(positions);
+    std::vector<CoordinateCandidate> candidates;
+    for (std::size_t p = 0; p < positions.size(); ++p) {
+        for (HeaderValueFormat format : kFormats) {
+            CoordinateCandidate c;
+            c.x = {positions[p], format};
+            c.y = {positions[p] + 4, format};
+            c.xs = sample.values(c.x);
+            c.ys = sample.values(c.y);
+            bool plausible = true, varies = false;
+            for (std::size_t i = 0; i < c.xs.size() && plausible; ++i) {
+                c.xs[i] *= factors[i];
+                c.ys[i] *= factors[i];
+                plausible = std::isfinite(c.xs[i]) && std::isfinite(c.ys[i]) &&
+                            std::abs(c.xs[i]) < kLargestCoordinate &&
+                            std::abs(c.ys[i]) < kLargestCoordinate;
+                varies = varies || c.xs[i] != c.xs[0] || c.ys[i] != c.ys[0];
+            }
+            if (!plausible || !varies) continue;
+            c.preference = int(p);
+            c.named = NamedAs(claims, GeometryRole::X, c.x.byteLocation) ||
+                      NamedAs(claims, GeometryRole::Y, c.y.byteLocation);
+            candidates.push_back(std::move(c));
+        }
+    }
+    return candidates;
+}
+
+int64_t StepOf(const std::vector<double>& values) {
+    std::vector<int64_t> distinct;
+    for (double v : values) distinct.push_back(int64_t(v));
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    return MeasureNumbers(distinct).step;
+}
