@@ -97,7 +97,7 @@ public:
                (parameters_.zeroPhase ? ", zero phase" : ", minimum phase");
     }
     std::string Prepare(SegyFile& file, const TraceProgress&) override {
-        design_ = DesignBandPass(float(file.sampleInterval), parameters_);
+        design_ = DesignBandPass(float(file.sampleInterval), parameters_, file.samplesPerTrace);
         return design_.error;
     }
     void Apply(const SegyFile& file, const uint8_t* input, uint8_t* output,
