@@ -129,7 +129,8 @@ void TFilterForm::PreviewButtonClick() {
     // A design that does not suit the file is told here, as the run would tell it.
     SilentInteraction quiet;
     if (auto file = SegyFile::Open(path, quiet)) {
-        const BandPassDesign design = DesignBandPass(float(file->sampleInterval), Parameters());
+        const BandPassDesign design = DesignBandPass(
+            float(file->sampleInterval), Parameters(), file->samplesPerTrace);
         if (!design.error.empty()) {
             ShowFilterParameterError(design.error, ui());
             return;
