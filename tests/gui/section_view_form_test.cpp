@@ -69,10 +69,10 @@ protected:
         GuiTest::TearDown();
     }
     std::string Line(int traces = 100, int samples = 50) {
-        LayoutSpec spec;
-        spec.traces = traces;
-        spec.samples = samples;
-        return WriteLayoutFile(dir.file("line.sgy"), spec);
+        LayoutPlan layout;
+        layout.traces = traces;
+        layout.samples = samples;
+        return WriteLayoutFile(dir.file("line.sgy"), layout);
     }
     TempDir dir;
 };
@@ -118,10 +118,10 @@ TEST_F(SectionViewTest, CaptionControlsAndSeveralWindowsAtOnce) {
 TEST_F(SectionViewTest, TheEventLoopIsServedWhileALargeFileIsDrawn) {
     // A file of 1 GB (sparse past its first traces), drawn whole and then panned: the window's
     // thread must never go 50 ms without serving its events.
-    LayoutSpec spec;
-    spec.samples = 1000;
-    spec.traces = 16;
-    const std::string path = WriteLayoutFile(dir.file("large.sgy"), spec);
+    LayoutPlan layout;
+    layout.samples = 1000;
+    layout.traces = 16;
+    const std::string path = WriteLayoutFile(dir.file("large.sgy"), layout);
     const int64_t traceSize = 240 + 4 * 1000;
     const int64_t traces = (int64_t(1) << 30) / traceSize;
     ASSERT_EQ(::truncate(path.c_str(), 3600 + traces * traceSize), 0);
@@ -280,7 +280,7 @@ TEST_F(SectionViewTest, AFilterPreviewShowsTheFileBesideWhatTheFilterWrites) {
 
 TEST_F(SectionViewTest, CompareFlipExportAndAFileChangedOnDisk) {
     const std::string path = Line(30, 40);
-    LayoutSpec other;
+    LayoutPlan other;
     other.traces = 30;
     other.samples = 40;
     other.formatCode = 1;

@@ -38,17 +38,17 @@ std::vector<float> AllSamples(const std::string& path, std::shared_ptr<TraceChan
 
 // A file whose traces differ in strength and shape, so that statistics, filters and clips all
 // have work to do: a spike train under a slow wave, trace t scaled by 1 + t % 5.
-std::string WriteVaried(const std::string& path, const LayoutSpec& spec) {
-    std::vector<uint8_t> bytes = MakeLayoutFile(spec);
+std::string WriteVaried(const std::string& path, const LayoutPlan& layout) {
+    std::vector<uint8_t> bytes = MakeLayoutFile(layout);
     SilentInteraction quiet;
     WriteBytes(path, bytes);
     auto file = SegyFile::Open(path, quiet);
-    std::vector<float> values(std::size_t(spec.samples));
-    for (int t = 1; t <= spec.traces; ++t) {
-        for (int k = 0; k < spec.samples; ++k)
+    std::vector<float> values(std::size_t(layout.samples));
+    for (int t = 1; t <= layout.traces; ++t) {
+        for (int k = 0; k < layout.samples; ++k)
             values[std::size_t(k)] = float((1 + t % 5) * (30 * std::sin(k * 0.3 + t) +
                                                           (k % 17 == 0 ? 200 : 0) - 7));
-        file->WriteSamples(t, 1, spec.samples, values.data());
+        file->WriteSamples(t, 1, layout.samples, values.data());
     }
     return path;
 }
@@ -109,13 +109,13 @@ TEST(TraceChanges, APreviewShowsWhatTheRunWrites) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        LayoutSpec spec;
-        spec.formatCode = c.formatCode;
-        spec.order = c.order;
-        spec.traces = 37;  // more than two blocks of traces filtered side by side
-        spec.samples = 120;
-        spec.interval = 4000;
-        const std::string original = WriteVaried(dir.file("line.sgy"), spec);
+        LayoutPlan layout;
+        layout.formatCode = c.formatCode;
+        layout.order = c.order;
+        layout.traces = 37;  // more than two blocks of traces filtered side by side
+        layout.samples = 120;
+        layout.interval = 4000;
+        const std::string original = WriteVaried(dir.file("line.sgy"), layout);
         const std::string copy = dir.file("copy.sgy");
         std::filesystem::copy_file(original, copy);
 
@@ -139,9 +139,9 @@ TEST(TraceChanges, APreviewShowsWhatTheRunWrites) {
 
 TEST(TraceChanges, AChangeThatDoesNotSuitTheFileSaysWhy) {
     TempDir dir;
-    LayoutSpec spec;
-    spec.interval = 0;
-    const std::string path = WriteLayoutFile(dir.file("a.sgy"), spec);
+    LayoutPlan layout;
+    layout.interval = 0;
+    const std::string path = WriteLayoutFile(dir.file("a.sgy"), layout);
     SilentInteraction quiet;
     auto file = SegyFile::Open(path, quiet);
     EXPECT_FALSE(MakeAgcChange(0.5)->Prepare(*file).empty());

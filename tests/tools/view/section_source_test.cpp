@@ -61,23 +61,23 @@ std::string WriteCube(const std::string& path, bool shuffled = false) {
 
 TEST(LineSource, ReadsSamplesInEveryLayout) {
     // Samples k + 10 * trace (k from 0) whatever the byte order, revision or extra headers.
-    LayoutSpec specs[5];
-    specs[1].order = ByteOrder::LittleEndian;
-    specs[2].order = ByteOrder::PairSwapped;
-    specs[3].revisionMajor = 2;
-    specs[3].marker = true;
-    specs[3].order = ByteOrder::LittleEndian;
-    specs[3].additionalTraceHeaders = 2;
-    specs[3].extendedTextHeaders = 1;
-    specs[3].formatCode = 3;
-    specs[4].formatCode = 1;
-    specs[4].trailerRecords = 1;
-    specs[4].revisionMajor = 2;
-    for (LayoutSpec spec : specs) {
-        spec.traces = 7;
-        spec.samples = 12;
+    LayoutPlan layouts[5];
+    layouts[1].order = ByteOrder::LittleEndian;
+    layouts[2].order = ByteOrder::PairSwapped;
+    layouts[3].revisionMajor = 2;
+    layouts[3].marker = true;
+    layouts[3].order = ByteOrder::LittleEndian;
+    layouts[3].additionalTraceHeaders = 2;
+    layouts[3].extendedTextHeaders = 1;
+    layouts[3].formatCode = 3;
+    layouts[4].formatCode = 1;
+    layouts[4].trailerRecords = 1;
+    layouts[4].revisionMajor = 2;
+    for (LayoutPlan layout : layouts) {
+        layout.traces = 7;
+        layout.samples = 12;
         TempDir dir;
-        auto file = OpenFile(WriteLayoutFile(dir.file("a.sgy"), spec));
+        auto file = OpenFile(WriteLayoutFile(dir.file("a.sgy"), layout));
         ASSERT_TRUE(file);
         auto source = MakeLineSource(file);
         EXPECT_EQ(source->columnCount(), 7);
@@ -91,8 +91,8 @@ TEST(LineSource, ReadsSamplesInEveryLayout) {
             const int trace = 2 + 2 * c;
             for (int r = 0; r < 4; ++r)
                 EXPECT_FLOAT_EQ(values[std::size_t(c * 4 + r)], float(3 + 2 * r + 10 * trace))
-                    << "format " << spec.formatCode << " order " << int(spec.order);
-            EXPECT_EQ(ReadI32(headers.data() + c * 240, 180, spec.order), 1000 + trace);
+                    << "format " << layout.formatCode << " order " << int(layout.order);
+            EXPECT_EQ(ReadI32(headers.data() + c * 240, 180, layout.order), 1000 + trace);
         }
     }
 }
@@ -101,10 +101,10 @@ TEST(LineSource, APlanLongerThanTheFileReadsZerosPast) {
     // Comparing a file of fewer traces and samples: the plan of the longer one reads what is
     // there and zeros beyond, without reading past a trace.
     TempDir dir;
-    LayoutSpec spec;
-    spec.traces = 2;
-    spec.samples = 4;
-    auto source = MakeLineSource(OpenFile(WriteLayoutFile(dir.file("a.sgy"), spec)));
+    LayoutPlan layout;
+    layout.traces = 2;
+    layout.samples = 4;
+    auto source = MakeLineSource(OpenFile(WriteLayoutFile(dir.file("a.sgy"), layout)));
     std::vector<float> values(4 * 8, -1.0f);
     source->Read(Plan(0, 3, 1, 0, 7, 1), values.data(), nullptr);
     EXPECT_FLOAT_EQ(values[3], 3 + 10);
@@ -117,9 +117,9 @@ TEST(LineSource, APlanLongerThanTheFileReadsZerosPast) {
 
 TEST(LineSource, AShortenedFileIsAnErrorNotACrash) {
     TempDir dir;
-    LayoutSpec spec;
-    spec.traces = 5;
-    const std::string path = WriteLayoutFile(dir.file("a.sgy"), spec);
+    LayoutPlan layout;
+    layout.traces = 5;
+    const std::string path = WriteLayoutFile(dir.file("a.sgy"), layout);
     auto source = MakeLineSource(OpenFile(path));
     ASSERT_EQ(::truncate(path.c_str(), 3600 + 240), 0);
     std::vector<float> values(5 * 10);
@@ -190,17 +190,17 @@ TEST(CubeSource, AFileNotSortedByInlineIsSaidSo) {
     EXPECT_FALSE(IndexCube(*file, bad).problem.empty());
     // A 2D line's words do not change from trace to trace: one inline, not a cube to step through.
     TempDir other;
-    LayoutSpec spec;
-    auto line = OpenFile(WriteLayoutFile(other.file("line.sgy"), spec));
+    LayoutPlan layout;
+    auto line = OpenFile(WriteLayoutFile(other.file("line.sgy"), layout));
     EXPECT_LE(IndexCube(*line, GuessCubeWords(*line)).inlines.size(), 1u);
 }
 
 TEST(RenderRequest, AChangeOfTheDisplayAloneReadsNothing) {
     TempDir dir;
-    LayoutSpec spec;
-    spec.traces = 20;
-    spec.samples = 50;
-    const std::string path = WriteLayoutFile(dir.file("a.sgy"), spec);
+    LayoutPlan layout;
+    layout.traces = 20;
+    layout.samples = 50;
+    const std::string path = WriteLayoutFile(dir.file("a.sgy"), layout);
     ViewRequest request;
     request.sources[0] = MakeLineSource(OpenFile(path));
     request.view = WholeSection(request.sources[0]->extent());
@@ -228,7 +228,7 @@ TEST(RenderRequest, TheSecondPaneIsDrawnOnTheFirstPanesScale) {
     // The second pane doubles every sample (a scaling by 0.5): it must look twice as strong,
     // not be scaled to its own amplitudes.
     TempDir dir;
-    LayoutSpec a;
+    LayoutPlan a;
     a.traces = 4;
     auto file = OpenFile(WriteLayoutFile(dir.file("a.sgy"), a));
     ScaleSettings doubling;
@@ -252,9 +252,9 @@ TEST(RenderRequest, TheSecondPaneIsDrawnOnTheFirstPanesScale) {
 
 TEST(SectionLoader, TheNewestRequestIsDrawnAndTaken) {
     TempDir dir;
-    LayoutSpec spec;
-    spec.traces = 50;
-    auto source = MakeLineSource(OpenFile(WriteLayoutFile(dir.file("a.sgy"), spec)));
+    LayoutPlan layout;
+    layout.traces = 50;
+    auto source = MakeLineSource(OpenFile(WriteLayoutFile(dir.file("a.sgy"), layout)));
     std::mutex mutex;
     std::condition_variable done;
     int ready = 0;
