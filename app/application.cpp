@@ -17,6 +17,7 @@
 #include "core/file_checks.h"
 #include "core/interaction.h"
 #include "tools/headers/headers_form.h"
+#include "widgets/file_list_view.h"
 #include "widgets/form_interaction.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"
@@ -43,13 +44,14 @@ bool TrevmarApplication::notify(QObject* receiver, QEvent* event) {
 namespace {
 
 const char* const kUsage =
-    "Usage: trevmar [--tool CAPTION] [FILE.sgy]\n"
+    "Usage: trevmar [--tool CAPTION] [--section] [FILE.sgy]\n"
     "\n"
     "Trevmar: tools for seismic data in SEG-Y files.\n"
     "With a file, the header viewer opens on it; without, the main window alone.\n"
     "\n"
     "  --tool CAPTION  open the tool of that main-window button (\"Convert Datum\",\n"
     "                  \"Cut 3D\", ...; case and blanks do not matter)\n"
+    "  --section       open the file in a section view instead of the header viewer\n"
     "  -h, --help      print this text and exit\n"
     "  -v, --version   print the version and exit\n"
     "\n"
@@ -83,9 +85,11 @@ QString FindHelpFolder() {
 
 }  // namespace
 
-int StartupFileArgument(const QStringList& arguments, QString& file, QString* tool) {
+int StartupFileArgument(const QStringList& arguments, QString& file, QString* tool,
+                        bool* section) {
     file.clear();
     if (tool) tool->clear();
+    if (section) *section = false;
     bool optionsEnded = false;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
@@ -97,6 +101,8 @@ int StartupFileArgument(const QStringList& arguments, QString& file, QString* to
                 return 2;
             }
             *tool = a == "--tool" ? arguments[++i] : a.mid(7);
+        } else if (!optionsEnded && section && a == "--section") {
+            *section = true;
         } else if (!optionsEnded && a.startsWith('-') && a.size() > 1) {
             std::fprintf(stderr, "trevmar: unknown option %s\n%s", qPrintable(a), kUsage);
             return 2;
@@ -117,8 +123,14 @@ int RunTrevmar(int argc, char** argv) {
     // language (the windows' own number fields follow QLocale, which this leaves alone).
     std::setlocale(LC_NUMERIC, "C");
     QString startupFile, startupTool;
-    if (const int wrong = StartupFileArgument(QApplication::arguments(), startupFile, &startupTool))
+    bool startupSection = false;
+    if (const int wrong = StartupFileArgument(QApplication::arguments(), startupFile, &startupTool,
+                                              &startupSection))
         return wrong;
+    if (startupSection && startupFile.isEmpty()) {
+        std::fprintf(stderr, "trevmar: --section needs a file\n%s", kUsage);
+        return 2;
+    }
     QApplication::setApplicationName("Trevmar");
     QApplication::setApplicationDisplayName("Trevmar");
     InstallQtInteraction();
@@ -145,8 +157,10 @@ int RunTrevmar(int argc, char** argv) {
     if (toolButton) QTimer::singleShot(0, toolButton, &QPushButton::click);
     if (!startupFile.isEmpty()) {
         // Once the main window is up, so that closing the viewer leaves the program running.
-        QTimer::singleShot(0, Form1, [path = startupFile.toStdString()] {
-            if (FileExists(path))
+        QTimer::singleShot(0, Form1, [path = startupFile.toStdString(), startupSection] {
+            if (FileExists(path) && startupSection)
+                OpenSectionView(path);
+            else if (FileExists(path))
                 HeadersForm->ShowFile(path);
             else
                 FormInteraction(Form1).error("File " + path + " does not exist");

@@ -17,6 +17,7 @@ void ReportEscapedException(const char* text);
 // The file named on the command line (made absolute) in `file`, empty when none, and with
 // `tool` the caption given to --tool. Returns 0, or the exit code after an unknown option has
 // been reported. Qt has taken its own options out.
-int StartupFileArgument(const QStringList& arguments, QString& file, QString* tool = nullptr);
+int StartupFileArgument(const QStringList& arguments, QString& file, QString* tool = nullptr,
+                        bool* section = nullptr);
 
 int RunTrevmar(int argc, char** argv);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/about_box.h"
+#include "core/interaction.h"
 #include "tools/3d/pad3d_form.h"
 #include "tools/3d/subset3d_form.h"
 #include "tools/3d/write_nav3d_form.h"
@@ -30,6 +31,8 @@
 #include "tools/signal/scale_amp_form.h"
 #include "tools/signal/filter_form.h"
 #include "tools/signal/resample_form.h"
+#include "widgets/file_list_view.h"
+#include "widgets/form_interaction.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"
 
@@ -151,6 +154,12 @@ TForm1::TForm1() {
     Validate = addToolButton(
         4, 3, "Validate", "Validate", "Quick validation of segy files", Target<CheckForm>);
 
+    // Not a tool that changes files: a window of its own, any number at once, across the grid.
+    SectionViewButton = addToolButton(5, 0, "SectionViewButton", "Section view",
+                                      "Show the traces of a file as a seismic section", nullptr);
+    grid->addWidget(SectionViewButton, 5, 0, 1, 4);
+    connect(SectionViewButton, &QPushButton::clicked, this, &TForm1::SectionViewButtonClick);
+
     CloseButton =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "Close", central);
     CloseButton->setObjectName("CloseButton");
@@ -214,6 +223,13 @@ QStringList TForm1::toolCaptions() const {
 }
 
 void TForm1::HeaderButtonClick() { HeadersForm->ShowFile(std::string()); }
+
+void TForm1::SectionViewButtonClick() {
+    FileDialogOptions options;
+    options.title = "Section view";
+    options.filter = kHeaderViewerFilter;
+    if (auto path = FormInteraction(this).openFile(options)) OpenSectionView(*path);
+}
 
 void TForm1::ContentClick() { ShowHelpTopic(this, "aboutsoftware"); }
 

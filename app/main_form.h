@@ -35,11 +35,14 @@ public:
     QPushButton* Button6;
     QPushButton* StandardizeButton;
     QPushButton* Validate;
+    // "Section view": asks for a file and shows its traces.
+    QPushButton* SectionViewButton;
     QPushButton* CloseButton;
     QAction* ContentMenuItem;
     QAction* AboutMenuItem;
 
     void HeaderButtonClick();
+    void SectionViewButtonClick();
     void ContentClick();
     void AboutClick();
 

@@ -30,6 +30,7 @@
 #include "tools/signal/filter_form.h"
 #include "tools/signal/resample_form.h"
 #include "tools/signal/frequency_power_form.h"
+#include "tools/view/section_view_form.h"
 #include "widgets/file_list_view.h"
 #include "widgets/forms.h"
 
@@ -80,6 +81,7 @@ void Destroy(Window*& reference) {
 // introduced. Each window lives until the program ends and keeps its fields between showings.
 void CreateAllWindows() {
     SetHeaderViewerLauncher([](const std::string& path) { HeadersForm->ShowFile(path); });
+    SetSectionViewLauncher([](const std::string& path) { TSectionViewForm::Open(path); });
     Create(Form1);
     Create(FormatForm);
     Create(HeadersForm);

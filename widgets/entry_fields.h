@@ -30,6 +30,20 @@ void ShowPath(QLineEdit* field, const QString& path);
 void ClearPath(QLineEdit* field);
 QPushButton* HintedButton(QWidget* parent, const char* name, const QString& caption,
                           const QString& hint = QString());
+// Any control given its object name and, when there is one, its hint as tooltip and status tip.
+// In a namespace of its own, as some windows keep a Named of another shape: a window takes this
+// one with `using named_controls::Named;`.
+namespace named_controls {
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name, const QString& hint = QString()) {
+    widget->setObjectName(name);
+    if (!hint.isEmpty()) {
+        widget->setToolTip(hint);
+        widget->setStatusTip(hint);
+    }
+    return widget;
+}
+}  // namespace named_controls
 // A caption for a field; clicking it or its buddy's shortcut focuses the field.
 QLabel* FieldLabel(QWidget* parent, const QString& caption, QWidget* field);
 // Puts a captioned path field into row `row` of a grid: caption, field (the column that

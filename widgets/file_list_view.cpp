@@ -1,6 +1,7 @@
 #include "widgets/file_list_view.h"
 
 #include <QDragEnterEvent>
+#include <QAction>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -18,6 +19,10 @@ std::function<void(const std::string&)>& Launcher() {
     static std::function<void(const std::string&)> launcher;
     return launcher;
 }
+std::function<void(const std::string&)>& SectionLauncher() {
+    static std::function<void(const std::string&)> launcher;
+    return launcher;
+}
 
 QPushButton* ListButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
@@ -28,6 +33,14 @@ QPushButton* ListButton(QWidget* parent, const char* name, const QString& captio
 
 void SetHeaderViewerLauncher(std::function<void(const std::string&)> launcher) {
     Launcher() = std::move(launcher);
+}
+
+void SetSectionViewLauncher(std::function<void(const std::string&)> launcher) {
+    SectionLauncher() = std::move(launcher);
+}
+
+void OpenSectionView(const std::string& path) {
+    if (SectionLauncher()) SectionLauncher()(path);
 }
 
 TSegyFileListView::TSegyFileListView(const FileListOptions& options, QWidget* parent)
@@ -57,6 +70,11 @@ TSegyFileListView::TSegyFileListView(const FileListOptions& options, QWidget* pa
         RemoveUncheckedButton = ListButton(this, "RemoveUncheckedButton", "Remove Unchecked");
     if (options.checkAllButton) CheckAllButton = ListButton(this, "CheckAllButton", "Check All");
     UncheckAllButton = ListButton(this, "UncheckAllButton", "Uncheck All");
+    ShowSectionItem = new QAction("Show section", this);
+    ShowSectionItem->setObjectName("ShowSectionItem");
+    SegyCheckListBox->setContextMenuPolicy(Qt::ActionsContextMenu);
+    SegyCheckListBox->addAction(ShowSectionItem);
+    connect(ShowSectionItem, &QAction::triggered, this, &TSegyFileListView::ShowSectionItemClick);
 
     connect(SegyDataButton, &QPushButton::clicked, this, &TSegyFileListView::SegyDataButtonClick);
     connect(RemoveAllButton, &QPushButton::clicked, this, [this] {
@@ -152,9 +170,22 @@ std::string TSegyFileListView::currentPath() const {
     return index >= 0 && index < list_.size() ? list_.item(index).path : std::string();
 }
 
+std::string TSegyFileListView::previewPath() const {
+    const std::string current = currentPath();
+    if (!current.empty()) return current;
+    const std::vector<std::string> checked = list_.CheckedPaths();
+    if (!checked.empty()) return checked.front();
+    return list_.size() > 0 ? list_.item(0).path : std::string();
+}
+
 void TSegyFileListView::SegyCheckListBoxDblClick() {
     const std::string path = currentPath();
     if (!path.empty() && Launcher()) Launcher()(path);
+}
+
+void TSegyFileListView::ShowSectionItemClick() {
+    const std::string path = currentPath();
+    if (!path.empty()) OpenSectionView(path);
 }
 
 void TSegyFileListView::ItemChanged(QListWidgetItem* item) {

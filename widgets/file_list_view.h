@@ -10,6 +10,7 @@
 
 #include "core/file_list.h"
 
+class QAction;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -29,6 +30,10 @@ struct FileListOptions {
 // Opens the header viewer on a path; installed by the application so this control need not
 // know the viewer.
 void SetHeaderViewerLauncher(std::function<void(const std::string&)> launcher);
+// Opens a section view of a path; installed by the application likewise. Tool windows open it
+// through OpenSectionView.
+void SetSectionViewLauncher(std::function<void(const std::string&)> launcher);
+void OpenSectionView(const std::string& path);
 
 class TSegyFileListView : public QWidget {
     Q_OBJECT
@@ -42,6 +47,8 @@ public:
     void AddFiles(const std::vector<std::string>& paths);
     int currentIndex() const;
     std::string currentPath() const;  // empty when no file is chosen
+    // The file a tool's preview shows: the chosen one, else the first checked, else the first.
+    std::string previewPath() const;
     // The column of buttons, for tools that add their own below the six.
     QVBoxLayout* buttonColumn() const { return buttons_; }
 
@@ -52,9 +59,13 @@ public:
     QPushButton* RemoveUncheckedButton = nullptr;
     QPushButton* CheckAllButton = nullptr;
     QPushButton* UncheckAllButton;
+    // "Show section" in the list's context menu: a section view of the file under the pointer
+    // (or the chosen one). Windows with a context menu of their own add it to theirs.
+    QAction* ShowSectionItem;
 
     void SegyDataButtonClick();
     void SegyCheckListBoxDblClick();
+    void ShowSectionItemClick();
 
 signals:
     void currentFileChanged(int index);

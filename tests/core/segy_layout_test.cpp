@@ -36,21 +36,21 @@ TEST(FileLayout, EveryLayoutIsReadWithItsTracesWhereTheyAre) {
     using T = TextEncoding;
     struct Case {
         const char* name;
-        LayoutSpec spec;
+        LayoutPlan plan;
         std::string summary;
     };
-    LayoutSpec ascii2;
+    LayoutPlan ascii2;
     ascii2.order = O::LittleEndian;
     ascii2.text = T::Ascii;
     ascii2.revisionMajor = 2;
     ascii2.marker = true;
     ascii2.extendedTextHeaders = 2;
-    LayoutSpec variable = ascii2;
+    LayoutPlan variable = ascii2;
     variable.order = O::BigEndian;
     variable.text = T::Ebcdic;
     variable.extendedTextHeaders = 3;
     variable.variableExtended = true;
-    LayoutSpec full;
+    LayoutPlan full;
     full.revisionMajor = 2;
     full.revisionMinor = 1;
     full.marker = true;
@@ -61,21 +61,21 @@ TEST(FileLayout, EveryLayoutIsReadWithItsTracesWhereTheyAre) {
     full.declareTraceCount = true;
     full.giveFirstTraceOffset = true;
     full.extendedTextHeaders = 1;
-    LayoutSpec rev1Little;
+    LayoutPlan rev1Little;
     rev1Little.order = O::LittleEndian;
     rev1Little.revisionMajor = 1;
     rev1Little.extendedTextHeaders = 1;
-    LayoutSpec pairs;
+    LayoutPlan pairs;
     pairs.order = O::PairSwapped;
     pairs.formatCode = 2;
-    LayoutSpec newFormats;
+    LayoutPlan newFormats;
     newFormats.revisionMajor = 2;
     newFormats.marker = true;
     newFormats.order = O::LittleEndian;
     newFormats.formatCode = 7;  // 24-bit integers
     const Case cases[] = {
-        {"standard", LayoutSpec{}, "SEG-Y 0.0, big-endian, EBCDIC textual header"},
-        {"little-endian, no marker", LayoutSpec{O::LittleEndian},
+        {"standard", LayoutPlan{}, "SEG-Y 0.0, big-endian, EBCDIC textual header"},
+        {"little-endian, no marker", LayoutPlan{O::LittleEndian},
          "SEG-Y 0.0, little-endian, EBCDIC textual header"},
         {"pair-swapped, no marker", pairs, "SEG-Y 0.0, pair-swapped, EBCDIC textual header"},
         {"revision 1 written little-endian", rev1Little,
@@ -92,33 +92,33 @@ TEST(FileLayout, EveryLayoutIsReadWithItsTracesWhereTheyAre) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto bytes = MakeLayoutFile(c.spec);
+        const auto bytes = MakeLayoutFile(c.plan);
         const FileLayout layout = LayoutOf(bytes);
         EXPECT_EQ(LayoutSummary(layout), c.summary);
-        EXPECT_EQ(layout.firstTraceOffset, LayoutTraceStart(c.spec, 1));
-        EXPECT_EQ(layout.traceSize(), LayoutSpecTraceSize(c.spec));
-        EXPECT_EQ(LayoutTraceCount(layout, int64_t(bytes.size())), c.spec.traces);
+        EXPECT_EQ(layout.firstTraceOffset, LayoutTraceStart(c.plan, 1));
+        EXPECT_EQ(layout.traceSize(), LayoutPlanTraceSize(c.plan));
+        EXPECT_EQ(LayoutTraceCount(layout, int64_t(bytes.size())), c.plan.traces);
         EXPECT_EQ(LayoutLeftoverBytes(layout, int64_t(bytes.size())), 0);
 
         // The whole file as the program opens it: every check passes, and trace n's words and
         // samples are found where they are, in the file's own byte order.
         TempDir dir;
-        const std::string path = WriteLayoutFile(dir.file("f.sgy"), c.spec);
+        const std::string path = WriteLayoutFile(dir.file("f.sgy"), c.plan);
         ScriptedInteraction ui;
         EXPECT_TRUE(IsSegyFile(path));
         EXPECT_TRUE(CheckSegyFile(path, ui));
         auto file = SegyFile::Open(path, ui);
         ASSERT_TRUE(file);
         EXPECT_TRUE(ui.messages.empty());
-        ASSERT_EQ(file->traceCount, c.spec.traces);
-        EXPECT_EQ(file->samplesPerTrace, c.spec.samples);
-        EXPECT_EQ(file->sampleInterval, c.spec.interval);
+        ASSERT_EQ(file->traceCount, c.plan.traces);
+        EXPECT_EQ(file->samplesPerTrace, c.plan.samples);
+        EXPECT_EQ(file->sampleInterval, c.plan.interval);
         std::vector<uint8_t> trace(std::size_t(file->traceSize));
-        for (int t = 1; t <= c.spec.traces; ++t) {
+        for (int t = 1; t <= c.plan.traces; ++t) {
             file->ReadTrace(t, trace.data());
             EXPECT_EQ(ReadI32(trace.data(), 0, file->byteOrder()), t);
             EXPECT_EQ(ReadI32(trace.data(), 180, file->byteOrder()), 1000 + t);
-            for (int k = 1; k <= c.spec.samples; ++k)
+            for (int k = 1; k <= c.plan.samples; ++k)
                 ASSERT_EQ(file->GetSample(trace.data(), k).value, k - 1 + 10.0 * t) << k;
         }
     }
@@ -181,12 +181,12 @@ TEST(FileLayout, LittleEndianFileOfAnotherWriter) {
     const std::string path = dir.file("le.sgy");
     const std::string script =
         "import numpy, segyio\n"
-        "spec = segyio.spec()\n"
-        "spec.format = 5\n"
-        "spec.samples = list(range(0, 40, 4))\n"
-        "spec.tracecount = 3\n"
-        "spec.endian = 'little'\n"
-        "with segyio.create('" + path + "', spec) as f:\n"
+        "plan = segyio.spec()\n"
+        "plan.format = 5\n"
+        "plan.samples = list(range(0, 40, 4))\n"
+        "plan.tracecount = 3\n"
+        "plan.endian = 'little'\n"
+        "with segyio.create('" + path + "', plan) as f:\n"
         "    for i in range(3):\n"
         "        f.header[i] = {segyio.su.tracl: i + 1, segyio.su.cdpx: 1000 + i,\n"
         "                       segyio.su.ns: 10, segyio.su.dt: 4000}\n"

@@ -28,7 +28,7 @@ TEST(CommandLine, VersionAndHelpPrintAndExitWithoutAWindow) {
     EXPECT_EQ(code, 0);
     const QString help = RunToEnd({"--help"}, &code);
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(help.startsWith("Usage: trevmar [--tool CAPTION] [FILE.sgy]"))
+    EXPECT_TRUE(help.startsWith("Usage: trevmar [--tool CAPTION] [--section] [FILE.sgy]"))
         << help.toStdString();
     RunToEnd({"--no-such-option"}, &code);
     EXPECT_EQ(code, 2);

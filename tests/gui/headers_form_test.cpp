@@ -55,14 +55,14 @@ protected:
 // trace header: the layout line above the pages, the words read in the file's byte order, and
 // the additional header on request.
 TEST_F(HeadersFormTest, ShowsTheLayoutAndTheAdditionalHeaderOfARevisionTwoFile) {
-    LayoutSpec spec;
-    spec.order = ByteOrder::LittleEndian;
-    spec.text = TextEncoding::Ascii;
-    spec.revisionMajor = 2;
-    spec.marker = true;
-    spec.additionalTraceHeaders = 1;
-    spec.extendedTextHeaders = 2;
-    const std::string file = WriteLayoutFile(dir.file("rev2.sgy"), spec);
+    LayoutPlan plan;
+    plan.order = ByteOrder::LittleEndian;
+    plan.text = TextEncoding::Ascii;
+    plan.revisionMajor = 2;
+    plan.marker = true;
+    plan.additionalTraceHeaders = 1;
+    plan.extendedTextHeaders = 2;
+    const std::string file = WriteLayoutFile(dir.file("rev2.sgy"), plan);
     WithViewer(file, [&](THeadersForm* f) {
         EXPECT_EQ(f->LayoutLabel->text().toStdString(),
                   "SEG-Y 2.0, little-endian, ASCII textual header, 2 extended textual headers, 1 "

@@ -31,11 +31,11 @@ done
 # A small SEG-Y file with coordinates in the source X/Y words.
 /usr/bin/python3 - <<'PY'
 import numpy, segyio
-spec = segyio.spec()
-spec.format = 5
-spec.samples = list(range(0, 40, 4))
-spec.tracecount = 3
-with segyio.create("line.sgy", spec) as f:
+plan = segyio.spec()
+plan.format = 5
+plan.samples = list(range(0, 40, 4))
+plan.tracecount = 3
+with segyio.create("line.sgy", plan) as f:
     for i in range(3):
         f.header[i] = {segyio.su.scalco: 1, segyio.su.sx: 500000 + 25 * i,
                        segyio.su.sy: 6000000, segyio.su.ns: 10, segyio.su.dt: 4000}

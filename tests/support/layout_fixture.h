@@ -12,7 +12,7 @@
 #include "core/byte_order.h"
 #include "core/segy_layout.h"
 
-struct LayoutSpec {
+struct LayoutPlan {
     ByteOrder order = ByteOrder::BigEndian;
     TextEncoding text = TextEncoding::Ebcdic;
     int revisionMajor = 0;         // 0, 1 or 2
@@ -31,8 +31,8 @@ struct LayoutSpec {
 };
 
 // The file's bytes.
-std::vector<uint8_t> MakeLayoutFile(const LayoutSpec& spec);
-std::string WriteLayoutFile(const std::string& path, const LayoutSpec& spec);
+std::vector<uint8_t> MakeLayoutFile(const LayoutPlan& plan);
+std::string WriteLayoutFile(const std::string& path, const LayoutPlan& plan);
 // Where trace n (1-based) starts in such a file, and its size.
-int64_t LayoutTraceStart(const LayoutSpec& spec, int n);
-int64_t LayoutSpecTraceSize(const LayoutSpec& spec);
+int64_t LayoutTraceStart(const LayoutPlan& plan, int n);
+int64_t LayoutPlanTraceSize(const LayoutPlan& plan);

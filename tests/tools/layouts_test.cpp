@@ -19,26 +19,26 @@ namespace {
 
 struct LayoutCase {
     const char* name;
-    LayoutSpec spec;
+    LayoutPlan plan;
 };
 
 std::vector<LayoutCase> Layouts() {
     std::vector<LayoutCase> cases;
-    LayoutSpec little;
+    LayoutPlan little;
     little.order = ByteOrder::LittleEndian;
     cases.push_back({"little-endian revision 0", little});
-    LayoutSpec pairs;
+    LayoutPlan pairs;
     pairs.order = ByteOrder::PairSwapped;
     pairs.formatCode = 2;
     cases.push_back({"pair-swapped 32-bit integers", pairs});
-    LayoutSpec rev2;
+    LayoutPlan rev2;
     rev2.order = ByteOrder::LittleEndian;
     rev2.text = TextEncoding::Ascii;
     rev2.revisionMajor = 2;
     rev2.marker = true;
     rev2.extendedTextHeaders = 2;
     cases.push_back({"revision 2, little-endian, ASCII, extended headers", rev2});
-    LayoutSpec full;
+    LayoutPlan full;
     full.revisionMajor = 2;
     full.revisionMinor = 1;
     full.marker = true;
@@ -47,7 +47,7 @@ std::vector<LayoutCase> Layouts() {
     full.trailerRecords = 1;
     full.declareTraceCount = true;
     cases.push_back({"revision 2.1, doubles, additional header, trailer", full});
-    LayoutSpec words;
+    LayoutPlan words;
     words.revisionMajor = 2;
     words.marker = true;
     words.order = ByteOrder::LittleEndian;
@@ -80,7 +80,7 @@ TEST(Layouts, EveryToolReadsAndWritesEveryLayout) {
     for (const LayoutCase& c : Layouts()) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string input = WriteLayoutFile(dir.file("in.sgy"), c.spec);
+        const std::string input = WriteLayoutFile(dir.file("in.sgy"), c.plan);
         const auto inputBytes = ReadBytes(input);
         ScriptedInteraction ui;
 
@@ -100,7 +100,7 @@ TEST(Layouts, EveryToolReadsAndWritesEveryLayout) {
         CutSettings cut;
         cut.inputPath = input;
         cut.outputPath = dir.file("cut.sgy");
-        cut.window = {2, 3, 1, 1, c.spec.samples, 1};
+        cut.window = {2, 3, 1, 1, c.plan.samples, 1};
         ASSERT_EQ(CutOneFile(cut, ui).outcome, RunOutcome::Finished);
         auto out = SegyFile::Open(cut.outputPath, ui);
         ASSERT_TRUE(out);
@@ -110,7 +110,7 @@ TEST(Layouts, EveryToolReadsAndWritesEveryLayout) {
         EXPECT_TRUE(ReadTraceWords(*out, 2) == ReadTraceWords(*in, 3));
         EXPECT_EQ(out->ReadExtendedTextHeaders(), in->ReadExtendedTextHeaders());
         EXPECT_EQ(out->ReadTrailer(), in->ReadTrailer());
-        if (c.spec.revisionMajor >= 2) {
+        if (c.plan.revisionMajor >= 2) {
             EXPECT_EQ(ReadU64(out->binaryHeader.data(), binary_word::kTraceCount,
                               out->byteOrder()),
                       2u)
@@ -120,14 +120,14 @@ TEST(Layouts, EveryToolReadsAndWritesEveryLayout) {
         // The file with itself: twice the traces, the same layout.
         ConcatenateSettings twice;
         twice.headPath = twice.tailPath = input;
-        twice.lastTraceHead = twice.lastTraceTail = c.spec.traces;
+        twice.lastTraceHead = twice.lastTraceTail = c.plan.traces;
         ui.answerPath(dir.file("twice.sgy"));
         ConcatenateTwo(twice, ui);
         auto both = SegyFile::Open(dir.file("twice.sgy"), ui);
         ASSERT_TRUE(both);
         EXPECT_EQ(LayoutSummary(both->layout), summary);
-        ASSERT_EQ(both->traceCount, 2 * c.spec.traces);
-        EXPECT_TRUE(ReadTraceWords(*both, c.spec.traces + 1) == ReadTraceWords(*in, 1));
+        ASSERT_EQ(both->traceCount, 2 * c.plan.traces);
+        EXPECT_TRUE(ReadTraceWords(*both, c.plan.traces + 1) == ReadTraceWords(*in, 1));
 
         // Clipping in place at 15: samples beyond it change, nothing else does.
         in.reset();
@@ -137,16 +137,16 @@ TEST(Layouts, EveryToolReadsAndWritesEveryLayout) {
         ClipFiles({input}, clip, ui);
         auto clipped = SegyFile::Open(input, ui);
         ASSERT_TRUE(clipped);
-        for (int t = 1; t <= c.spec.traces; ++t) {
+        for (int t = 1; t <= c.plan.traces; ++t) {
             const TraceWords words = ReadTraceWords(*clipped, t);
             EXPECT_EQ(words.sequence, t);
-            for (int k = 0; k < c.spec.samples; ++k)
+            for (int k = 0; k < c.plan.samples; ++k)
                 EXPECT_EQ(words.samples[std::size_t(k)], std::min(k + 10.0 * t, 15.0))
                     << "trace " << t << " sample " << k + 1;
         }
         const auto clippedBytes = ReadBytes(input);
         EXPECT_EQ(std::memcmp(clippedBytes.data(), inputBytes.data(),
-                              std::size_t(LayoutTraceStart(c.spec, 1))),
+                              std::size_t(LayoutTraceStart(c.plan, 1))),
                   0)
             << "headers untouched";
         for (const auto& message : ui.messages)
@@ -166,12 +166,12 @@ TEST(Layouts, ToolOutputsOfALittleEndianFileReadRightInSegyio) {
     };
     ASSERT_EQ(runPython("write.py",
                         "import numpy, segyio\n"
-                        "spec = segyio.spec()\n"
-                        "spec.format = 5\n"
-                        "spec.samples = list(range(0, 80, 4))\n"
-                        "spec.tracecount = 10\n"
-                        "spec.endian = 'little'\n"
-                        "with segyio.create('" + input + "', spec) as f:\n"
+                        "plan = segyio.spec()\n"
+                        "plan.format = 5\n"
+                        "plan.samples = list(range(0, 80, 4))\n"
+                        "plan.tracecount = 10\n"
+                        "plan.endian = 'little'\n"
+                        "with segyio.create('" + input + "', plan) as f:\n"
                         "    for i in range(10):\n"
                         "        f.header[i] = {segyio.su.tracl: i + 1, segyio.su.cdpx: 1000 + i,\n"
                         "                       segyio.su.ns: 20, segyio.su.dt: 4000}\n"

@@ -20,17 +20,7 @@
 #include "widgets/forms.h"
 #include "widgets/status_progress.h"
 
-namespace {
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name, const QString& hint = QString()) {
-    widget->setObjectName(name);
-    if (!hint.isEmpty()) {
-        widget->setToolTip(hint);
-        widget->setStatusTip(hint);
-    }
-    return widget;
-}
-}  // namespace
+using named_controls::Named;
 
 QSpinBox* Int32Field(QWidget* parent, const char* name, const QString& hint) {
     auto* field = Named(new QSpinBox(parent), name, hint);

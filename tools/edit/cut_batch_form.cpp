@@ -19,21 +19,15 @@
 #include <filesystem>
 
 #include "core/interaction.h"
+#include "widgets/entry_fields.h"
 #include "widgets/file_list_view.h"
 #include "widgets/polygon_editor.h"
 #include "widgets/status_progress.h"
 
+using named_controls::Named;
+
 namespace {
 
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name, const QString& hint = QString()) {
-    widget->setObjectName(name);
-    if (!hint.isEmpty()) {
-        widget->setToolTip(hint);
-        widget->setStatusTip(hint);
-    }
-    return widget;
-}
 
 QComboBox* CoordinateFormat(QWidget* parent, const char* name) {
     auto* combo = Named(new QComboBox(parent), name, "Format used for reading trace coordinates");

@@ -1,5 +1,6 @@
 #include "tools/headers/check_form.h"
 
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -99,6 +100,7 @@ TCheckForm::TCheckForm() {
     GeometryItem->setStatusTip("Where the chosen file keeps its inline, crossline and coordinate "
                                "words, and its grid");
     GeometryScanner = new TGeometryScanner(CheckMemo);
+    RepairMenu->addAction(FileList->ShowSectionItem);
     SegyCheckListBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(SegyCheckListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         RepairMenu->exec(SegyCheckListBox->viewport()->mapToGlobal(at));
@@ -159,6 +161,7 @@ void TCheckForm::showParameters(const SegyParameters& p) {
 void TCheckForm::showReport(const std::vector<std::string>& lines) {
     QStringList text;
     for (const std::string& line : lines) text << Q(line);
+    CheckMemo->setFont(font());  // a geometry report shown before set a font of fixed pitch
     CheckMemo->setPlainText(text.join('\n'));
 }
 
@@ -288,6 +291,8 @@ void TCheckForm::GeometryClick() {
         return;
     }
     showParameters({});
+    // The report's columns line up in a font of fixed pitch.
+    CheckMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     GeometryScanner->Scan(path);
 }
 

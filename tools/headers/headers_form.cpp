@@ -36,6 +36,7 @@
 #include "tools/headers/header_edit.h"
 #include "tools/headers/interpolate_header_form.h"
 #include "widgets/entry_fields.h"
+#include "widgets/file_list_view.h"
 #include "widgets/forms.h"
 #include "widgets/help_viewer.h"
 #include "widgets/keyboard_menu.h"
@@ -129,7 +130,15 @@ THeadersForm::THeadersForm() {
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
-    layout->addWidget(LayoutLabel);
+    SectionButton = new QPushButton("Section", this);
+    SectionButton->setObjectName("SectionButton");
+    SectionButton->setToolTip("Show the traces of this file in a section view");
+    SectionButton->setStatusTip(SectionButton->toolTip());
+    connect(SectionButton, &QPushButton::clicked, this, &THeadersForm::SectionButtonClick);
+    auto* top = new QHBoxLayout;
+    top->addWidget(LayoutLabel, 1);
+    top->addWidget(SectionButton);
+    layout->addLayout(top);
     layout->addWidget(PageControl);
     layout->addWidget(StatusBar);
     layout->setContentsMargins(4, 0, 4, 0);
@@ -343,7 +352,26 @@ QWidget* THeadersForm::makeTracePage() {
 
 void THeadersForm::ShowFile(const std::string& path) {
     fileName_ = path;
+    initialTrace_ = 1;
     exec();
+}
+
+void THeadersForm::ShowFileAt(const std::string& path, int trace) {
+    if (isVisible()) {
+        if (path != fileName_ || !file_) OpenFile(path);
+        GoToTrace(trace);
+        PageControl->setCurrentIndex(2);
+        raise();
+        activateWindow();
+        return;
+    }
+    fileName_ = path;
+    initialTrace_ = trace;
+    exec();
+}
+
+void THeadersForm::SectionButtonClick() {
+    if (file_) OpenSectionView(fileName_);
 }
 
 void THeadersForm::showEvent(QShowEvent* event) {
@@ -356,7 +384,11 @@ void THeadersForm::FormShow() {
     ClearWindow();
     StepField->setValue(10);
     SetTextEdited(false);
-    if (!fileName_.empty()) LoadFile(fileName_);
+    if (!fileName_.empty() && LoadFile(fileName_) && initialTrace_ > 1) {
+        GoToTrace(initialTrace_);
+        PageControl->setCurrentIndex(2);
+    }
+    initialTrace_ = 1;
 }
 
 void THeadersForm::done(int result) {

@@ -37,6 +37,9 @@ public:
 
     // Shows the window modally on `path` (empty: no file chosen).
     void ShowFile(const std::string& path);
+    // The same at a trace. When the viewer is already showing (a section view opened from it),
+    // it moves to that file and trace instead.
+    void ShowFileAt(const std::string& path, int trace);
     SegyFile* file() const { return file_.get(); }
     int currentTrace() const { return currentTrace_; }
     const std::string& fileName() const { return fileName_; }
@@ -59,6 +62,8 @@ public:
     // How the open file is laid out ("SEG-Y 2.0, little-endian, ASCII textual header, ..."),
     // above the pages; the notes on how it was concluded in its tooltip.
     QLabel* LayoutLabel;
+    // "Section": a section view of the file shown.
+    QPushButton* SectionButton;
     // Which of a trace's headers the lists show: the standard one or an additional one.
     QComboBox* TraceHeaderCombo;
     QToolButton* FirstTraceButton;
@@ -97,6 +102,7 @@ public:
     void StepBackClick();
     void StepForwardClick();
     void GoToTraceClick();
+    void SectionButtonClick();
     void StartByteChange();
     void OpenClick();
     void ReverseTracesClick();
@@ -148,6 +154,7 @@ private:
     std::string fileName_;
     std::unique_ptr<SegyFile> file_;
     int currentTrace_ = 1;
+    int initialTrace_ = 1;  // where ShowFileAt opens the file
     bool loadingText_ = false;
     bool geometryStale_ = true;  // the Geometry page does not show the open file as it is
     QString lastGoodText_;

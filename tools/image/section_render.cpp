@@ -163,18 +163,11 @@ void DrawTrace(int n, const float* samples, float minValue, float maxValue, int 
                     negativeFill);
 }
 
-void DrawTraceStored(int n, int stored, const float* samples, float minValue, float maxValue,
-                     int left, int right, int top, int bottom, int64_t pictureWidth,
-                     int pictureHeight, uint32_t* pixels, double gain, int spacing,
-                     bool positiveFill, bool negativeFill) {
-    if (n < 1 || stored < 1 || pictureWidth < 1) return;
+void TraceOnRows(int n, int stored, const float* samples, int rows, float* rowValues) {
+    if (n < 1 || stored < 1 || rows < 1) return;
     // Kept between calls: a picture draws hundreds of traces of the same length.
-    static thread_local std::vector<float> positions, values;
-    const int rows = std::abs(bottom - top) + 1;
-    if (positions.size() < std::size_t(rows)) {
-        positions.resize(std::size_t(rows));
-        values.resize(std::size_t(rows));
-    }
+    static thread_local std::vector<float> positions;
+    if (positions.size() < std::size_t(rows)) positions.resize(std::size_t(rows));
     // A real quotient: the rows span the whole trace, however many samples it has.
     const float v = rows > 1 ? float(double(n - 1) / double(rows - 1)) : 0.0f;
     for (int i = 0; i < rows; ++i) positions[std::size_t(i)] = float(i) * v;
@@ -186,8 +179,14 @@ void DrawTraceStored(int n, int stored, const float* samples, float minValue, fl
                     samples[std::min(stored, n) - 1],
                     rows,
                     positions.data(),
-                    values.data());
+                    rowValues);
+}
 
+void DrawTraceRows(const float* values, int rows, int top, float minValue, float maxValue,
+                   const TraceFill& fill, int64_t pictureWidth, int pictureHeight,
+                   uint32_t* pixels) {
+    if (rows < 1 || pictureWidth < 1) return;
+    const int left = fill.left, right = fill.right;
     const int64_t lastColumn = pictureWidth - 1;
     const int64_t lo = std::max<int64_t>(std::min(left, right), 0);
     const int64_t hi = std::min<int64_t>(std::max(left, right), lastColumn);
@@ -200,26 +199,58 @@ void DrawTraceStored(int n, int stored, const float* samples, float minValue, fl
         zero = left - double(minValue) * scale;
     }
     const int64_t z = std::clamp<int64_t>(int64_t(std::trunc(zero)), lo, std::max(lo, hi));
+    int64_t previous = -1;
     for (int i = 0; i < rows; ++i) {
         const int64_t row = int64_t(top) + i;
-        if (row < 0 || row >= pictureHeight) continue;
-        const double a = double(float(gain * double(values[std::size_t(i)]))) * scale;
+        if (row < 0 || row >= pictureHeight) {
+            previous = -1;
+            continue;
+        }
+        const double a = double(float(fill.gain * double(values[i]))) * scale;
         double at = zero + RoundHalfAway(a);
         if (std::isnan(at)) at = zero;
         int64_t x = int64_t(std::trunc(std::clamp(at, 0.0, double(lastColumn))));
         const double u = hi > lo ? std::clamp(double(x - lo) / double(hi - lo), 0.0, 1.0) : 0.5;
-        const uint32_t colour = ColourRamp(u);
+        const uint32_t colour = fill.colour ? fill.colour : ColourRamp(u);
         // A wiggle may reach one spacing into each neighbour.
-        x = std::clamp<int64_t>(x, lo - spacing, hi + spacing);
+        x = std::clamp<int64_t>(x, std::max<int64_t>(lo - fill.spacing, 0),
+                                std::min(hi + fill.spacing, lastColumn));
         uint32_t* line = pixels + row * pictureWidth;
         if (x == z) {
             line[x] = colour;
-        } else if (positiveFill && x > z) {
+        } else if (fill.positiveFill && x > z) {
             std::fill(line + z + 1, line + x + 1, colour);
-        } else if (negativeFill && x < z) {
+        } else if (fill.negativeFill && x < z) {
             std::fill(line + x, line + z, colour);
         }
+        if (fill.line) {
+            // From the column of the row above to this one, so that the wiggle has no gaps.
+            const int64_t from = previous < 0 ? x : std::min(previous, x);
+            const int64_t to = previous < 0 ? x : std::max(previous, x);
+            std::fill(line + from, line + to + 1, colour);
+        }
+        previous = x;
     }
+}
+
+void DrawTraceStored(int n, int stored, const float* samples, float minValue, float maxValue,
+                     int left, int right, int top, int bottom, int64_t pictureWidth,
+                     int pictureHeight, uint32_t* pixels, double gain, int spacing,
+                     bool positiveFill, bool negativeFill) {
+    if (n < 1 || stored < 1 || pictureWidth < 1) return;
+    static thread_local std::vector<float> values;
+    const int rows = std::abs(bottom - top) + 1;
+    if (values.size() < std::size_t(rows)) values.resize(std::size_t(rows));
+    TraceOnRows(n, stored, samples, rows, values.data());
+    TraceFill fill;
+    fill.left = left;
+    fill.right = right;
+    fill.gain = gain;
+    fill.spacing = spacing;
+    fill.positiveFill = positiveFill;
+    fill.negativeFill = negativeFill;
+    DrawTraceRows(values.data(), rows, top, minValue, maxValue, fill, pictureWidth, pictureHeight,
+                  pixels);
 }
 
 std::vector<SectionText> SectionTexts(const SectionSettings& s, const SectionGeometry& g,

@@ -76,6 +76,31 @@ void CompassWords(double angle, std::string& left, std::string& right);
 uint32_t ColourRamp(double u);
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
+// How one trace is drawn between two columns: minValue..maxValue spans the columns left..right,
+// and the fill goes from the zero line to the trace. The picture colours the fill by its place
+// between the columns (ColourRamp); the section view fills in one colour and draws the wiggle
+// itself as a line.
+struct TraceFill {
+    int left = 0, right = 0;
+    double gain = 1;
+    int spacing = 0;  // a wiggle may reach this many columns past left and right
+    bool positiveFill = true;
+    bool negativeFill = false;
+    uint32_t colour = 0;  // 0: the colour ramp; otherwise this one colour
+    bool line = false;    // the wiggle drawn as a connected line as well
+};
+
+// The n samples of a trace (of which the first `stored` are held; later ones repeat the last)
+// sinc-interpolated onto `rows` evenly spaced rows from the first sample to the last: the values
+// DrawTraceStored draws, so that the picture and the section view draw traces alike.
+void TraceOnRows(int n, int stored, const float* samples, int rows, float* rowValues);
+
+// Draws a trace already on rows (rowValues[i] on picture row top + i) into `pixels`
+// (pictureWidth x pictureHeight, row-major). Rows outside the picture are not drawn.
+void DrawTraceRows(const float* rowValues, int rows, int top, float minValue, float maxValue,
+                   const TraceFill& fill, int64_t pictureWidth, int pictureHeight,
+                   uint32_t* pixels);
+
 // Draws one trace of n samples into `pixels` (pictureWidth x pictureHeight, row-major) between
 // the columns left..right and the rows top..bottom. minValue and maxValue are -medianRms and
 // +medianRms. Rows outside the picture are not drawn. `samples` holds n values.

@@ -176,15 +176,7 @@ std::optional<FileStats> ComputeFileStats(SegyFile& file, const TraceProgress& p
     return FileStatsOf(traces);
 }
 
-namespace {
-
-// The bytes of the two clipped values, encoded once as SetSample stores them.
-struct ClipBytes {
-    uint8_t above[8] = {};
-    uint8_t below[8] = {};
-};
-
-ClipBytes EncodeLevel(const SegyFile& file, double level) {
+ClipBytes EncodeClipLevel(const SegyFile& file, double level) {
     const double stored = IsFloatFormat(file.formatCode) ? FiniteFloatValue(level) : level;
     ClipBytes bytes;
     std::vector<uint8_t> trace(std::size_t(file.sampleOffset() + 8), 0);
@@ -195,6 +187,8 @@ ClipBytes EncodeLevel(const SegyFile& file, double level) {
     std::memcpy(bytes.below, trace.data() + file.sampleOffset(), size);
     return bytes;
 }
+
+namespace {
 
 // Counts the samples of a trace beyond the level and, when asked, puts the level's bytes in
 // their place. Four-byte words are compared and chosen without a branch per sample.
@@ -217,9 +211,10 @@ TREVMAR_TRACE_LOOP int64_t ClipWords(const float* values, int count, double leve
     return beyond;
 }
 
-// Clips one raw trace; returns the number of samples found beyond the level.
-int64_t ClipTrace(const SegyFile& file, uint8_t* trace, double level, const ClipBytes& bytes,
-                  bool write) {
+}  // namespace
+
+int64_t ClipRawTrace(const SegyFile& file, uint8_t* trace, double level, const ClipBytes& bytes,
+                     bool write) {
     int64_t beyond = 0;
     uint8_t* samples = trace + file.sampleOffset();
     const std::size_t size = std::size_t(file.sampleSize);
@@ -269,10 +264,12 @@ int64_t ClipTrace(const SegyFile& file, uint8_t* trace, double level, const Clip
     return beyond;
 }
 
+namespace {
+
 ClipOutcome ClipTraces(SegyFile& file, bool checkOnly, double level,
                        const std::vector<int32_t>* only, const TraceProgress& progress) {
     ClipOutcome outcome;
-    const ClipBytes bytes = EncodeLevel(file, level);
+    const ClipBytes bytes = EncodeClipLevel(file, level);
     std::vector<uint8_t> trace(std::size_t(file.traceSize));
     InPlaceTraceWriter writer(file);
     const int64_t count = only ? int64_t(only->size()) : int64_t(file.traceCount);
@@ -280,7 +277,7 @@ ClipOutcome ClipTraces(SegyFile& file, bool checkOnly, double level,
         const int64_t t = only ? int64_t((*only)[std::size_t(i)]) : i + 1;
         outcome.lastTrace = t;
         file.ReadTrace(int(t), trace.data());
-        const int64_t beyond = ClipTrace(file, trace.data(), level, bytes, !checkOnly);
+        const int64_t beyond = ClipRawTrace(file, trace.data(), level, bytes, !checkOnly);
         outcome.samplesBeyond += beyond;
         if (beyond > 0 && !checkOnly) {
             writer.write(int(t), trace.data());
@@ -302,6 +299,14 @@ ClipOutcome ClipAtValue(SegyFile& file, bool checkOnly, double level,
     return ClipTraces(file, checkOnly, level, nullptr, progress);
 }
 
+float MedianMaximumLevel(const std::vector<TraceStats>& traces, double fraction) {
+    std::vector<float> maxima;
+    maxima.reserve(traces.size());
+    for (const TraceStats& t : traces) maxima.push_back(t.maxAbs);
+    // A level beyond the float range leaves every sample as it is, as the largest float does.
+    return float(FiniteFloatValue(double(MedianByRule(maxima)) * fraction));
+}
+
 ClipOutcome ClipAtMedianMaximum(SegyFile& file, bool checkOnly, double fraction,
                                 const TraceProgress& statsProgress,
                                 const TraceProgress& clipProgress, float* levelUsed) {
@@ -311,11 +316,7 @@ ClipOutcome ClipAtMedianMaximum(SegyFile& file, bool checkOnly, double fraction,
         stopped.stopped = true;
         return stopped;
     }
-    std::vector<float> maxima;
-    maxima.reserve(traces.size());
-    for (const TraceStats& t : traces) maxima.push_back(t.maxAbs);
-    // A level beyond the float range leaves every sample as it is, as the largest float does.
-    const float level = float(FiniteFloatValue(double(MedianByRule(maxima)) * fraction));
+    const float level = MedianMaximumLevel(traces, fraction);
     if (levelUsed) *levelUsed = level;
     // Traces whose largest absolute value stays below the level hold nothing to clip; they are
     // neither read again nor written. The others are visited in trace order.

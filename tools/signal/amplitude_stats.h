@@ -64,6 +64,20 @@ ClipOutcome ClipAtMedianMaximum(SegyFile& file, bool checkOnly, double fraction,
                                 const TraceProgress& statsProgress = {},
                                 const TraceProgress& clipProgress = {}, float* level = nullptr);
 
+// The level of a clip at the median trace maximum times `fraction`, rounded to float.
+float MedianMaximumLevel(const std::vector<TraceStats>& traces, double fraction);
+
+// The bytes of the two clipped values of a file, encoded once as SetSample stores them.
+struct ClipBytes {
+    uint8_t above[8] = {};
+    uint8_t below[8] = {};
+};
+ClipBytes EncodeClipLevel(const SegyFile& file, double level);
+// Counts the samples of one raw trace beyond the level and, when `write`, puts the level's bytes
+// in their place (the clipping run's own step). Returns the count.
+int64_t ClipRawTrace(const SegyFile& file, uint8_t* trace, double level, const ClipBytes& bytes,
+                     bool write);
+
 // Window length in samples and half window for an AGC window of `seconds` at `sampleInterval`
 // microseconds (which must be positive).
 int64_t AgcWindowSamples(double seconds, int sampleInterval);

@@ -9,7 +9,9 @@
 #include "core/file_list.h"
 #include "core/interaction.h"
 #include "core/number_formats.h"
+#include "core/sample_codec.h"
 #include "core/segy_file.h"
+#include "tools/signal/trace_changes.h"
 
 std::string FileNameOnly(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -17,23 +19,7 @@ std::string FileNameOnly(const std::string& path) {
 }
 
 float IbmWordToFloat(uint32_t w) {
-    // As IbmBitsToIeeeBits, with the normalisation in one count of leading zeros instead of a
-    // loop: the same bits, quicker on long runs of samples.
-    const uint32_t sign = w & 0x80000000u;
-    uint32_t v = w << 8;
-    if (v == 0) return BitsToFloat(sign);
-    const int leadingZeros = __builtin_clz(v);
-    v <<= leadingZeros;
-    int32_t e = 4 * int32_t((w >> 24) & 0x7F) - 130 - leadingZeros;
-    uint32_t bits;
-    if (e >= 255) {
-        bits = sign | 0x7F800000u;
-    } else if (e <= 0) {
-        bits = e < -24 ? sign : sign | ((v >> -e) >> 9);
-    } else {
-        bits = sign | (uint32_t(e) << 23) | ((v << 1) >> 9);
-    }
-    return BitsToFloat(bits);
+    return BitsToFloat(FastIbmBitsToIeeeBits(w));
 }
 
 float DecodeSample(const SegyFile& file, const uint8_t* trace, int k) {
@@ -87,27 +73,19 @@ TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameter
     constexpr int L = kBandPassLanes;
     // Up to L traces are filtered side by side; each is read, then written, whole and in order.
     std::vector<uint8_t> traces(std::size_t(file.traceSize) * L);
-    std::vector<float> inputs(std::size_t(n) * L, 0.0f), values(inputs.size());
     for (int64_t blockFirst = first; blockFirst <= last; blockFirst += L) {
         const int count = int(std::min<int64_t>(L, last - blockFirst + 1));
-        if (count < L) std::fill(inputs.begin(), inputs.end(), 0.0f);
-        for (int l = 0; l < count; ++l) {
-            uint8_t* trace = traces.data() + std::size_t(l) * std::size_t(file.traceSize);
-            file.ReadTrace(int(blockFirst + l), trace);
-            for (int k = 1; k <= n; ++k)
-                inputs[std::size_t(k - 1) * L + std::size_t(l)] = DecodeSample(file, trace, k);
-        }
-        values = inputs;
-        ApplyBandPassInterleaved(design, n, values.data());
+        for (int l = 0; l < count; ++l)
+            file.ReadTrace(int(blockFirst + l), traces.data() + std::size_t(l) * file.traceSize);
+        const FilteredTraces filtered =
+            FilterRawTraces(design, file, traces.data(), count, sampleFirst, sampleLast);
         for (int l = 0; l < count; ++l) {
             const int64_t t = blockFirst + l;
             ui.setProgress(int(t));
             // A trace that came out blown up or not finite is not written, nor any after it.
-            const std::string problem =
-                CheckFilteredTrace(design, n, inputs.data() + l, values.data() + l, L);
-            if (!problem.empty()) {
+            if (l == filtered.unsound) {
                 ui.error("Filtering stopped in " + file.fileName + ": trace " +
-                         std::to_string(t) + " " + problem + ". " +
+                         std::to_string(t) + " " + filtered.problem + ". " +
                          (t > first ? "Traces " + std::to_string(first) + " to " +
                                           std::to_string(t - 1) + " are filtered; trace "
                                     : std::string("Trace ")) +
@@ -115,10 +93,7 @@ TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameter
                 result.badTrace = t;
                 return result;
             }
-            uint8_t* trace = traces.data() + std::size_t(l) * std::size_t(file.traceSize);
-            for (int k = sampleFirst; k <= sampleLast; ++k)
-                EncodeSample(file, trace, k, values[std::size_t(k - 1) * L + std::size_t(l)]);
-            file.WriteTrace(int(t), trace);
+            file.WriteTrace(int(t), traces.data() + std::size_t(l) * std::size_t(file.traceSize));
             ++result.tracesWritten;
             ui.pump();
             // The traces of the block after this one stay as they were.

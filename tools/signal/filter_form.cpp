@@ -13,8 +13,11 @@
 
 #include "core/file_checks.h"
 #include "core/interaction.h"
+#include "core/segy_file.h"
 #include "tools/signal/filter_files.h"
 #include "tools/signal/frequency_power_form.h"
+#include "tools/signal/trace_changes.h"
+#include "tools/view/section_view_form.h"
 #include "widgets/entry_fields.h"
 #include "widgets/file_list_view.h"
 #include "widgets/forms.h"
@@ -82,6 +85,10 @@ TFilterForm::TFilterForm() {
 
     FilterButton = HintedButton(
         this, "FilterButton", "Apply filter", "Apply filter to all checked segy files");
+    PreviewButton = HintedButton(this, "PreviewButton", "Preview",
+                                 "Show the chosen file filtered with these values beside it, "
+                                 "without changing it");
+    connect(PreviewButton, &QPushButton::clicked, this, &TFilterForm::PreviewButtonClick);
     ShowSpectrumButton =
         HintedButton(this, "ShowSpectrumButton", "Show spectrum", "Show spectrum window");
     Help4Button = makeHelpButton("filter");
@@ -96,7 +103,7 @@ TFilterForm::TFilterForm() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ParametersGroup);
     layout->addWidget(filesGroup, 1);
-    layout->addLayout(CommandRow({FilterButton, ShowSpectrumButton, Help4Button, CancelButton}));
+    layout->addLayout(CommandRow({FilterButton, PreviewButton, ShowSpectrumButton, Help4Button, CancelButton}));
     layout->addWidget(StatusBar);
     // Enter presses no button: a run changes files, and a frequency field is no place for it.
     for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
@@ -111,6 +118,25 @@ FilterParameters TFilterForm::Parameters() const {
     p.fstophi = float(FStopHighField->value());
     p.zeroPhase = !MinimumPhaseButton->isChecked();
     return p;
+}
+
+void TFilterForm::PreviewButtonClick() {
+    const std::string path = FileList->previewPath();
+    if (path.empty()) {
+        ui().error("Add a file to the list to preview the filter on it.");
+        return;
+    }
+    // A design that does not suit the file is told here, as the run would tell it.
+    SilentInteraction quiet;
+    if (auto file = SegyFile::Open(path, quiet)) {
+        const BandPassDesign design = DesignBandPass(
+            float(file->sampleInterval), Parameters(), file->samplesPerTrace);
+        if (!design.error.empty()) {
+            ShowFilterParameterError(design.error, ui());
+            return;
+        }
+    }
+    TSectionViewForm::OpenPreview(path, MakeFilterChange(Parameters()));
 }
 
 void TFilterForm::FilterButtonClick() {

@@ -31,6 +31,7 @@ public:
     QListWidget* SegyCheckListBox;
     QAction* PowerSpectrum1;
     QPushButton* FilterButton;
+    QPushButton* PreviewButton;  // the chosen file filtered with these values, not written
     QPushButton* ShowSpectrumButton;
     QPushButton* Help4Button;
     QPushButton* CancelButton;
@@ -40,6 +41,7 @@ public:
     FilterParameters Parameters() const;
 
     void FilterButtonClick();
+    void PreviewButtonClick();
     // "Show spectrum" resets the spectrum's ranges to the whole file; the list's "Power
     // Spectrum" keeps them.
     void PowerSpectrum1Click(bool resetRanges);

@@ -17,6 +17,7 @@
 #include "core/segy_file.h"
 #include "tools/signal/amplitude_stats.h"
 #include "core/sample_codec.h"
+#include "tools/signal/trace_changes.h"
 
 namespace {
 
@@ -220,23 +221,9 @@ ScaleOne ScaleOneFile(const std::string& path, const ScaleSettings& settings, In
         output->WriteBinaryHeader();
 
         std::vector<uint8_t> in(std::size_t(input->traceSize)), out(std::size_t(output->traceSize));
-        std::vector<float> values(std::size_t(input->samplesPerTrace));
         for (int64_t t = 1; t <= input->traceCount; ++t) {
             input->ReadTrace(int(t), in.data());
-            double scaler = 1;
-            switch (settings.use) {
-                case ScalerChoice::MedianRms: scaler = stats.medianRms; break;
-                case ScalerChoice::AbsoluteMax: scaler = stats.maxAbs; break;
-                case ScalerChoice::SetValue: scaler = settings.scaler; break;
-                case ScalerChoice::TraceRms:
-                    // Every trace's RMS is brought to the file's median RMS; with no median
-                    // RMS (most traces dead) the trace is only converted.
-                    scaler = stats.medianRms == 0
-                                 ? 1.0
-                                 : double(StatsOfTrace(*input, in.data(), values.data()).rms) /
-                                       double(stats.medianRms);
-                    break;
-            }
+            const double scaler = TraceScaler(settings, stats, *input, in.data());
             ScaleTraceToIbm(scaler, in.data(), out.data(), input->sampleCoding(),
                             input->samplesPerTrace, input->sampleOffset());
             output->AppendTrace(out.data());
@@ -313,19 +300,12 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
             }
             // With a median trace maximum of 0 there is no level to bring the traces to.
             if (stats->medianMaxAbs == 0) continue;
-            const float ratio = float(double(stats->medianRms) / double(stats->medianMaxAbs));
             const int64_t half =
                 AgcHalfWindow(AgcWindowSamples(windowSeconds, file->sampleInterval));
             std::vector<uint8_t> trace(std::size_t(file->traceSize));
-            std::vector<float> values(std::size_t(file->samplesPerTrace));
             for (t = 1; t <= file->traceCount; ++t) {
                 file->ReadTrace(int(t), trace.data());
-                StatsOfTrace(*file, trace.data(), values.data());
-                AgcTrace(values.data(), half, file->samplesPerTrace, stats->maxAbs, ratio);
-                EncodeSamples(file->sampleCoding(),
-                              values.data(),
-                              file->samplesPerTrace,
-                              trace.data() + file->sampleOffset());
+                AgcRawTrace(*file, trace.data(), half, *stats);
                 writer.write(int(t), trace.data());
                 ui.setProgress(int(t));
                 ui.pump();

@@ -18,6 +18,8 @@
 #include "core/interaction.h"
 #include "tools/signal/histogram_form.h"
 #include "tools/signal/scale_amp.h"
+#include "tools/signal/trace_changes.h"
+#include "tools/view/section_view_form.h"
 #include "widgets/entry_fields.h"
 #include "widgets/file_list_view.h"
 #include "widgets/forms.h"
@@ -95,7 +97,9 @@ TScaleAmpForm::TScaleAmpForm() {
     clipGrid->addWidget(SetValueLabel, 2, 0);
     clipGrid->addWidget(SetValueField, 2, 1);
     clipGrid->addWidget(SetClipAttachedButton, 2, 2);
-    clipGrid->addWidget(ClipButton, 3, 0, 1, 3, Qt::AlignRight);
+    ClipPreviewButton = HintedButton(clipGroup, "ClipPreviewButton", "Preview",
+                                     "Show the chosen file clipped beside it, without changing it");
+    clipGrid->addLayout(CommandRow({ClipPreviewButton, ClipButton}), 3, 0, 1, 3);
 
     // Scaling.
     auto* scaleGroup = new QGroupBox("Scale  samples", parameters);
@@ -118,7 +122,9 @@ TScaleAmpForm::TScaleAmpForm() {
     scaleGrid->addWidget(RadioGroup2, 0, 0, 1, 2);
     scaleGrid->addWidget(ScalerLabel, 1, 0);
     scaleGrid->addWidget(ScalerField, 1, 1);
-    scaleGrid->addWidget(ScaleAmpButton, 2, 0, 1, 2, Qt::AlignRight);
+    ScalePreviewButton = HintedButton(scaleGroup, "ScalePreviewButton", "Preview",
+                                      "Show the chosen file scaled beside it, without changing it");
+    scaleGrid->addLayout(CommandRow({ScalePreviewButton, ScaleAmpButton}), 2, 0, 1, 2);
     scaleGrid->setRowStretch(3, 1);
 
     // AGC.
@@ -128,7 +134,9 @@ TScaleAmpForm::TScaleAmpForm() {
     auto* agcGrid = new QGridLayout(agcGroup);
     agcGrid->addWidget(FieldLabel(agcGroup, "AGC window [sec]", AgcWinSimpleField), 0, 0);
     agcGrid->addWidget(AgcWinSimpleField, 0, 1);
-    agcGrid->addWidget(AgcButton, 1, 0, 1, 2, Qt::AlignRight);
+    AgcPreviewButton = HintedButton(agcGroup, "AgcPreviewButton", "Preview",
+                                    "Show the chosen file after AGC beside it, without changing it");
+    agcGrid->addLayout(CommandRow({AgcPreviewButton, AgcButton}), 1, 0, 1, 2);
     agcGrid->setRowStretch(2, 1);
 
     auto* parameterRow = new QHBoxLayout(parameters);
@@ -157,6 +165,7 @@ TScaleAmpForm::TScaleAmpForm() {
     ListMenu->setObjectName("ListMenu");
     Showhistogram1 = ListMenu->addAction("Show histogram");
     Showhistogram1->setObjectName("Showhistogram1");
+    ListMenu->addAction(FileList->ShowSectionItem);
     SegyCheckListBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(SegyCheckListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         ListMenu->popup(SegyCheckListBox->viewport()->mapToGlobal(at));
@@ -182,6 +191,10 @@ TScaleAmpForm::TScaleAmpForm() {
         connect(b, &QToolButton::clicked, this, &TScaleAmpForm::MedianClipAttachedButtonClick);
     connect(ScaleAmpButton, &QPushButton::clicked, this, &TScaleAmpForm::ScaleAmpButtonClick);
     connect(AgcButton, &QPushButton::clicked, this, &TScaleAmpForm::AgcButtonClick);
+    connect(ClipPreviewButton, &QPushButton::clicked, this, &TScaleAmpForm::ClipPreviewButtonClick);
+    connect(ScalePreviewButton, &QPushButton::clicked, this,
+            &TScaleAmpForm::ScalePreviewButtonClick);
+    connect(AgcPreviewButton, &QPushButton::clicked, this, &TScaleAmpForm::AgcPreviewButtonClick);
     connect(Histogram, &QPushButton::clicked, this, &TScaleAmpForm::Showhistogram1Click);
     connect(Showhistogram1, &QAction::triggered, this, &TScaleAmpForm::Showhistogram1Click);
     connect(RemoveGlyphButton, &QPushButton::clicked, this, &TScaleAmpForm::RemoveGlyphButtonClick);
@@ -209,11 +222,48 @@ void TScaleAmpForm::RadioGroup2Click() {
     ScalerLabel->setVisible(setValue);
 }
 
-void TScaleAmpForm::Clip(bool checkOnly) {
+ClipSettings TScaleAmpForm::ClipSettingsShown() const {
     ClipSettings settings;
     settings.use = MedianMaximumItem->isChecked() ? ClipLevel::MedianMaximum : ClipLevel::SetValue;
     settings.medianPercentage = MedianPercentageField->value();
     settings.setValue = SetValueField->value();
+    return settings;
+}
+
+ScaleSettings TScaleAmpForm::ScaleSettingsShown() const {
+    ScaleSettings settings;
+    settings.use = ScalerChoice(RadioGroup2Items->checkedId());
+    settings.scaler = ScalerField->value();
+    return settings;
+}
+
+void TScaleAmpForm::Preview(std::unique_ptr<TraceChange> change) {
+    const std::string path = FileList->previewPath();
+    if (path.empty()) {
+        ui().error("Add a file to the list to preview the command on it.");
+        return;
+    }
+    TSectionViewForm::OpenPreview(path, std::move(change));
+}
+
+void TScaleAmpForm::ClipPreviewButtonClick() {
+    const ClipSettings settings = ClipSettingsShown();
+    const bool median = settings.use == ClipLevel::MedianMaximum;
+    if ((median && settings.medianPercentage <= 0) || (!median && !(settings.setValue > 0))) {
+        ui().error("The clipping level must be above 0 to preview a clip.");
+        return;
+    }
+    Preview(MakeClipChange(settings));
+}
+
+void TScaleAmpForm::ScalePreviewButtonClick() { Preview(MakeScaleChange(ScaleSettingsShown())); }
+
+void TScaleAmpForm::AgcPreviewButtonClick() {
+    Preview(MakeAgcChange(AgcWinSimpleField->value()));
+}
+
+void TScaleAmpForm::Clip(bool checkOnly) {
+    ClipSettings settings = ClipSettingsShown();
     settings.checkOnly = checkOnly;
     ClipRunResult result;
     {
@@ -243,9 +293,7 @@ void TScaleAmpForm::ClipButtonClick() { Clip(false); }
 void TScaleAmpForm::MedianClipAttachedButtonClick() { Clip(true); }
 
 void TScaleAmpForm::ScaleAmpButtonClick() {
-    ScaleSettings settings;
-    settings.use = ScalerChoice(RadioGroup2Items->checkedId());
-    settings.scaler = ScalerField->value();
+    const ScaleSettings settings = ScaleSettingsShown();
     RunScope run(*this,
                  {FileList,
                   ClipButton,

@@ -2,6 +2,8 @@
 // the amplitude histogram of one of them.
 #pragma once
 
+#include <memory>
+
 #include "widgets/tool_dialog.h"
 
 class QAction;
@@ -34,15 +36,18 @@ public:
     QLabel* SetValueLabel;
     QToolButton* SetClipAttachedButton;
     QPushButton* ClipButton;
+    QPushButton* ClipPreviewButton;
 
     QGroupBox* RadioGroup2;  // "Use": "Median RMS", "Absolute max", "Set value", "Trace RMS"
     QButtonGroup* RadioGroup2Items;
     QDoubleSpinBox* ScalerField;
     QLabel* ScalerLabel;
     QPushButton* ScaleAmpButton;
+    QPushButton* ScalePreviewButton;
 
     QDoubleSpinBox* AgcWinSimpleField;
     QPushButton* AgcButton;
+    QPushButton* AgcPreviewButton;
 
     TSegyFileListView* FileList;
     QListWidget* SegyCheckListBox;
@@ -62,10 +67,17 @@ public:
     void RadioGroup1Click();
     void RadioGroup2Click();
     void RemoveGlyphButtonClick();
+    // "Preview" of each command: the chosen file as the command would write it, beside it.
+    void ClipPreviewButtonClick();
+    void ScalePreviewButtonClick();
+    void AgcPreviewButtonClick();
 
 protected:
     void done(int result) override;
 
 private:
     void Clip(bool checkOnly);
+    struct ClipSettings ClipSettingsShown() const;
+    struct ScaleSettings ScaleSettingsShown() const;
+    void Preview(std::unique_ptr<class TraceChange> change);
 };

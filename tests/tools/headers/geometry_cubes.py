@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Writes the SEG-Y files of the geometry scan tests with segyio (Debian: python3-segyio).
 
-    geometry_cubes.py SPEC FOLDER
+    geometry_cubes.py PLAN FOLDER
 
-SPEC holds one file per line: NAME then KEY=VALUE pairs, separated by tabs. For each, FOLDER gets NAME.sgy and
+PLAN holds one file per line: NAME then KEY=VALUE pairs, separated by tabs. For each, FOLDER gets NAME.sgy and
 NAME.truth, the numbers the scan must find, computed here from what was written:
 
   kind=3d|2d|none       a 3D volume (default), a 2D line, or traces with no geometry
@@ -66,8 +66,8 @@ def word_bytes(value, fmt):
 
 def parse(line):
     name, *pairs = line.rstrip("\n").split("\t")
-    spec = dict(pair.split("=", 1) for pair in pairs)
-    return name, spec
+    plan = dict(pair.split("=", 1) for pair in pairs)
+    return name, plan
 
 
 def triple(text):
@@ -85,21 +85,21 @@ def text_header(lines):
     return text.ljust(3200)[:3200]
 
 
-def grid_traces(spec):
-    inlines = triple(spec.get("inlines", "100:109:1"))
-    xlines = triple(spec.get("xlines", "200:211:1"))
-    order = spec.get("order", "inline")
+def grid_traces(plan):
+    inlines = triple(plan.get("inlines", "100:109:1"))
+    xlines = triple(plan.get("xlines", "200:211:1"))
+    order = plan.get("order", "inline")
     if order == "crossline":
         positions = [(il, xl) for xl in xlines for il in inlines]
     else:
         positions = [(il, xl) for il in inlines for xl in xlines]
-    if "holes" in spec:
-        k = int(spec["holes"])
+    if "holes" in plan:
+        k = int(plan["holes"])
         positions = [p for i, p in enumerate(positions) if i % k != k // 2]
     if order == "shuffled":
         random.Random(7).shuffle(positions)
-    if "dups" in spec:
-        k = int(spec["dups"])
+    if "dups" in plan:
+        k = int(plan["dups"])
         doubled = []
         for i, p in enumerate(positions):
             doubled.append(p)
@@ -109,10 +109,10 @@ def grid_traces(spec):
     return inlines, xlines, positions
 
 
-def grid_xy(spec, inlines, xlines):
-    rotation = math.radians(float(spec.get("rotation", "0")))
-    bin_il, bin_xl = (float(v) for v in spec.get("bins", "25:25").split(":"))
-    ox, oy = (float(v) for v in spec.get("origin", "500000:6000000").split(":"))
+def grid_xy(plan, inlines, xlines):
+    rotation = math.radians(float(plan.get("rotation", "0")))
+    bin_il, bin_xl = (float(v) for v in plan.get("bins", "25:25").split(":"))
+    ox, oy = (float(v) for v in plan.get("origin", "500000:6000000").split(":"))
     il0, xl0 = min(inlines), min(xlines)
     il_step, xl_step = abs(inlines[1] - inlines[0]), abs(xlines[1] - xlines[0])
 
@@ -131,7 +131,7 @@ def stored_coordinate(value, fmt, scalar):
     return round(value / factor)
 
 
-def write(path, spec, headers, lines):
+def write(path, plan, headers, lines):
     layout = types.SimpleNamespace(format=5, samples=list(range(SAMPLES)), tracecount=len(headers),
                                    iline=189, xline=193, endian="big", ext_headers=0)
     with segyio.create(path, layout) as f:
@@ -149,7 +149,7 @@ def write(path, spec, headers, lines):
             for byte, raw in words:
                 f.seek(3600 + i * trace_size + byte - 1)
                 f.write(raw)
-    if spec.get("endian", "big") == "little":
+    if plan.get("endian", "big") == "little":
         to_little_endian(path, headers)
 
 
@@ -173,13 +173,13 @@ def to_little_endian(path, headers):
     open(path, "wb").write(bytes(data))
 
 
-def write_3d(name, folder, spec):
-    inlines, xlines, positions = grid_traces(spec)
-    il_byte, il_fmt = word(spec.get("inline", "189:int32"))
-    xl_byte, xl_fmt = word(spec.get("xline", "193:int32"))
-    scalar = int(spec.get("scalar", "1"))
-    xy = spec.get("xy", "181:int32")
-    at = grid_xy(spec, inlines, xlines)
+def write_3d(name, folder, plan):
+    inlines, xlines, positions = grid_traces(plan)
+    il_byte, il_fmt = word(plan.get("inline", "189:int32"))
+    xl_byte, xl_fmt = word(plan.get("xline", "193:int32"))
+    scalar = int(plan.get("scalar", "1"))
+    xy = plan.get("xy", "181:int32")
+    at = grid_xy(plan, inlines, xlines)
     headers = []
     for i, (il, xl) in enumerate(positions):
         words = [(il_byte, word_bytes(il, il_fmt)), (xl_byte, word_bytes(xl, xl_fmt)),
@@ -189,16 +189,16 @@ def write_3d(name, folder, spec):
             x, y = at(il, xl)
             words += [(x_byte, word_bytes(stored_coordinate(x, x_fmt, scalar), x_fmt)),
                       (x_byte + 4, word_bytes(stored_coordinate(y, x_fmt, scalar), x_fmt))]
-        if "decoy" in spec:
-            a, b = (int(v) for v in spec["decoy"].split(":"))
+        if "decoy" in plan:
+            a, b = (int(v) for v in plan["decoy"].split(":"))
             words += [(a, word_bytes(il + 1000, "int32")), (b, word_bytes(xl + 500, "int32"))]
-        if "copy" in spec:
-            a, b = (int(v) for v in spec["copy"].split(":"))
+        if "copy" in plan:
+            a, b = (int(v) for v in plan["copy"].split(":"))
             words += [(a, word_bytes(il, "int32")), (b, word_bytes(xl, "int32"))]
-        if "counter" in spec:
-            words.append((int(spec["counter"]), word_bytes(i + 1, "int32")))
+        if "counter" in plan:
+            words.append((int(plan["counter"]), word_bytes(i + 1, "int32")))
         headers.append(words)
-    write(folder + "/" + name + ".sgy", spec, headers, spec.get("text", "").split("|"))
+    write(folder + "/" + name + ".sgy", plan, headers, plan.get("text", "").split("|"))
 
     distinct = sorted(set(positions))
     by_inline = {}
@@ -224,8 +224,8 @@ def write_3d(name, folder, spec):
         "extra": sum(c - 1 for c in counts.values()),
     }
     if xy != "none":
-        bin_il, bin_xl = (float(v) for v in spec.get("bins", "25:25").split(":"))
-        rotation = float(spec.get("rotation", "0"))
+        bin_il, bin_xl = (float(v) for v in plan.get("bins", "25:25").split(":"))
+        rotation = float(plan.get("rotation", "0"))
         truth.update(inline_bin=bin_il, xline_bin=bin_xl, inline_azimuth=rotation % 360,
                      xline_azimuth=(rotation + 90) % 360)
         corners = [(il_values[0], xl_values[0]), (il_values[0], xl_values[-1]),
@@ -235,11 +235,11 @@ def write_3d(name, folder, spec):
     return truth
 
 
-def write_2d(name, folder, spec):
-    count = int(spec.get("traces", "80"))
-    spacing = float(spec.get("spacing", "12.5"))
-    rotation = math.radians(float(spec.get("rotation", "30")))
-    x_byte, x_fmt = word(spec.get("xy", "181:int32"))
+def write_2d(name, folder, plan):
+    count = int(plan.get("traces", "80"))
+    spacing = float(plan.get("spacing", "12.5"))
+    rotation = math.radians(float(plan.get("rotation", "30")))
+    x_byte, x_fmt = word(plan.get("xy", "181:int32"))
     headers = []
     for i in range(count):
         x = 400000 + i * spacing * math.sin(rotation)
@@ -248,27 +248,27 @@ def write_2d(name, folder, spec):
                         (71, struct.pack(">h", -100)),
                         (x_byte, word_bytes(stored_coordinate(x, x_fmt, -100), x_fmt)),
                         (x_byte + 4, word_bytes(stored_coordinate(y, x_fmt, -100), x_fmt))])
-    write(folder + "/" + name + ".sgy", spec, headers, spec.get("text", "").split("|"))
+    write(folder + "/" + name + ".sgy", plan, headers, plan.get("text", "").split("|"))
     return {"traces": count, "spacing": spacing, "cdp_first": 5001, "cdp_last": 5000 + count,
             "sp_first": 101, "sp_last": 101 + (count - 1) // 2}
 
 
-def write_none(name, folder, spec):
-    count = int(spec.get("traces", "50"))
-    write(folder + "/" + name + ".sgy", spec, [[] for _ in range(count)],
-          spec.get("text", "").split("|"))
+def write_none(name, folder, plan):
+    count = int(plan.get("traces", "50"))
+    write(folder + "/" + name + ".sgy", plan, [[] for _ in range(count)],
+          plan.get("text", "").split("|"))
     return {"traces": count}
 
 
 def main():
-    spec_path, folder = sys.argv[1], sys.argv[2]
-    with open(spec_path) as f:
+    plan_path, folder = sys.argv[1], sys.argv[2]
+    with open(plan_path) as f:
         for line in f:
             if not line.strip():
                 continue
-            name, spec = parse(line)
-            kind = spec.get("kind", "3d")
-            truth = {"3d": write_3d, "2d": write_2d, "none": write_none}[kind](name, folder, spec)
+            name, plan = parse(line)
+            kind = plan.get("kind", "3d")
+            truth = {"3d": write_3d, "2d": write_2d, "none": write_none}[kind](name, folder, plan)
             with open(folder + "/" + name + ".truth", "w") as out:
                 for key, value in truth.items():
                     out.write("%s %r\n" % (key, value))

@@ -31,7 +31,7 @@ constexpr GeometryWord kNone{0, I32};
 
 struct Case {
     const char* name;
-    const char* spec;  // keys of geometry_cubes.py, separated by tabs
+    const char* plan;  // keys of geometry_cubes.py, separated by tabs
     GeometryWord inlineWord, xlineWord, x;  // kNone where nothing must be found
     SortOrder order;
     Sureness sureness;  // of the line words
@@ -94,12 +94,12 @@ class GeometryScanFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = std::make_unique<TempDir>();
-        std::ofstream spec(dir_->file("spec"));
-        for (const Case& c : kCases) spec << c.name << '\t' << c.spec << '\n';
-        spec.close();
+        std::ofstream plan(dir_->file("plan"));
+        for (const Case& c : kCases) plan << c.name << '\t' << c.plan << '\n';
+        plan.close();
         const std::string command = "/usr/bin/python3 " + std::string(TREVMAR_SOURCE_DIR) +
                                     "/tests/tools/headers/geometry_cubes.py " +
-                                    dir_->file("spec") + " " + dir_->path();
+                                    dir_->file("plan") + " " + dir_->path();
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     static void TearDownTestSuite() { dir_.reset(); }
