@@ -12,6 +12,7 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/trace_copy.h"
+#include "core/undo_journal.h"
 
 int SampleSizeForFormat(int formatCode) { return SampleSizeForFormat(formatCode, 0); }
 
@@ -301,6 +302,8 @@ void SegyFile::WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count)
     // A file opened to be changed is never extended: if another program cut it short, writing
     // past its new end would fill the gap with zeros and stale traces.
     if (existing_) RequireInPlace(offset, count);
+    // The original bytes are safe on the disk before any of them is overwritten.
+    if (existing_ && journal_) journal_->Keep(fd_, offset, count);
     PwriteFully(offset, buffer, count);
     endOffset_ = std::max(endOffset_, offset + int64_t(count));
 }
