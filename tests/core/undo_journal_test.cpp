@@ -98,9 +98,9 @@ TEST(UndoJournal, AFileChangedAfterTheRunOrReplacedIsNamedAsSuch) {
     WriteBytes(path, changed);
     EXPECT_EQ(UndoProblem(run), "The file " + path + " was changed after the run.");
     // Replaced by another file of the same name.
-    std::remove(path.c_str());
-    WriteBytes(path, before);
-    EXPECT_NE(UndoProblem(run).find("is another file now"), std::string::npos);
+    WriteBytes(dir.file("new.sgy"), before);
+    ASSERT_EQ(std::rename(dir.file("new.sgy").c_str(), path.c_str()), 0);
+    EXPECT_NE(UndoProblem(run).find("is another file now"), std::string::npos) << UndoProblem(run);
     std::remove(path.c_str());
     EXPECT_EQ(UndoProblem(run), "The file " + path + " no longer exists.");
 }
@@ -131,6 +131,7 @@ TEST(UndoJournal, LaterRunsOnTheSameFileAreUndoneFirst) {
 // gives back the exact bytes, wherever the kill came.
 TEST(UndoJournal, ARunKilledPartWayIsRolledBackByteForByte) {
     const SegyLayout big{200, 1, 2000, 4000};
+    int changedWhenKilled = 0;
     for (int delayMs : {1, 5, 20, 60}) {
         SCOPED_TRACE(delayMs);
         TempDir dir;
@@ -157,9 +158,11 @@ TEST(UndoJournal, ARunKilledPartWayIsRolledBackByteForByte) {
         ASSERT_EQ(history.size(), 1u);
         EXPECT_EQ(history[0].state, UndoState::Running);
         EXPECT_EQ(UndoProblem(history[0]), "");
+        changedWhenKilled += ReadBytes(path) != before;
         UndoChange(history[0]);
         EXPECT_EQ(ReadBytes(path), before);
     }
+    EXPECT_GT(changedWhenKilled, 0) << "no kill came while the file was being changed";
 }
 
 TEST(UndoJournal, AJournalThatCannotBeMadeIsAnErrorBeforeAnyWrite) {
