@@ -54,6 +54,13 @@ SegyFile::~SegyFile() {
         ui_.message(MessageKind::Error, e.what());  // never lose a failed write silently
     }
     if (fd_ >= 0) ::close(fd_);
+    if (ownJournal_) {
+        try {
+            ownJournal_->Finish();
+        } catch (const IoError& e) {
+            ui_.message(MessageKind::Error, e.what());
+        }
+    }
 }
 
 std::unique_ptr<SegyFile> SegyFile::Open(const std::string& path, Interaction& ui) {
@@ -303,6 +310,10 @@ void SegyFile::WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count)
     // past its new end would fill the gap with zeros and stale traces.
     if (existing_) RequireInPlace(offset, count);
     // The original bytes are safe on the disk before any of them is overwritten.
+    if (existing_ && !journal_ && UndoEnabled()) {
+        ownJournal_ = UndoJournal::Begin(fileName, UndoLabel::tool(), UndoLabel::settings());
+        journal_ = ownJournal_.get();
+    }
     if (existing_ && journal_) journal_->Keep(fd_, offset, count);
     PwriteFully(offset, buffer, count);
     endOffset_ = std::max(endOffset_, offset + int64_t(count));

@@ -142,7 +142,9 @@ public:
 
     bool IsWritable() const { return writable_; }
     // Every later write into the file's existing bytes first keeps their original values in
-    // `journal` (null: none), which must outlive the writes.
+    // `journal`, which must outlive the writes. Without one, a file opened to be changed
+    // starts a journal of its own at its first write while undo is enabled (labelled by the
+    // UndoLabel of the time) and finishes it when it is closed.
     void SetUndoJournal(UndoJournal* journal) { journal_ = journal; }
     int64_t FileSize() const;  // the size of the file, appended traces included
     int ClampTrace(int n) const;
@@ -166,6 +168,7 @@ private:
     bool writable_ = false;
     bool existing_ = false;           // opened, not created: writes may not extend it
     UndoJournal* journal_ = nullptr;  // keeps what writes into existing bytes overwrite
+    std::unique_ptr<UndoJournal> ownJournal_;  // the journal started by the first write
     int64_t endOffset_ = 0;           // where the next AppendTrace goes
     std::vector<uint8_t> scratch_;    // one trace, for ReadSamples / WriteSamples
     std::vector<uint8_t> readAhead_;  // file bytes from readAheadOffset_ on

@@ -171,6 +171,54 @@ void WriteIndexOf(const UndoRun& run) {
 
 }  // namespace
 
+namespace {
+
+std::string& CurrentTool() {
+    static std::string tool = "change";
+    return tool;
+}
+
+std::string& CurrentSettings() {
+    static std::string settings;
+    return settings;
+}
+
+bool& Enabled() {
+    // Off until every tool that changes files in place writes in runs of traces: a journal
+    // flushes each write to the disk first, and a write a trace would cost a flush a trace.
+    static bool enabled = false;
+    return enabled;
+}
+
+}  // namespace
+
+UndoLabel::UndoLabel(std::string tool, std::string settings)
+    : previousTool_(CurrentTool()), previousSettings_(CurrentSettings()) {
+    CurrentTool() = std::move(tool);
+    CurrentSettings() = std::move(settings);
+}
+
+UndoLabel::~UndoLabel() {
+    CurrentTool() = previousTool_;
+    CurrentSettings() = previousSettings_;
+}
+
+const std::string& UndoLabel::tool() {
+    return CurrentTool();
+}
+
+const std::string& UndoLabel::settings() {
+    return CurrentSettings();
+}
+
+bool UndoEnabled() {
+    return Enabled();
+}
+
+void SetUndoEnabled(bool enabled) {
+    Enabled() = enabled;
+}
+
 std::string UndoRoot() {
     if (const char* own = std::getenv("TREVMAR_UNDO_DIR"); own && *own) return own;
     if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)

@@ -68,6 +68,26 @@ private:
     int data_ = -1;
 };
 
+// What the runs started from now on are called in the history: the tool (a window's caption,
+// a subcommand) and its settings. Set for the length of a run by an UndoLabel.
+class UndoLabel {
+public:
+    UndoLabel(std::string tool, std::string settings);
+    ~UndoLabel();
+    UndoLabel(const UndoLabel&) = delete;
+    UndoLabel& operator=(const UndoLabel&) = delete;
+    static const std::string& tool();
+    static const std::string& settings();
+
+private:
+    std::string previousTool_, previousSettings_;
+};
+
+// Whether files changed in place keep an undo journal of their own (see
+// SegyFile::SetUndoJournal).
+bool UndoEnabled();
+void SetUndoEnabled(bool enabled);
+
 // Every run of the journals under `root`, newest first.
 std::vector<UndoRun> UndoHistory(const std::string& root = UndoRoot());
 

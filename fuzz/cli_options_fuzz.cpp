@@ -31,6 +31,8 @@ void Setup() {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         // Layouts the ASCII tools would save go into the work folder too.
         ::setenv("XDG_CONFIG_HOME", FuzzFolder().c_str(), 1);
+        // So do the undo journals of history and undo.
+        ::setenv("TREVMAR_UNDO_DIR", (FuzzFolder() + "/undo").c_str(), 1);
         static int argc = 1;
         static char name[] = "cli_options_fuzz";
         static char* argv[] = {name, nullptr};

@@ -191,4 +191,32 @@ TEST(UndoJournal, TheFolderFollowsTheEnvironment) {
         value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
 }
 
+// With undo enabled, a file opened to be changed keeps a journal of its own from its first
+// write, named after the label of the run, and finishes it when it is closed.
+TEST(UndoJournal, AFileChangedInPlaceStartsItsOwnJournalWhenUndoIsOn) {
+    TempDir dir;
+    const std::string path = WriteSegy(dir.file("a.sgy"), kLayout);
+    const auto before = ReadBytes(path);
+    ::setenv("TREVMAR_UNDO_DIR", dir.file("undo").c_str(), 1);
+    SetUndoEnabled(true);
+    {
+        UndoLabel label("Null", "traces 1 to 3");
+        ScriptedInteraction ui;
+        auto file = SegyFile::Open(path, ui);
+        ASSERT_TRUE(file);
+        std::vector<uint8_t> zeros(std::size_t(file->traceSize) * 3, 0);
+        file->WriteTraces(1, 3, zeros.data());
+    }
+    SetUndoEnabled(false);
+    ::unsetenv("TREVMAR_UNDO_DIR");
+    const std::vector<UndoRun> history = UndoHistory(dir.file("undo"));
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].tool, "Null");
+    EXPECT_EQ(history[0].settings, "traces 1 to 3");
+    EXPECT_EQ(history[0].state, UndoState::Done);
+    EXPECT_EQ(history[0].bytesKept, 3 * kLayout.traceSize());
+    UndoChange(history[0]);
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
 }  // namespace
