@@ -270,9 +270,12 @@ void SegyFile::PwriteFully(int64_t offset, const uint8_t* buffer, std::size_t co
     while (done < count) {
         const ssize_t put = ::pwrite(fd_, buffer + done, count - done, offset + int64_t(done));
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0)
+        if (put <= 0) {
+            PatchReadAhead(offset, buffer, done);
             throw IoError("Cannot write to file \"" + fileName + "\". " +
-                          SystemError(put < 0 ? errno : ENOSPC));
+                              SystemError(put < 0 ? errno : ENOSPC),
+                          int64_t(done));
+        }
         done += std::size_t(put);
     }
     PatchReadAhead(offset, buffer, count);
