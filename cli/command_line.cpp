@@ -333,7 +333,8 @@ int RunStatus(const ConsoleInteraction& ui, int errorsBefore, bool completed) {
 
 std::vector<CliCommand> AllCommands() {
     std::vector<CliCommand> all;
-    for (auto group : {HeaderCommands(), EditCommands(), SignalCommands(), NavCommands()})
+    for (auto group :
+         {HeaderCommands(), EditCommands(), SignalCommands(), NavCommands(), UndoCommands()})
         for (CliCommand& command : group) all.push_back(std::move(command));
     return all;
 }

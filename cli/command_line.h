@@ -132,5 +132,6 @@ int RunStatus(const ConsoleInteraction& ui, int errorsBefore, bool completed);
 std::vector<CliCommand> AllCommands();
 std::vector<CliCommand> HeaderCommands();
 std::vector<CliCommand> EditCommands();
+std::vector<CliCommand> UndoCommands();
 std::vector<CliCommand> SignalCommands();
 std::vector<CliCommand> NavCommands();

@@ -12,6 +12,7 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/trace_copy.h"
+#include "core/undo_journal.h"
 
 int SampleSizeForFormat(int formatCode) { return SampleSizeForFormat(formatCode, 0); }
 
@@ -53,6 +54,13 @@ SegyFile::~SegyFile() {
         ui_.message(MessageKind::Error, e.what());  // never lose a failed write silently
     }
     if (fd_ >= 0) ::close(fd_);
+    if (ownJournal_) {
+        try {
+            ownJournal_->Finish();
+        } catch (const IoError& e) {
+            ui_.message(MessageKind::Error, e.what());
+        }
+    }
 }
 
 std::unique_ptr<SegyFile> SegyFile::Open(const std::string& path, Interaction& ui) {
@@ -262,9 +270,12 @@ void SegyFile::PwriteFully(int64_t offset, const uint8_t* buffer, std::size_t co
     while (done < count) {
         const ssize_t put = ::pwrite(fd_, buffer + done, count - done, offset + int64_t(done));
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0)
+        if (put <= 0) {
+            PatchReadAhead(offset, buffer, done);
             throw IoError("Cannot write to file \"" + fileName + "\". " +
-                          SystemError(put < 0 ? errno : ENOSPC));
+                              SystemError(put < 0 ? errno : ENOSPC),
+                          int64_t(done));
+        }
         done += std::size_t(put);
     }
     PatchReadAhead(offset, buffer, count);
@@ -301,6 +312,12 @@ void SegyFile::WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count)
     // A file opened to be changed is never extended: if another program cut it short, writing
     // past its new end would fill the gap with zeros and stale traces.
     if (existing_) RequireInPlace(offset, count);
+    // The original bytes are safe on the disk before any of them is overwritten.
+    if (existing_ && !journal_ && UndoEnabled()) {
+        ownJournal_ = UndoJournal::Begin(fileName, UndoLabel::tool(), UndoLabel::settings());
+        journal_ = ownJournal_.get();
+    }
+    if (existing_ && journal_) journal_->Keep(fd_, offset, count);
     PwriteFully(offset, buffer, count);
     endOffset_ = std::max(endOffset_, offset + int64_t(count));
 }

@@ -17,18 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "core/io_error.h"
 #include "core/sample_codec.h"
 #include "core/segy_layout.h"
 
 class FileHandle;
+class UndoJournal;
 class Interaction;
 struct CopyEnd;
-
-// A read or write that failed or moved fewer bytes than asked. The text names the file.
-class IoError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct SampleValue {
     int32_t number;  // 1-based sample number, after clamping
@@ -147,6 +143,11 @@ public:
     bool IsWritable() const { return writable_; }
     // The open descriptor, for telling which file on disk this object reads and writes.
     int descriptor() const { return fd_; }
+    // Every later write into the file's existing bytes first keeps their original values in
+    // `journal`, which must outlive the writes. Without one, a file opened to be changed
+    // starts a journal of its own at its first write while undo is enabled (labelled by the
+    // UndoLabel of the time) and finishes it when it is closed.
+    void SetUndoJournal(UndoJournal* journal) { journal_ = journal; }
     int64_t FileSize() const;  // the size of the file, appended traces included
     int ClampTrace(int n) const;
 
@@ -168,6 +169,8 @@ private:
     int fd_ = -1;
     bool writable_ = false;
     bool existing_ = false;           // opened, not created: writes may not extend it
+    UndoJournal* journal_ = nullptr;  // keeps what writes into existing bytes overwrite
+    std::unique_ptr<UndoJournal> ownJournal_;  // the journal started by the first write
     int64_t endOffset_ = 0;           // where the next AppendTrace goes
     std::vector<uint8_t> scratch_;    // one trace, for ReadSamples / WriteSamples
     std::vector<uint8_t> readAhead_;  // file bytes from readAheadOffset_ on

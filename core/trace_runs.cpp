@@ -1,5 +1,7 @@
 #include "core/trace_runs.h"
 
+#include <algorithm>
+
 #include "core/segy_file.h"
 
 InPlaceTraceWriter::InPlaceTraceWriter(SegyFile& file) : file_(file) {}
@@ -20,7 +22,13 @@ void InPlaceTraceWriter::flush() {
     count_ = 0;  // a failed write is reported once, and the run is not written again
     std::vector<uint8_t> run;
     run.swap(pending_);
-    file_.WriteTraces(first, count, run.data());
+    try {
+        file_.WriteTraces(first, count, run.data());
+    } catch (const IoError& failure) {
+        // The whole traces the failed write put in the file before it stopped count as written.
+        written_ += std::min<int64_t>(count, failure.bytesWritten() / file_.traceSize);
+        throw;
+    }
     written_ += count;
     run.clear();
     pending_.swap(run);  // keep the block for the next run

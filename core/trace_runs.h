@@ -18,7 +18,9 @@ public:
     // Writes what is pending; throws IoError when the write fails. Whatever is pending when the
     // object goes away without flush() is not written.
     void flush();
-    int64_t tracesWritten() const { return written_; }  // by the calls that succeeded
+    // The traces written so far: those of every run written, and the whole traces a run that
+    // failed part-way put in the file.
+    int64_t tracesWritten() const { return written_; }
 
 private:
     SegyFile& file_;

@@ -30,6 +30,8 @@ void Setup() {
         ::setenv("GEOTRANS_DATA", TREVMAR_SOURCE_DIR "/tools/nav/engine/data", 1);
         // Layouts the ASCII tools would save go into the work folder too.
         ::setenv("XDG_CONFIG_HOME", FuzzFolder().c_str(), 1);
+        // So do the undo journals of history and undo.
+        ::setenv("TREVMAR_UNDO_DIR", (FuzzFolder() + "/undo").c_str(), 1);
         Require(::chdir(FuzzFolder().c_str()) == 0, "the work folder is the current folder");
         return true;
     }();

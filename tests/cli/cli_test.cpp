@@ -20,6 +20,7 @@
 #include "core/file_list.h"
 #include "core/segy_file.h"
 #include "tests/support/program_runs.h"
+#include "core/undo_journal.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
 #include "tools/3d/pad3d.h"
@@ -68,8 +69,10 @@ protected:
     ScriptedInteraction ui;
 
     CliRun cli(const std::vector<std::string>& arguments) {
-        return RunProgram(TREVMAR_CLI, arguments, dir.file("cli.out"), dir.file("cli.err"));
+        return RunProgram(TREVMAR_CLI, arguments, dir.file("cli.out"), dir.file("cli.err"), "",
+                          {"TREVMAR_UNDO_DIR=" + undoRoot()});
     }
+    std::string undoRoot() const { return dir.file("undo"); }
     std::string segy(const std::string& name, SegyLayout layout = {20, 1, 2000, 12}) {
         return WriteSegy(dir.file(name), layout);
     }
@@ -103,7 +106,9 @@ const char* const kSubcommands[] = {"validate",
                                     "recalculate",
                                     "jpeg",
                                     "cut3d",
-                                    "pad3d"};
+                                    "pad3d",
+                                    "history",
+                                    "undo"};
 
 TEST_F(CliTest, HelpListsEverySubcommandAndEachItsOptionsWithoutADisplay) {
     const CliRun overview = cli({"--help"});
@@ -930,6 +935,55 @@ TEST_F(CliTest, AFileSizeLimitIsReportedAsAFailedWrite) {
     const std::string err = Slurp(dir.file("e"));
     EXPECT_NE(err.find("File too large"), std::string::npos) << err;
     EXPECT_NE(err.find("File " + out + " is incomplete."), std::string::npos) << err;
+}
+
+// history lists what the undo journal keeps; undo puts back the exact bytes of the last change
+// of a file, and asks before undoing one whose file changed since.
+TEST_F(CliTest, HistoryAndUndoOfAChangeKeptInTheJournal) {
+    const std::string a = segy("a.sgy"), b = segy("b.sgy");
+    const auto before = ReadBytes(a);
+    const auto change = [&](const std::string& path, uint8_t value) {
+        auto file = SegyFile::Open(path, ui);
+        ASSERT_TRUE(file);
+        auto journal = UndoJournal::Begin(path, "null", "", undoRoot());
+        file->SetUndoJournal(journal.get());
+        std::vector<uint8_t> trace(std::size_t(file->traceSize), value);
+        file->WriteTraces(2, 3, trace.data());
+        file.reset();
+        journal->Finish();
+    };
+    change(a, 0x11);
+    change(b, 0x22);
+
+    const CliRun all = cli({"history"});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_NE(all.out.find(a), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find(b), std::string::npos);
+    const CliRun ofA = cli({"history", a});
+    EXPECT_NE(ofA.out.find(" null "), std::string::npos) << ofA.out;
+    EXPECT_NE(ofA.out.find(" done "), std::string::npos) << ofA.out;
+    EXPECT_EQ(ofA.out.find(b), std::string::npos);
+
+    const CliRun undone = cli({"undo", a});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(ReadBytes(a), before);
+    EXPECT_NE(ReadBytes(b), before) << "only the file named is undone";
+    EXPECT_NE(cli({"history", a}).out.find(" undone "), std::string::npos);
+    const CliRun nothing = cli({"undo", a});
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_NE(nothing.err.find("The undo journal keeps no change of " + a + "."), std::string::npos)
+        << nothing.err;
+
+    // b changed again by another program: undone only when the question is answered Yes.
+    auto changed = ReadBytes(b);
+    changed.push_back(0);
+    WriteBytes(b, changed);
+    const CliRun refused = cli({"undo", b});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("was changed after the run"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadBytes(b), changed);
+    EXPECT_EQ(cli({"undo", "--yes", b}).status, 0);
+    EXPECT_EQ(ReadBytes(b), before);
 }
 
 }  // namespace

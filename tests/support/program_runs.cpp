@@ -7,13 +7,19 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& outPath, const std::string& errPath, rlim_t fileSizeLimit,
-                   const std::string& inPath) {
+                   const std::string& inPath, const std::vector<std::string>& environment) {
+    // The undo journals of a test's runs stay where the test keeps them.
+    std::vector<std::string> variables{"PATH=/usr/bin:/bin"};
+    if (const char* undo = std::getenv("TREVMAR_UNDO_DIR"))
+        variables.push_back(std::string("TREVMAR_UNDO_DIR=") + undo);
+    variables.insert(variables.end(), environment.begin(), environment.end());
     const pid_t pid = fork();
     if (pid == 0) {
         if (fileSizeLimit > 0) {
@@ -31,9 +37,10 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        char path[] = "PATH=/usr/bin:/bin";
-        char* env[] = {path, nullptr};
-        execve(program.c_str(), argv.data(), env);
+        std::vector<char*> env;
+        for (std::string& v : variables) env.push_back(v.data());
+        env.push_back(nullptr);
+        execve(program.c_str(), argv.data(), env.data());
         _exit(127);
     }
     return pid;
@@ -47,9 +54,10 @@ int WaitProgram(pid_t pid) {
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& outPath, const std::string& errPath,
-                      const std::string& inPath) {
+                      const std::string& inPath, const std::vector<std::string>& environment) {
     ProgramRun run;
-    run.status = WaitProgram(StartProgram(program, arguments, outPath, errPath, 0, inPath));
+    run.status =
+        WaitProgram(StartProgram(program, arguments, outPath, errPath, 0, inPath, environment));
     run.out = Slurp(outPath);
     run.err = Slurp(errPath);
     return run;

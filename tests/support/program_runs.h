@@ -1,5 +1,5 @@
 // A program run as its own process, as a user or a scheduler starts it: in an environment of
-// PATH alone (no DISPLAY, no QT_QPA_PLATFORM), its output streams into files. And a run caught
+// PATH alone (no DISPLAY, no QT_QPA_PLATFORM; the test's own undo folder), its output streams into files. And a run caught
 // while it holds the lock of a file it changes.
 #pragma once
 
@@ -11,10 +11,12 @@
 
 // Starts `program` with `arguments`; standard output and error go to `outPath` and `errPath`,
 // standard input comes from `inPath` (nothing when empty). `fileSizeLimit`: the most bytes the
-// program may write into one file (RLIMIT_FSIZE), 0 for no limit.
+// program may write into one file (RLIMIT_FSIZE), 0 for no limit. `environment`: variables
+// ("NAME=value") beside PATH and the test's TREVMAR_UNDO_DIR.
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& outPath, const std::string& errPath, rlim_t fileSizeLimit = 0,
-                   const std::string& inPath = std::string());
+                   const std::string& inPath = std::string(),
+                   const std::vector<std::string>& environment = {});
 // Waits for it: its exit status, or 128 + the signal that ended it.
 int WaitProgram(pid_t pid);
 
@@ -25,7 +27,8 @@ struct ProgramRun {
 };
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& outPath, const std::string& errPath,
-                      const std::string& inPath = std::string());
+                      const std::string& inPath = std::string(),
+                      const std::vector<std::string>& environment = {});
 // The whole of a file as text (empty when it cannot be read).
 std::string Slurp(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include "core/file_change.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
+#include "core/trace_runs.h"
 
 namespace {
 std::string Number(int64_t value) { return std::to_string(value); }
@@ -46,6 +47,8 @@ NullResult NullSamples(const NullSettings& settings, Interaction& ui) {
 
     std::vector<uint8_t> trace(std::size_t(file->traceSize));
     int64_t t = firstTrace;
+    // Nulled traces go back in runs of consecutive traces, one write a run.
+    InPlaceTraceWriter writer(*file);
     try {
         ui.setStatus("Processing file: " + settings.path);
         ui.setProgressRange(0, int(std::max<int64_t>(traces, 1)));  // (0, 0) would be a busy bar
@@ -62,12 +65,13 @@ NullResult NullSamples(const NullSettings& settings, Interaction& ui) {
                     for (int64_t s = firstSample; s <= lastSample; s += sampleStep)
                         std::memset(samples + (s - 1) * sampleSize, 0, std::size_t(sampleSize));
                 }
-                file->WriteTrace(int(t), trace.data());
+                writer.write(int(t), trace.data());
             }
-            result.tracesNulled = i;
             ui.setProgress(int(i));
             ui.pump();
             if (i < traces && ui.stopRequested()) {
+                writer.flush();
+                result.tracesNulled = i;
                 ui.setStatus(std::string());
                 result.outcome = RunOutcome::Stopped;
                 ui.information("Null stopped because the window was closed.\n" + Number(i) +
@@ -76,9 +80,14 @@ NullResult NullSamples(const NullSettings& settings, Interaction& ui) {
                 return result;
             }
         }
+        writer.flush();
+        result.tracesNulled = traces;
     } catch (const IoError& e) {
+        // What the writes put in the file is nulled; the run stopped at the next trace.
+        result.tracesNulled = anySample ? writer.tracesWritten() : 0;
         ui.setStatus(std::string());
-        ui.error(std::string(e.what()) + "\nThe run stopped at trace " + Number(t) + "; " +
+        ui.error(std::string(e.what()) + "\nThe run stopped at trace " +
+                 Number(firstTrace + result.tracesNulled * traceStep) + "; " +
                  Number(result.tracesNulled) + " selected traces before it have been nulled.");
         return result;
     }

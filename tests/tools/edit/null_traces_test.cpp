@@ -180,10 +180,11 @@ TEST_F(NullTest, AFileShortenedDuringTheRunIsNotExtended) {
     };
     const NullResult result = NullSamples(Settings(1, 400, 1, 1, 100, 1), ui);
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
-    EXPECT_EQ(result.tracesNulled, 3);
+    // The traces go back in one run, which no longer fits in the file: none is written.
+    EXPECT_EQ(result.tracesNulled, 0);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find(path), std::string::npos);
-    EXPECT_NE(ui.messages[0].text.find("The run stopped at trace 4; 3 selected traces"),
+    EXPECT_NE(ui.messages[0].text.find("The run stopped at trace 1; 0 selected traces"),
               std::string::npos)
         << ui.messages[0].text;
     EXPECT_EQ(ReadBytes(path).size(), std::size_t(shortened));

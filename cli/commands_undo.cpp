@@ -1,0 +1,105 @@
+// trevmar-cli history and undo: the runs the undo journal kept, and taking them back.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "cli/command_line.h"
+#include "cli/console_interaction.h"
+#include "core/interaction.h"
+#include "core/io_error.h"
+#include "core/undo_journal.h"
+
+namespace {
+
+const char* StateName(UndoState state) {
+    switch (state) {
+        case UndoState::Running: return "not finished";
+        case UndoState::Done: return "done";
+        case UndoState::Undone: return "undone";
+    }
+    return "";
+}
+
+std::string When(int64_t seconds) {
+    const std::time_t t = std::time_t(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// Whether `run` changed the file at `path` (the same file on disk, however it is spelled).
+bool IsRunOn(const UndoRun& run, const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && uint64_t(info.st_dev) == run.device &&
+           uint64_t(info.st_ino) == run.inode;
+}
+
+CliCommand History() {
+    CliCommand c("history",
+                 "[FILE...]",
+                 "Lists the changes the undo journal keeps, newest first (of the files given, or\n"
+                 "of every file): when, the tool, the file, whether the run finished, the bytes\n"
+                 "kept. A run that did not finish can be rolled back with undo.");
+    c.setOperandCount(0, -1);
+    c.setRun([](const std::vector<std::string>& files, ConsoleInteraction&) {
+        for (const UndoRun& run : UndoHistory()) {
+            bool shown = files.empty();
+            for (const std::string& path : files) shown = shown || IsRunOn(run, path);
+            if (!shown) continue;
+            std::printf("%s  %-12s %-12s %12lld bytes  %s\n",
+                        When(run.started).c_str(),
+                        run.tool.c_str(),
+                        StateName(run.state),
+                        (long long)run.bytesKept,
+                        run.path.c_str());
+        }
+        return 0;
+    });
+    return c;
+}
+
+CliCommand Undo() {
+    CliCommand c("undo",
+                 "FILE",
+                 "Takes back the last change of FILE that the undo journal keeps, and puts back\n"
+                 "its exact bytes; a run that did not finish is rolled back the same way. A file\n"
+                 "changed since by something else is undone only with --yes.");
+    c.setOperandCount(1, 1);
+    c.setRun([](const std::vector<std::string>& files, ConsoleInteraction& ui) {
+        const std::string& path = files[0];
+        ui.setSubject(path);
+        for (const UndoRun& run : UndoHistory()) {
+            if (run.state == UndoState::Undone || !IsRunOn(run, path)) continue;
+            const std::string problem = UndoProblem(run);
+            if (!problem.empty() &&
+                ui.message(MessageKind::Warning,
+                           problem + "\nUndoing the " + run.tool + " run of " + When(run.started) +
+                               " puts back the bytes it changed and loses what came after. "
+                               "Undo it anyway?",
+                           std::string(),
+                           MessageButtons::YesNo) != Answer::Yes)
+                return 1;
+            try {
+                UndoChange(run);
+            } catch (const IoError& e) {
+                ui.error(e.what());
+                return 1;
+            }
+            ui.notice("undone: the " + run.tool + " run of " + When(run.started));
+            return 0;
+        }
+        ui.error("The undo journal keeps no change of " + path + ".");
+        return 1;
+    });
+    return c;
+}
+
+}  // namespace
+
+std::vector<CliCommand> UndoCommands() {
+    return {History(), Undo()};
+}
