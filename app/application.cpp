@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -16,6 +17,8 @@
 #include "app/windows.h"
 #include "core/file_checks.h"
 #include "core/interaction.h"
+#include "core/undo_journal.h"
+#include "tools/edit/undo_form.h"
 #include "tools/headers/headers_form.h"
 #include "widgets/file_list_view.h"
 #include "widgets/form_interaction.h"
@@ -135,6 +138,14 @@ int RunTrevmar(int argc, char** argv) {
     QApplication::setApplicationDisplayName("Trevmar");
     InstallQtInteraction();
     SetHelpFolder(FindHelpFolder().toStdString());
+    // Every change a tool makes is kept for undo (unless the user turned that off), under the
+    // caption of the window that made it.
+    ApplyUndoSettings(ReadUndoSettings());
+    UndoLabel::SetSource([] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window) window = QApplication::activeWindow();
+        return window ? window->windowTitle().toStdString() : std::string();
+    });
     try {
         CreateAllWindows();
     } catch (const std::exception& e) {
@@ -155,6 +166,9 @@ int RunTrevmar(int argc, char** argv) {
     }
     Form1->show();
     if (toolButton) QTimer::singleShot(0, toolButton, &QPushButton::click);
+    // Runs that a crash or a power cut stopped half way are offered for rollback first.
+    if (!toolButton && startupFile.isEmpty())
+        QTimer::singleShot(0, Form1, [] { OfferUnfinishedRuns(FormInteraction(Form1)); });
     if (!startupFile.isEmpty()) {
         // Once the main window is up, so that closing the viewer leaves the program running.
         QTimer::singleShot(0, Form1, [path = startupFile.toStdString(), startupSection] {

@@ -20,6 +20,7 @@
 #include "tools/edit/cut_batch_form.h"
 #include "tools/edit/cut_form.h"
 #include "tools/edit/report_form.h"
+#include "tools/edit/undo_form.h"
 #include "tools/expr/modify_headers_form.h"
 #include "tools/headers/check_form.h"
 #include "tools/headers/headers_form.h"
@@ -172,6 +173,13 @@ TForm1::TForm1() {
     column->addLayout(closeRow);
     setCentralWidget(central);
 
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    edit->setObjectName("EditMenu");
+    UndoMenuItem = edit->addAction("&Undo last change...", this, &TForm1::UndoClick);
+    UndoMenuItem->setObjectName("UndoMenuItem");
+    UndoMenuItem->setShortcut(QKeySequence::Undo);
+    UndoMenuItem->setStatusTip("Undo a change a tool made to a file");
+
     QMenu* help = menuBar()->addMenu("&Help");
     help->setObjectName("HelpMenu");
     ContentMenuItem = help->addAction("&Content", this, &TForm1::ContentClick);
@@ -230,6 +238,8 @@ void TForm1::SectionViewButtonClick() {
     options.filter = kHeaderViewerFilter;
     if (auto path = FormInteraction(this).openFile(options)) OpenSectionView(*path);
 }
+
+void TForm1::UndoClick() { UndoForm->exec(); }
 
 void TForm1::ContentClick() { ShowHelpTopic(this, "aboutsoftware"); }
 

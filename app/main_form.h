@@ -1,4 +1,5 @@
-// The launcher: twenty buttons, each opening one tool window modally, a Help menu and Close.
+// The launcher: twenty buttons, each opening one tool window modally, the Edit menu (undo of
+// the changes the tools made), a Help menu and Close.
 #pragma once
 
 #include <QStringList>
@@ -38,11 +39,13 @@ public:
     // "Section view": asks for a file and shows its traces.
     QPushButton* SectionViewButton;
     QPushButton* CloseButton;
+    QAction* UndoMenuItem;  // Edit > "Undo last change...", Ctrl+Z
     QAction* ContentMenuItem;
     QAction* AboutMenuItem;
 
     void HeaderButtonClick();
     void SectionViewButtonClick();
+    void UndoClick();
     void ContentClick();
     void AboutClick();
 

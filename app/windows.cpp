@@ -11,6 +11,7 @@
 #include "tools/edit/cut_batch_form.h"
 #include "tools/edit/cut_form.h"
 #include "tools/edit/report_form.h"
+#include "tools/edit/undo_form.h"
 #include "tools/expr/modify_headers_form.h"
 #include "tools/headers/binary_header_dialog.h"
 #include "tools/headers/check_form.h"
@@ -64,6 +65,7 @@ TConcatenateForm2* ConcatenateForm2 = nullptr;
 TCutForm2* CutForm2 = nullptr;
 TSegyToJpegForm* SegyToJpegForm = nullptr;
 TAsciiXYConverter* AsciiXYConverter = nullptr;
+TUndoForm* UndoForm = nullptr;
 
 namespace {
 template <typename Window>
@@ -112,9 +114,11 @@ void CreateAllWindows() {
     Create(CutForm2);
     Create(SegyToJpegForm);
     Create(AsciiXYConverter);
+    Create(UndoForm);
 }
 
 void DestroyAllWindows() {
+    Destroy(UndoForm);
     Destroy(AsciiXYConverter);
     Destroy(SegyToJpegForm);
     Destroy(CutForm2);

@@ -220,6 +220,10 @@ std::string CliCommand::help() const {
            "                              standard output)\n"
            "  --quiet                     only warnings and errors on standard error\n"
            "  --verbose                   also a line as each file begins and ends\n"
+           "  --no-undo                   keep no undo copy of what the run changes\n"
+           "  --undo-limit SIZE           the most room the undo copies may take (bytes, or\n"
+           "                              with K, M, G or T; default 10G or a tenth of the free\n"
+           "                              space)\n"
            "  --help                      this text\n";
     return out.str();
 }

@@ -52,6 +52,7 @@ public:
 
     // Operands (the files) must number at least `minimum`, at most `maximum` (-1: any).
     void setOperandCount(int minimum, int maximum);
+    int minimumOperands() const { return minimum_; }
     // Checks the options together once all of them are read: returns why they do not go
     // together (a usage error), or empty. Several checks run in the order they were added.
     void addCheck(std::function<std::string()> check);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -31,11 +32,17 @@ std::string When(int64_t seconds) {
     return text;
 }
 
-// Whether `run` changed the file at `path` (the same file on disk, however it is spelled).
+// Whether `run` changed the file at `path` (the same file on disk, however it is spelled, or
+// the file at the same place, for a run that replaced it).
 bool IsRunOn(const UndoRun& run, const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && uint64_t(info.st_dev) == run.device &&
-           uint64_t(info.st_ino) == run.inode;
+    if (::stat(path.c_str(), &info) == 0 && uint64_t(info.st_dev) == run.device &&
+        uint64_t(info.st_ino) == run.inode)
+        return true;
+    char* whole = ::realpath(path.c_str(), nullptr);
+    const bool samePlace = whole && run.path == whole;
+    std::free(whole);
+    return samePlace;
 }
 
 CliCommand History() {
@@ -45,11 +52,13 @@ CliCommand History() {
                  "of every file): when, the tool, the file, whether the run finished, the bytes\n"
                  "kept. A run that did not finish can be rolled back with undo.");
     c.setOperandCount(0, -1);
-    c.setRun([](const std::vector<std::string>& files, ConsoleInteraction&) {
+    c.setRun([](const std::vector<std::string>& files, ConsoleInteraction& ui) {
+        int unfinished = 0;
         for (const UndoRun& run : UndoHistory()) {
             bool shown = files.empty();
             for (const std::string& path : files) shown = shown || IsRunOn(run, path);
             if (!shown) continue;
+            if (run.state == UndoState::Running) ++unfinished;
             std::printf("%s  %-12s %-12s %12lld bytes  %s\n",
                         When(run.started).c_str(),
                         run.tool.c_str(),
@@ -57,6 +66,11 @@ CliCommand History() {
                         (long long)run.bytesKept,
                         run.path.c_str());
         }
+        if (unfinished > 0)
+            ui.warning(std::to_string(unfinished) +
+                       (unfinished == 1 ? " run" : " runs") +
+                       " did not finish (or are under way): \"trevmar-cli undo FILE\" puts its "
+                       "file back to the exact bytes it had before.");
         return 0;
     });
     return c;

@@ -21,6 +21,7 @@
 #include "core/segy_file.h"
 #include "core/tool_runs.h"
 #include "core/trace_copy.h"
+#include "core/undo_journal.h"
 
 namespace {
 
@@ -93,7 +94,9 @@ public:
     OverFiles(const CliCommand& command, ConsoleInteraction& ui) : command_(command), ui_(ui) {}
 
     int run(std::vector<std::string> operands) {
-        if (operands.empty()) {  // an empty list (a slice of one with nothing in it)
+        // An empty list (a slice of one with nothing in it); a command that takes no file
+        // (history of every file) still runs.
+        if (operands.empty() && command_.minimumOperands() > 0) {
             ui_.notice("trevmar-cli: the file list names no file; nothing to do");
             return 0;
         }
@@ -137,6 +140,8 @@ private:
         std::vector<FileRecord> records;
         std::vector<std::string> operands = head;
         bool copyFailed = false;
+        // A run that changes copies leaves its inputs as they were: the copies need no undo.
+        if (command_.changesFiles() && command_.copiesFiles()) SetUndoEnabled(false);
         for (const std::string& path : files) {
             FileRecord record{path, "", "", "", 0, 0};
             if (command_.changesFiles() && command_.copiesFiles()) {

@@ -7,7 +7,9 @@
 // error. SIGINT, SIGTERM and SIGHUP stop the run after the current trace, as closing the window
 // does; the program then ends by that signal (a shell sees 128 + its number, 130 after Ctrl+C).
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "cli/command_line.h"
 #include "cli/console_interaction.h"
 #include "cli/file_runs.h"
+#include "core/undo_journal.h"
 
 namespace {
 
@@ -43,7 +46,28 @@ struct CommonOptions {
     FileRunOptions runs;
     bool listGiven = false;           // --files-from
     std::vector<std::string> listed;  // the files of --files-from
+    bool noUndo = false;              // --no-undo
+    int64_t undoLimit = 0;            // --undo-limit, 0 for the default
 };
+
+// "500M", "10G", "123456": a size in bytes; false when it is none.
+bool ParseSize(const std::string& text, int64_t& bytes) {
+    char* end = nullptr;
+    errno = 0;
+    const double number = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || errno != 0 || !(number > 0)) return false;
+    const std::string unit = end;
+    double scale = 1;
+    if (unit == "K" || unit == "k") scale = 1024.0;
+    else if (unit == "M" || unit == "m") scale = 1024.0 * 1024;
+    else if (unit == "G" || unit == "g") scale = 1024.0 * 1024 * 1024;
+    else if (unit == "T" || unit == "t") scale = 1024.0 * 1024 * 1024 * 1024;
+    else if (!unit.empty()) return false;
+    const double value = number * scale;
+    if (!(value >= 1 && value < 9.0e18)) return false;
+    bytes = int64_t(value);
+    return true;
+}
 
 // Takes the value of `--name VALUE` or `--name=VALUE` at arguments[i]; false when `a` is not
 // that option. `problem` is set when the value is missing.
@@ -86,6 +110,14 @@ bool TakeCommonOptions(std::vector<std::string>& arguments, CommonOptions& optio
                 return false;
             }
             options.verbosity = wanted;
+        } else if (a == "--no-undo") {
+            options.noUndo = true;
+        } else if (std::string size; TakeValue(arguments, i, "--undo-limit", size, problem)) {
+            if (!problem.empty()) return false;
+            if (!ParseSize(size, options.undoLimit)) {
+                problem = "--undo-limit: \"" + size + "\" is not a size (for example 500M or 20G)";
+                return false;
+            }
         } else if (std::string list; TakeValue(arguments, i, "--files-from", list, problem)) {
             if (!problem.empty() || !ReadFileList(list, options.listed, problem)) return false;
             options.listGiven = true;
@@ -161,6 +193,16 @@ int main(int argc, char** argv) {
         std::fputs(command->help().c_str(), stdout);
         return 0;
     }
+
+    // Every change a run makes is kept for undo, unless the run is told otherwise; a run whose
+    // undo copy finds no room is refused, as nobody is there to be asked.
+    ApplyUndoSettings(ReadUndoSettings());
+    if (options.noUndo) SetUndoEnabled(false);
+    if (options.undoLimit > 0) SetUndoLimit(options.undoLimit);
+    SetAskWhenUndoDoesNotFit(false);
+    std::string settings;
+    for (int i = 2; i < argc; ++i) settings += (i > 2 ? " " : "") + std::string(argv[i]);
+    const UndoLabel label("trevmar-cli " + name, settings);
 
     ConsoleInteraction::InstallInterruptHandler();
     ConsoleInteraction ui(options.answers, stderr,

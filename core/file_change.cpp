@@ -1,8 +1,12 @@
 #include "core/file_change.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,11 +15,20 @@
 
 #include "core/file_handle.h"
 #include "core/interaction.h"
+#include "core/io_error.h"
 #include "core/segy_file.h"
+#include "core/undo_journal.h"
 
 namespace {
 
 std::atomic<int> refusals{0};
+
+// The runs under way in this process, for the writes that look up their journal.
+std::mutex scopesLock;
+std::vector<FileChangeScope*>& Scopes() {
+    static std::vector<FileChangeScope*> scopes;
+    return scopes;
+}
 
 bool SameInode(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -41,33 +54,100 @@ std::string FileInUseText(const std::string& path) {
 }
 
 FileChangeScope::FileChangeScope(std::string path, FileChangeKind kind, int fd)
-    : path_(std::move(path)), kind_(kind), fd_(fd) {}
+    : path_(std::move(path)), kind_(kind), fd_(fd) {
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0) {
+        device_ = info.st_dev;
+        inode_ = info.st_ino;
+    }
+    std::lock_guard<std::mutex> hold(scopesLock);
+    Scopes().push_back(this);
+}
 
 FileChangeScope::~FileChangeScope() {
+    {
+        std::lock_guard<std::mutex> hold(scopesLock);
+        auto& scopes = Scopes();
+        scopes.erase(std::remove(scopes.begin(), scopes.end(), this), scopes.end());
+    }
+    // The journal records the file as the run left it, while the lock still keeps others off.
+    if (journal_) {
+        try {
+            journal_->Finish();
+        } catch (const IoError&) {
+            // The kept bytes are on the disk; a journal still marked as running is offered
+            // for recovery, which restores the same bytes.
+        }
+    }
     // Closing the only descriptor of the open file releases its lock.
     ::close(fd_);
 }
 
+UndoJournal* FileChangeScope::journal() {
+    if (!undo_) return nullptr;
+    if (!journal_) {
+        const std::string root = UndoRoot();
+        journal_ = UndoJournal::Begin(path_, UndoLabel::tool(), UndoLabel::settings(), root);
+        std::function<bool(int64_t)> goOnWithout;
+        if (AskWhenUndoDoesNotFit() && ui_) {
+            goOnWithout = [this](int64_t bytes) {
+                return ui_->message(MessageKind::Warning, UndoRoomQuestion(bytes, path_), "Undo",
+                                    MessageButtons::YesNo) == Answer::Yes;
+            };
+        }
+        journal_->SetRoom(UndoLimit(root), mostChanged_, std::move(goOnWithout));
+    }
+    return journal_->dropped() ? nullptr : journal_.get();
+}
+
+UndoJournal* FileChangeScope::JournalFor(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return nullptr;
+    return JournalFor(info.st_dev, info.st_ino);
+}
+
+UndoJournal* FileChangeScope::JournalFor(dev_t device, ino_t inode) {
+    FileChangeScope* holder = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(scopesLock);
+        for (FileChangeScope* scope : Scopes())
+            if (scope->device_ == device && scope->inode_ == inode) holder = scope;
+    }
+    return holder ? holder->journal() : nullptr;
+}
+
+
 int FileChangeScope::RefusedCount() { return refusals.load(); }
+
+namespace {
+
+// The file's textual, binary and extended headers: what a run that changes headers of a file
+// it has not parsed may change.
+constexpr int64_t kAllFileHeaderBytes = 3600 + 100 * 3200;
+
+}  // namespace
 
 std::unique_ptr<FileChangeScope> FileChangeScope::Begin(const std::string& path,
                                                         FileChangeKind kind, Interaction& ui) {
-    return Lock(path, kind, -1, ui);
+    return Lock(path, kind, -1, kAllFileHeaderBytes, ui);
 }
 
 std::unique_ptr<FileChangeScope> FileChangeScope::Begin(const SegyFile& file, FileChangeKind kind,
                                                         Interaction& ui) {
-    return Lock(file.fileName, kind, file.descriptor(), ui);
+    const int64_t headers = file.layout.firstTraceOffset +
+                            int64_t(file.traceCount) * file.layout.traceHeaderBytes();
+    return Lock(file.fileName, kind, file.descriptor(), headers, ui);
 }
 
 std::unique_ptr<FileChangeScope> FileChangeScope::Begin(const std::string& path,
                                                         const FileHandle& open, FileChangeKind kind,
                                                         Interaction& ui) {
-    return Lock(path, kind, open.fd(), ui);
+    return Lock(path, kind, open.fd(), kAllFileHeaderBytes, ui);
 }
 
 std::unique_ptr<FileChangeScope> FileChangeScope::Lock(const std::string& path, FileChangeKind kind,
-                                                       int openFd, Interaction& ui) {
+                                                       int openFd, int64_t headerBytes,
+                                                       Interaction& ui) {
     // A run that replaces the file renames its new version over the path while it holds the
     // lock of the old one; whoever locked the old file just then locked a file that is gone.
     // So the lock counts only once the path still names the locked file, and is tried anew on
@@ -112,7 +192,15 @@ std::unique_ptr<FileChangeScope> FileChangeScope::Lock(const std::string& path, 
             return nullptr;
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        return std::unique_ptr<FileChangeScope>(new FileChangeScope(path, kind, fd));
+        std::unique_ptr<FileChangeScope> scope(new FileChangeScope(path, kind, fd));
+        scope->undo_ = UndoEnabled();
+        scope->ui_ = &ui;
+        struct stat info {};
+        ::fstat(fd, &info);
+        scope->mostChanged_ = kind == FileChangeKind::HeadersInPlace
+                                  ? std::min<int64_t>(headerBytes, int64_t(info.st_size))
+                                  : int64_t(info.st_size);
+        return scope;
     }
     ui.error(FileInUseText(path));
     ++refusals;

@@ -7,21 +7,28 @@
 // ours. The lock goes with the process: a run that crashes or is killed releases it. Tools that
 // only read take no lock.
 //
-// A later undo journal of in-place changes begins and ends with this scope: it knows the file,
-// whether the run changes it in place or replaces it, and holds the locked descriptor of the
-// file as it was when the run began.
+// The run's undo journal begins and ends with this scope too: the original bytes of every
+// write into the file (SegyFile looks the journal up by the file it writes), or the whole file
+// a replacement takes the place of, are kept before they are lost. When the journals have no
+// room left for what the run keeps, the user is asked whether to go on without undo (the
+// command line refuses instead).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+
+#include <sys/types.h>
 
 class FileHandle;
 class Interaction;
 class SegyFile;
+class UndoJournal;
 
 enum class FileChangeKind {
-    InPlace,      // bytes of the file are overwritten where they lie
-    Replacement,  // a new version is written into an "SGY..." file and renamed over it
+    InPlace,         // bytes of the file are overwritten where they lie, samples among them
+    HeadersInPlace,  // only headers are overwritten: the undo copy is of those alone
+    Replacement,     // a new version is written into an "SGY..." file and renamed over it
 };
 
 // "File "PATH" is in use: another run is changing it and holds its lock. ..."
@@ -50,17 +57,33 @@ public:
     // The descriptor that holds the lock, open on the file the run changes.
     int descriptor() const { return fd_; }
 
+    // The undo journal of the run that this process has under way on the file open on `fd`
+    // (or with this device and inode), begun now if this is its first write; null when no run
+    // holds that file or the run keeps no undo copy. Throws IoError when the journal cannot be
+    // begun: the write must then not take place.
+    static UndoJournal* JournalFor(int fd);
+    static UndoJournal* JournalFor(dev_t device, ino_t inode);
+
     // How many runs this process has had refused because another run held their file: the
     // command line tells a refused file from a failed one by it.
     static int RefusedCount();
 
 private:
     FileChangeScope(std::string path, FileChangeKind kind, int fd);
-    // `openFd`: a descriptor the tool has open on the file already, or -1.
+    // `openFd`: a descriptor the tool has open on the file already, or -1. `headerBytes`: for
+    // a run that changes headers only, the bytes of the headers it may change.
     static std::unique_ptr<FileChangeScope> Lock(const std::string& path, FileChangeKind kind,
-                                                 int openFd, Interaction& ui);
+                                                 int openFd, int64_t headerBytes,
+                                                 Interaction& ui);
+    UndoJournal* journal();
 
     std::string path_;
     FileChangeKind kind_;
     int fd_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    bool undo_ = false;
+    int64_t mostChanged_ = 0;  // the bytes the run may change, at most: what its copy may need
+    Interaction* ui_ = nullptr;
+    std::unique_ptr<UndoJournal> journal_;
 };

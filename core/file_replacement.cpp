@@ -14,7 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/file_change.h"
 #include "core/file_checks.h"
+#include "core/io_error.h"
+#include "core/undo_journal.h"
 
 std::string TempFileErrorText(const std::string& path) {
     return "Unable to create temp file\r\nfile: " + path;
@@ -113,6 +116,14 @@ std::string FileReplacement::commit() {
         const std::string reason = std::strerror(errno);
         discard();
         return "the new version could not be given the file's permissions: " + reason;
+    }
+    // The file that is about to be replaced is kept for undo first, by the run's journal.
+    try {
+        if (UndoJournal* journal = FileChangeScope::JournalFor(device_, inode_))
+            journal->KeepReplaced(path_);
+    } catch (const IoError& e) {
+        discard();
+        return std::string("no undo copy of it could be kept: ") + e.what();
     }
     if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
         const std::string reason = std::strerror(errno);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/file_change.h"
 #include "core/file_handle.h"
 #include "core/interaction.h"
 #include "core/number_formats.h"
@@ -54,13 +55,6 @@ SegyFile::~SegyFile() {
         ui_.message(MessageKind::Error, e.what());  // never lose a failed write silently
     }
     if (fd_ >= 0) ::close(fd_);
-    if (ownJournal_) {
-        try {
-            ownJournal_->Finish();
-        } catch (const IoError& e) {
-            ui_.message(MessageKind::Error, e.what());
-        }
-    }
 }
 
 std::unique_ptr<SegyFile> SegyFile::Open(const std::string& path, Interaction& ui) {
@@ -313,13 +307,45 @@ void SegyFile::WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count)
     // past its new end would fill the gap with zeros and stale traces.
     if (existing_) RequireInPlace(offset, count);
     // The original bytes are safe on the disk before any of them is overwritten.
-    if (existing_ && !journal_ && UndoEnabled()) {
-        ownJournal_ = UndoJournal::Begin(fileName, UndoLabel::tool(), UndoLabel::settings());
-        journal_ = ownJournal_.get();
-    }
-    if (existing_ && journal_) journal_->Keep(fd_, offset, count);
+    if (existing_) KeepOriginals(offset, buffer, count);
     PwriteFully(offset, buffer, count);
     endOffset_ = std::max(endOffset_, offset + int64_t(count));
+}
+
+void SegyFile::KeepOriginals(int64_t offset, const uint8_t* buffer, std::size_t count) {
+    UndoJournal* journal = journal_ ? journal_ : FileChangeScope::JournalFor(fd_);
+    if (!journal || journal->Covers(offset, int64_t(count))) return;
+    // A large write (a run of traces) keeps the bytes it changes, and only those.
+    if (count >= (std::size_t(64) << 10)) {
+        journal->KeepChanged(fd_, offset, buffer, count);
+        return;
+    }
+    // A flush of the journal for every small write would cost a disk's turn each: bytes are
+    // kept ahead of the writes, for a block of traces at a time.
+    const int64_t first = layout.firstTraceOffset;
+    const int64_t traces = traceCount;
+    const int64_t end = offset + int64_t(count);
+    if (traceSize <= 0 || offset < first || offset >= first + traces * traceSize) {
+        journal->Keep(fd_, offset, count);  // the file's own headers, the trailer
+        return;
+    }
+    const int64_t firstTrace = (offset - first) / traceSize;
+    const int64_t lastTrace = std::min(traces - 1, (end - 1 - first) / traceSize);
+    const int64_t headerBytes = layout.traceHeaderBytes();
+    if (firstTrace == lastTrace && end <= first + firstTrace * traceSize + headerBytes) {
+        // A trace header: the headers of its block of 4096 traces, and nothing of their samples.
+        const int64_t block = 4096;
+        const int64_t from = firstTrace / block * block;
+        journal->KeepStrided(fd_, first + from * traceSize, traceSize, headerBytes,
+                             std::min(block, traces - from));
+    } else {
+        // Samples: whole traces, a few megabytes of them at a time.
+        const int64_t block = std::max<int64_t>(1, (int64_t(4) << 20) / traceSize);
+        const int64_t from = firstTrace / block * block;
+        const int64_t to = std::min(traces, (lastTrace / block + 1) * block);
+        journal->Keep(fd_, {UndoJournal::Region{first + from * traceSize, (to - from) * traceSize}});
+    }
+    if (!journal->Covers(offset, int64_t(count))) journal->Keep(fd_, offset, count);
 }
 
 void SegyFile::Flush() {

@@ -144,9 +144,8 @@ public:
     // The open descriptor, for telling which file on disk this object reads and writes.
     int descriptor() const { return fd_; }
     // Every later write into the file's existing bytes first keeps their original values in
-    // `journal`, which must outlive the writes. Without one, a file opened to be changed
-    // starts a journal of its own at its first write while undo is enabled (labelled by the
-    // UndoLabel of the time) and finishes it when it is closed.
+    // `journal`, which must outlive the writes. Without one, they go into the journal of the
+    // run that changes the file (FileChangeScope), if undo is on.
     void SetUndoJournal(UndoJournal* journal) { journal_ = journal; }
     int64_t FileSize() const;  // the size of the file, appended traces included
     int ClampTrace(int n) const;
@@ -164,13 +163,13 @@ private:
     void PwriteFully(int64_t offset, const uint8_t* buffer, std::size_t count);
     void PatchReadAhead(int64_t offset, const uint8_t* buffer, std::size_t count);
     void RequireWritable() const;
+    void KeepOriginals(int64_t offset, const uint8_t* buffer, std::size_t count);
 
     Interaction& ui_;
     int fd_ = -1;
     bool writable_ = false;
     bool existing_ = false;           // opened, not created: writes may not extend it
     UndoJournal* journal_ = nullptr;  // keeps what writes into existing bytes overwrite
-    std::unique_ptr<UndoJournal> ownJournal_;  // the journal started by the first write
     int64_t endOffset_ = 0;           // where the next AppendTrace goes
     std::vector<uint8_t> scratch_;    // one trace, for ReadSamples / WriteSamples
     std::vector<uint8_t> readAhead_;  // file bytes from readAheadOffset_ on

@@ -15,6 +15,8 @@ struct Folder {
             (std::filesystem::temp_directory_path() / "trevmar-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path = pattern;
+        // The undo journals of the runs stay in the work folder and go with it.
+        ::setenv("TREVMAR_UNDO_DIR", (path + "/undo").c_str(), 1);
     }
     ~Folder() {
         std::error_code ignored;

@@ -32,6 +32,7 @@ class TConcatenateForm2;
 class TCutForm2;
 class TSegyToJpegForm;
 class TAsciiXYConverter;
+class TUndoForm;
 
 extern TForm1* Form1;
 extern TFormatForm* FormatForm;
@@ -63,3 +64,4 @@ extern TConcatenateForm2* ConcatenateForm2;
 extern TCutForm2* CutForm2;
 extern TSegyToJpegForm* SegyToJpegForm;
 extern TAsciiXYConverter* AsciiXYConverter;
+extern TUndoForm* UndoForm;  // "Undo last change..." of the main window's Edit menu

@@ -9,11 +9,13 @@
 
 #include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "core/file_change.h"
+#include "core/file_checks.h"
 #include "core/file_handle.h"
 #include "core/number_formats.h"
 #include "tests/support/program_runs.h"
@@ -371,6 +373,110 @@ TEST_F(FileRunsTest, WhereCopiesGoAndWhenThereIsNone) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].status, "failed");
     EXPECT_EQ(records[0].output, "");
+}
+
+}  // namespace
+
+namespace {
+
+// trevmar-cli with a journal folder of the test's own.
+class UndoRunsTest : public FileRunsTest {
+protected:
+    std::string undoRoot() const { return dir.file("undo"); }
+    ProgramRun cliUndo(const std::vector<std::string>& arguments) {
+        return RunProgram(TREVMAR_CLI, arguments, dir.file("cli.out"), dir.file("cli.err"), "",
+                          {"TREVMAR_UNDO_DIR=" + undoRoot()});
+    }
+};
+
+// Every tool that changes a file in place or replaces it keeps what it changes, and undo puts
+// back the exact bytes (and, for a replaced file, the file itself).
+TEST_F(UndoRunsTest, EveryChangeOfEveryToolIsUndoneToTheExactBytes) {
+    std::vector<std::vector<std::string>> changing = ChangingRuns();
+    changing.push_back({"validate", "--fix-format", "5"});
+    int index = 0, changedRuns = 0;
+    for (std::vector<std::string> arguments : changing) {
+        SCOPED_TRACE(arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : ""));
+        const std::string path = segy("u" + std::to_string(index++) + ".sgy");
+        const auto original = ReadBytes(path);
+        struct stat before {};
+        ::stat(path.c_str(), &before);
+        arguments.push_back(path);
+        const ProgramRun run = cliUndo(arguments);
+        // A format code of 4-byte samples makes the 2-byte file fail its validation.
+        ASSERT_EQ(run.status, arguments[0] == "validate" ? 1 : 0) << run.err;
+        const ProgramRun history = cliUndo({"history", path});
+        if (ReadBytes(path) == original) {
+            // A run that changed nothing leaves nothing to undo.
+            EXPECT_EQ(history.out.find(path), std::string::npos) << history.out;
+            continue;
+        }
+        ++changedRuns;
+        EXPECT_NE(history.out.find("trevmar-cli " + arguments[0]), std::string::npos)
+            << history.out;
+        EXPECT_NE(history.out.find(" done "), std::string::npos) << history.out;
+        const ProgramRun undone = cliUndo({"undo", path});
+        EXPECT_EQ(undone.status, 0) << undone.err;
+        EXPECT_EQ(ReadBytes(path), original);
+        struct stat after {};
+        ::stat(path.c_str(), &after);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_NE(cliUndo({"history", path}).out.find(" undone "), std::string::npos);
+    }
+    EXPECT_GE(changedRuns, 9) << "most runs change the test file";
+    // The replaced files' copies went with their undo.
+    EXPECT_FALSE(FileExists(dir.file(".trevmar-undo")));
+}
+
+// A run killed half way (kill -9: no chance to clean up) is listed as not finished and rolled
+// back to the exact bytes the file had.
+TEST_F(UndoRunsTest, AKilledRunIsRolledBackToTheExactBytes) {
+    const std::string path = segy("big.sgy", {6000, 3, 2000, 3000});
+    const auto original = ReadBytes(path);
+    const pid_t pid = StartProgram(TREVMAR_CLI, {"filter", path}, dir.file("o"), dir.file("e"), 0,
+                                   "", {"TREVMAR_UNDO_DIR=" + undoRoot()});
+    // Killed once the run has kept some bytes and so has begun to write.
+    bool writing = false;
+    for (int wait = 0; wait < 3000 && !writing; ++wait) {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(undoRoot(), ignored))
+            writing = writing || std::filesystem::file_size(entry.path() / "data", ignored) > 0;
+        if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::kill(pid, SIGKILL);
+    const int status = WaitProgram(pid);
+    if (status == 0) GTEST_SKIP() << "the run ended before it was killed";
+    ASSERT_TRUE(writing);
+    const ProgramRun history = cliUndo({"history", path});
+    EXPECT_NE(history.out.find("not finished"), std::string::npos) << history.out;
+    EXPECT_NE(history.err.find("did not finish"), std::string::npos) << history.err;
+    const ProgramRun undone = cliUndo({"undo", path});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(ReadBytes(path), original);
+}
+
+// Without room for the undo copy the command line refuses the run and says how to go on;
+// --no-undo changes the file without one.
+TEST_F(UndoRunsTest, NoRoomRefusesTheRunUnlessUndoIsTurnedOff) {
+    const std::string path = segy("line.sgy");
+    const auto original = ReadBytes(path);
+    const ProgramRun refused = cliUndo({"filter", "--undo-limit", "1K", path});
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    EXPECT_NE(refused.err.find("Not enough room to keep an undo copy of 0.1 MB of " + path +
+                               "; nothing was changed."),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadBytes(path), original);
+
+    const ProgramRun unkept = cliUndo({"filter", "--no-undo", path});
+    EXPECT_EQ(unkept.status, 0) << unkept.err;
+    EXPECT_NE(ReadBytes(path), original);
+    EXPECT_EQ(cliUndo({"history", path}).out, "");
+
+    for (const char* bad : {"1X", "-5", "none", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(cliUndo({"filter", "--undo-limit", bad, path}).status, 2);
+    }
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/file_change.h"
+#include "core/io_error.h"
 #include "core/segy_file.h"
+#include "core/trace_runs.h"
 #include "core/undo_journal.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
@@ -191,32 +194,197 @@ TEST(UndoJournal, TheFolderFollowsTheEnvironment) {
         value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
 }
 
-// With undo enabled, a file opened to be changed keeps a journal of its own from its first
-// write, named after the label of the run, and finishes it when it is closed.
-TEST(UndoJournal, AFileChangedInPlaceStartsItsOwnJournalWhenUndoIsOn) {
+// An environment variable set for the length of a test, then put back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* was = std::getenv(name)) old_ = was;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A run keeps in its journal what it changes and little more, however it writes: a header
+// word in every trace keeps the headers (not the samples), whole traces written back with a
+// word changed keep the words, a few traces keep a few megabytes at most. Each is undone to
+// the exact bytes.
+TEST(UndoJournal, ARunKeepsWhatItChangesAndLittleMore) {
+    const SegyLayout layout{1000, 1, 2000, 2000};  // 2000 traces of 4240 bytes, 8.5 MB
+    const int64_t traceBytes = layout.traceSize();
+    struct Case {
+        const char* name;
+        FileChangeKind kind;
+        std::function<void(SegyFile&)> change;
+        int64_t mostKept;
+    };
+    const Case cases[] = {
+        {"a header word in every trace", FileChangeKind::HeadersInPlace,
+         [](SegyFile& f) {
+             std::vector<uint8_t> header(240);
+             for (int t = 1; t <= f.traceCount; ++t) {
+                 f.ReadTraceHeader(t, header.data());
+                 header[20] ^= 0xFF;
+                 f.WriteTraceHeader(t, header.data());
+             }
+         },
+         2000 * 240},
+        {"whole traces written back in runs with a word changed", FileChangeKind::HeadersInPlace,
+         [](SegyFile& f) {
+             std::vector<uint8_t> trace(std::size_t(f.traceSize));
+             InPlaceTraceWriter writer(f);
+             for (int t = 1; t <= f.traceCount; ++t) {
+                 f.ReadTrace(t, trace.data());
+                 trace[8] ^= 0x5A;
+                 writer.write(t, trace.data());
+             }
+             writer.flush();
+         },
+         2000 * 4},
+        {"the samples of three traces", FileChangeKind::InPlace,
+         [](SegyFile& f) {
+             std::vector<uint8_t> zeros(std::size_t(f.traceSize) * 3, 0);
+             f.WriteTraces(5, 3, zeros.data());
+         },
+         (int64_t(4) << 20) + traceBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const ScopedVariable root("TREVMAR_UNDO_DIR", dir.file("undo"));
+        const std::string path = WriteSegy(dir.file("a.sgy"), layout);
+        const auto before = ReadBytes(path);
+        {
+            const UndoLabel label("Tool", c.name);
+            ScriptedInteraction ui;
+            auto file = SegyFile::Open(path, ui);
+            ASSERT_TRUE(file);
+            const auto scope = FileChangeScope::Begin(*file, c.kind, ui);
+            ASSERT_TRUE(scope);
+            c.change(*file);
+        }
+        ASSERT_NE(ReadBytes(path), before);
+        const std::vector<UndoRun> history = UndoHistory(dir.file("undo"));
+        ASSERT_EQ(history.size(), 1u);
+        EXPECT_EQ(history[0].tool, "Tool");
+        EXPECT_EQ(history[0].settings, c.name);
+        EXPECT_EQ(history[0].state, UndoState::Done);
+        EXPECT_GT(history[0].bytesKept, 0);
+        EXPECT_LE(history[0].bytesKept, c.mostKept);
+        UndoChange(history[0]);
+        EXPECT_EQ(ReadBytes(path), before);
+    }
+}
+
+// A run whose copy finds no room asks whether to go on without undo (the windows) or is
+// refused before it writes (the command line); a run with undo turned off keeps nothing; a run
+// that changes nothing leaves no journal behind.
+TEST(UndoJournal, NoRoomForTheCopyIsAskedAboutOrRefusedBeforeTheWrite) {
     TempDir dir;
+    const ScopedVariable root("TREVMAR_UNDO_DIR", dir.file("undo"));
     const std::string path = WriteSegy(dir.file("a.sgy"), kLayout);
-    const auto before = ReadBytes(path);
-    ::setenv("TREVMAR_UNDO_DIR", dir.file("undo").c_str(), 1);
-    SetUndoEnabled(true);
+    const auto original = ReadBytes(path);
+    const int64_t size = int64_t(original.size());
+    struct Restore {
+        ~Restore() {
+            SetUndoLimit(0);
+            SetAskWhenUndoDoesNotFit(true);
+            SetUndoEnabled(true);
+        }
+    } restore;
+    SetUndoLimit(size / 2);
+    std::vector<uint8_t> zeros(std::size_t(kLayout.traceSize()) * std::size_t(kLayout.traceCount), 0);
+    struct Case {
+        const char* name;
+        bool ask;
+        Answer answer;
+        bool written;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"asked, no", true, Answer::No, false, UndoRoomQuestion(size, path)},
+        {"asked, yes", true, Answer::Yes, true, UndoRoomQuestion(size, path)},
+        {"command line", false, Answer::Ok, false, UndoRoomRefusal(size, path)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, original);
+        SetAskWhenUndoDoesNotFit(c.ask);
+        ScriptedInteraction ui;
+        if (c.ask) ui.answer(c.answer);
+        auto file = SegyFile::Open(path, ui);
+        {
+            const auto scope = FileChangeScope::Begin(*file, FileChangeKind::InPlace, ui);
+            ASSERT_TRUE(scope);
+            if (c.written) {
+                file->WriteTraces(1, kLayout.traceCount, zeros.data());
+            } else {
+                try {
+                    file->WriteTraces(1, kLayout.traceCount, zeros.data());
+                    ADD_FAILURE() << "the write took place";
+                } catch (const IoError& e) {
+                    if (!c.ask) {
+                        EXPECT_EQ(e.what(), c.message);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(ReadBytes(path) != original, c.written);
+        if (c.ask) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text, c.message);
+        }
+        EXPECT_TRUE(UndoHistory(dir.file("undo")).empty()) << "no copy is left of a dropped run";
+    }
+    // Headers alone fit.
+    SetAskWhenUndoDoesNotFit(false);
+    WriteBytes(path, original);
     {
-        UndoLabel label("Null", "traces 1 to 3");
         ScriptedInteraction ui;
         auto file = SegyFile::Open(path, ui);
-        ASSERT_TRUE(file);
-        std::vector<uint8_t> zeros(std::size_t(file->traceSize) * 3, 0);
-        file->WriteTraces(1, 3, zeros.data());
+        const auto scope = FileChangeScope::Begin(*file, FileChangeKind::HeadersInPlace, ui);
+        uint8_t header[240] = {7};
+        file->WriteTraceHeader(3, header);
     }
-    SetUndoEnabled(false);
-    ::unsetenv("TREVMAR_UNDO_DIR");
-    const std::vector<UndoRun> history = UndoHistory(dir.file("undo"));
-    ASSERT_EQ(history.size(), 1u);
-    EXPECT_EQ(history[0].tool, "Null");
-    EXPECT_EQ(history[0].settings, "traces 1 to 3");
-    EXPECT_EQ(history[0].state, UndoState::Done);
-    EXPECT_EQ(history[0].bytesKept, 3 * kLayout.traceSize());
-    UndoChange(history[0]);
-    EXPECT_EQ(ReadBytes(path), before);
+    ASSERT_EQ(UndoHistory(dir.file("undo")).size(), 1u);
+    UndoChange(UndoHistory(dir.file("undo"))[0]);
+    EXPECT_EQ(ReadBytes(path), original);
+
+    SetUndoLimit(0);
+    for (const bool enabled : {false, true}) {
+        SetUndoEnabled(enabled);
+        ScriptedInteraction ui;
+        auto file = SegyFile::Open(path, ui);
+        const auto scope = FileChangeScope::Begin(*file, FileChangeKind::InPlace, ui);
+        std::vector<uint8_t> header(240);
+        file->ReadTraceHeader(1, header.data());
+        if (!enabled) header[0] ^= 1;  // changed without a copy
+        file->WriteTraceHeader(1, header.data());  // with one: the same bytes again
+    }
+    EXPECT_EQ(UndoHistory(dir.file("undo")).size(), 1u) << "only the undone run is listed";
+}
+
+// The oldest finished journals go first when a new run needs their room.
+TEST(UndoJournal, TheOldestCopiesMakeRoomForANewOne) {
+    TempDir dir;
+    std::vector<std::string> folders;
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = WriteSegy(dir.file("f" + std::to_string(i) + ".sgy"), kLayout);
+        std::vector<uint8_t> trace(std::size_t(kLayout.traceSize()) * 10, uint8_t(i + 1));
+        folders.push_back(ChangeWithJournal(path, dir.file("undo"), [&](SegyFile& f) {
+                              f.WriteTraces(1, 10, trace.data());
+                          }).folder);
+    }
+    const int64_t each = UndoHistory(dir.file("undo"))[0].bytesKept;
+    ASSERT_GT(each, 0);
+    EXPECT_TRUE(MakeUndoRoom(each, 3 * each, dir.file("undo")));
+    std::vector<UndoRun> left = UndoHistory(dir.file("undo"));
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[1].folder, folders[1]) << "the oldest went";
+    EXPECT_FALSE(MakeUndoRoom(4 * each, 3 * each, dir.file("undo") + "/other"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSet>
@@ -185,9 +186,12 @@ TEST_F(MainWindowTest, EveryWindowExistsOnce) {
 }
 
 TEST_F(MainWindowTest, HelpMenuShowsContentAndAbout) {
-    auto* menu = Form1->menuBar()->actions().value(0);
-    ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->text(), "&Help");
+    // Edit, then Help, the last menu as everywhere.
+    const QList<QAction*> menus = Form1->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), "&Edit");
+    EXPECT_EQ(menus[1]->text(), "&Help");
+    EXPECT_EQ(menus[1]->menu()->objectName(), "HelpMenu");
     EXPECT_EQ(Form1->ContentMenuItem->text(), "&Content");
     EXPECT_EQ(Form1->AboutMenuItem->text(), "&About...");
 

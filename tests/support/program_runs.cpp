@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -17,9 +18,12 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
                    const std::string& inPath, const std::vector<std::string>& environment) {
     // The undo journals of a test's runs stay where the test keeps them.
     std::vector<std::string> variables{"PATH=/usr/bin:/bin"};
-    if (const char* undo = std::getenv("TREVMAR_UNDO_DIR"))
-        variables.push_back(std::string("TREVMAR_UNDO_DIR=") + undo);
     variables.insert(variables.end(), environment.begin(), environment.end());
+    const bool ownUndo = std::any_of(environment.begin(), environment.end(), [](const std::string& v) {
+        return v.rfind("TREVMAR_UNDO_DIR=", 0) == 0;
+    });
+    if (const char* undo = std::getenv("TREVMAR_UNDO_DIR"); undo && !ownUndo)
+        variables.push_back(std::string("TREVMAR_UNDO_DIR=") + undo);
     const pid_t pid = fork();
     if (pid == 0) {
         if (fileSizeLimit > 0) {

@@ -9,6 +9,7 @@
 
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "core/undo_journal.h"
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "trevmar-test-XXXXXX").string();
@@ -65,4 +66,12 @@ std::string WriteSegy(const std::string& path, const SegyLayout& layout) {
 std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+UndoOff::UndoOff() : was_(UndoEnabled()) {
+    SetUndoEnabled(false);
+}
+
+UndoOff::~UndoOff() {
+    SetUndoEnabled(was_);
 }

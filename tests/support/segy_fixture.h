@@ -6,6 +6,19 @@
 #include <string>
 #include <vector>
 
+// Undo copies off for the life of the object: for tests of what a failed write of the file
+// itself does, which the undo copy's own write would otherwise fail first.
+class UndoOff {
+public:
+    UndoOff();
+    ~UndoOff();
+    UndoOff(const UndoOff&) = delete;
+    UndoOff& operator=(const UndoOff&) = delete;
+
+private:
+    bool was_;
+};
+
 class TempDir {
 public:
     TempDir();

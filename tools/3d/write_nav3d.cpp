@@ -155,7 +155,7 @@ WriteNav3DResult WriteNavigation3D(const WriteNav3DSettings& settings, Interacti
         ui.error(ReadOnlyWriteText(settings.path));
         return result;
     }
-    const auto change = FileChangeScope::Begin(*file, FileChangeKind::InPlace, ui);
+    const auto change = FileChangeScope::Begin(*file, FileChangeKind::HeadersInPlace, ui);
     if (!change) return result;
     if (!ConfirmLineWords(*file, settings.inlineWord, &settings.xlineWord, ui)) return result;
     const int count = file->traceCount;

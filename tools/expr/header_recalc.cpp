@@ -87,7 +87,7 @@ RecalcResult RecalculateHeaders(const std::vector<std::string>& checkedPaths,
                 ui.error(ReadOnlyWriteText(file.fileName));
                 return true;
             }
-            const auto change = FileChangeScope::Begin(file, FileChangeKind::InPlace, ui);
+            const auto change = FileChangeScope::Begin(file, FileChangeKind::HeadersInPlace, ui);
             if (!change) return true;
             variables.nsamp = file.samplesPerTrace;
             variables.sampint = file.sampleInterval;

@@ -133,7 +133,7 @@ namespace {
 // holds when the write is refused or fails.
 bool UpdateFileHeader(SegyFile& file, uint8_t* kept, const uint8_t* header, std::size_t size,
                       void (SegyFile::*write)(), Interaction& ui) {
-    const auto change = FileChangeScope::Begin(file, FileChangeKind::InPlace, ui);
+    const auto change = FileChangeScope::Begin(file, FileChangeKind::HeadersInPlace, ui);
     if (!change) return false;
     std::vector<uint8_t> saved(kept, kept + size);
     std::memcpy(kept, header, size);
@@ -167,7 +167,7 @@ int SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Intera
         ui.error(problem);
         return 0;
     }
-    const auto change = FileChangeScope::Begin(file, FileChangeKind::InPlace, ui);
+    const auto change = FileChangeScope::Begin(file, FileChangeKind::HeadersInPlace, ui);
     if (!change) return -1;
     const int first = file.ClampTrace(range.firstTrace);
     const int last = file.ClampTrace(range.lastTrace);

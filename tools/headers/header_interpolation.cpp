@@ -99,7 +99,7 @@ InterpolationResult InterpolateHeaderWord(SegyFile& file, const HeaderInterpolat
     if (settings.lastTrace < settings.firstTrace) return result;
     // Refused while another run changes the file: the caller shows why, as for the settings.
     HeldMessages held(ui);
-    const auto change = FileChangeScope::Begin(file, FileChangeKind::InPlace, held);
+    const auto change = FileChangeScope::Begin(file, FileChangeKind::HeadersInPlace, held);
     if (!change) {
         result.problem = held.text();
         return result;

@@ -14,9 +14,11 @@
 #include "core/file_checks.h"
 #include "core/file_replacement.h"
 #include "core/interaction.h"
+#include "core/io_error.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
 #include "core/trace_copy.h"
+#include "core/undo_journal.h"
 
 namespace {
 
@@ -121,7 +123,7 @@ bool SaveParameters(const std::string& path, const SegyParameters& p, Interactio
         ui.message(MessageKind::Error, ReadOnlyWriteText(path));
         return false;
     }
-    const auto change = FileChangeScope::Begin(path, file, FileChangeKind::InPlace, ui);
+    const auto change = FileChangeScope::Begin(path, file, FileChangeKind::HeadersInPlace, ui);
     if (!change) return false;
     uint8_t binary[kBinaryHeaderBytes];
     // Writing a binary header into a file too short to hold one would make up a file.
@@ -142,6 +144,13 @@ bool SaveParameters(const std::string& path, const SegyParameters& p, Interactio
         WriteU32(0, bw::kExtendedSamples, binary, order);
         WriteU64(0, bw::kExtendedInterval, binary, order);
     }
+    try {
+        if (UndoJournal* journal = FileChangeScope::JournalFor(file.fd()))
+            journal->Keep(file.fd(), kTextHeaderBytes, sizeof binary);
+    } catch (const IoError& e) {
+        ui.message(MessageKind::Error, e.what());
+        return false;
+    }
     if (::pwrite(file.fd(), binary, sizeof binary, kTextHeaderBytes) != ssize_t(sizeof binary)) {
         ui.message(MessageKind::Error,
                    "Cannot write to file \"" + path + "\". " + std::strerror(errno));
@@ -156,7 +165,7 @@ int SetFormatCode(const std::vector<std::string>& paths, int formatCode, Interac
         if (!FileExists(path)) continue;
         auto file = SegyFile::Open(path, ui);
         if (!file) continue;
-        const auto change = FileChangeScope::Begin(*file, FileChangeKind::InPlace, ui);
+        const auto change = FileChangeScope::Begin(*file, FileChangeKind::HeadersInPlace, ui);
         if (!change) continue;
         auto binary = file->binaryHeader;
         WriteU16(uint32_t(formatCode), binary_word::kFormatCode, binary.data(), file->byteOrder());

@@ -57,11 +57,12 @@ public:
             ui_.error(ReadOnlyWriteText(file_.fileName));
             return;
         }
-        const auto change = FileChangeScope::Begin(file_, FileChangeKind::InPlace, ui_);
-        if (!change) return;
         // Words inside the 240-byte header: only the headers are written. Whole traces are read,
         // one after another, which the file serves from large blocks read ahead.
         headerOnly_ = lastByte <= kTraceHeaderBytes;
+        const auto change = FileChangeScope::Begin(
+            file_, headerOnly_ ? FileChangeKind::HeadersInPlace : FileChangeKind::InPlace, ui_);
+        if (!change) return;
         recordBytes_ = file_.traceSize;
         ui_.setStatus("Processing file: " + BaseName(file_.fileName));
         ui_.setProgressRange(1, file_.traceCount);

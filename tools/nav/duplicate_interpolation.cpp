@@ -93,7 +93,7 @@ FileOutcome InterpolateFile(SegyFile& file, const DuplicateSettings& settings, I
         ui.error(ReadOnlyWriteText(path));
         return FileOutcome::Skipped;
     }
-    const auto change = FileChangeScope::Begin(file, FileChangeKind::InPlace, ui);
+    const auto change = FileChangeScope::Begin(file, FileChangeKind::HeadersInPlace, ui);
     if (!change) return FileOutcome::Skipped;
     const int count = file.traceCount;
     if (count < 1) return FileOutcome::Skipped;

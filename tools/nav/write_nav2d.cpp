@@ -163,7 +163,7 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
             ui.error(ReadOnlyWriteText(job.path));
             continue;
         }
-        const auto change = FileChangeScope::Begin(*file, FileChangeKind::InPlace, ui);
+        const auto change = FileChangeScope::Begin(*file, FileChangeKind::HeadersInPlace, ui);
         if (!change) continue;
         const int count = file->traceCount;
         if (count < 1) continue;

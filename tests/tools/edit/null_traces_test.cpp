@@ -154,6 +154,7 @@ TEST_F(NullTest, FailedWriteIsReportedAndLaterTracesAreUntouched) {
     WriteSegy(path, layout);
     const auto before = ReadBytes(path);
     {
+        const UndoOff off;
         FileSizeLimit limit(3600 + 4 * 640);  // traces 5.. lie past the limit
         const NullResult result = NullSamples(Settings(1, 10, 1, 1, 100, 1), ui);
         EXPECT_EQ(result.outcome, RunOutcome::Failed);
