@@ -933,3 +933,24 @@ TEST_F(CliTest, AFileSizeLimitIsReportedAsAFailedWrite) {
 }
 
 }  // namespace
+
+// An option renamed to the common spelling is still taken under its older name, with the same
+// effect, and its errors name the spelling the user typed.
+TEST_F(CliTest, OlderOptionSpellingsStillWorkAsTheirNewNames) {
+    const std::string grid = Grid3DFile(dir.file("g.sgy"));
+    const std::string byNew = dir.file("new.sgy"), byOld = dir.file("old.sgy");
+    const CliRun now = cli({"pad3d", "--last-xline", "5", "--flag-byte", "31", grid, byNew});
+    EXPECT_EQ(now.status, 0) << now.err;
+    const CliRun before =
+        cli({"pad3d", "--last-xline", "5", "--flag-byte-location", "31", grid, byOld});
+    EXPECT_EQ(before.status, 0) << before.err;
+    EXPECT_EQ(ReadBytes(byNew), ReadBytes(byOld));
+    const CliRun defaults = cli({"pad3d", "--last-xline", "5", grid, dir.file("d.sgy")});
+    EXPECT_NE(ReadBytes(dir.file("d.sgy")), ReadBytes(byNew));  // the option did something
+
+    const CliRun wrong = cli({"pad3d", "--flag-byte-location", "x", grid, dir.file("w.sgy")});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("--flag-byte-location: \"x\""), std::string::npos) << wrong.err;
+    const CliRun help = cli({"pad3d", "--help"});
+    EXPECT_EQ(help.out.find("--flag-byte-location"), std::string::npos) << help.out;
+}

@@ -55,7 +55,7 @@ std::string NothingInsideText(const std::string& path, const CutBatchSettings& s
                               double firstX, double firstY) {
     auto word = [](int byte, HeaderValueFormat format) {
         return "byte " + std::to_string(byte) + " (" +
-               kHeaderValueFormatTexts[static_cast<int>(format)] + ")";
+               HeaderValueFormatText(format) + ")";
     };
     return "No trace of " + path + " lies inside the polygon.\nX is read from " +
            word(settings.xByte, settings.xFormat) + ", Y from " +

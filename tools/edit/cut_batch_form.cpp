@@ -23,6 +23,7 @@
 #include "widgets/file_list_view.h"
 #include "widgets/polygon_editor.h"
 #include "widgets/status_progress.h"
+#include "widgets/header_word_control.h"
 
 using named_controls::Named;
 
@@ -30,14 +31,13 @@ namespace {
 
 
 QComboBox* CoordinateFormat(QWidget* parent, const char* name) {
-    auto* combo = Named(new QComboBox(parent), name, "Format used for reading trace coordinates");
-    combo->addItems({"32 bit ibm int", "32 bit ibm float", "32 bit ieee"});
-    return combo;
+    return HeaderFormatCombo(
+        parent, name, CoordinateFormats(), "Format used for reading trace coordinates");
 }
 
 QSpinBox* ByteField(QWidget* parent, const char* name, int value, const QString& hint) {
     auto* field = Named(new QSpinBox(parent), name, hint);
-    field->setRange(1, 237);
+    field->setRange(1, LastTraceHeaderBytePosition(CoordinateFormats()));
     field->setValue(value);
     return field;
 }

@@ -21,6 +21,7 @@
 #include "widgets/entry_fields.h"
 #include "widgets/forms.h"
 #include "widgets/status_progress.h"
+#include "widgets/header_word_control.h"
 
 namespace {
 
@@ -44,10 +45,6 @@ QSpinBox* ColumnField(QWidget* parent, const char* name, const QString& hint) {
 void AddField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field) {
     grid->addWidget(FieldLabel(field->parentWidget(), caption, field), row, column);
     grid->addWidget(field, row, column + 1);
-}
-
-HeaderValueFormat FormatOf(const QComboBox* combo) {
-    return HeaderValueFormatFromText(S(combo->currentText()));
 }
 
 }  // namespace
@@ -311,10 +308,10 @@ NavFileLayout TFormatForm::Layout() const {
 
 WriteNav2DSettings TFormatForm::Settings() const {
     WriteNav2DSettings s;
-    s.spFormat = FormatOf(SpFormat);
+    s.spFormat = FormatInCombo(SpFormat);
     s.spByteLoc = SpByteLoc->value();
     s.spScaler = SpScaler->value();
-    s.xyFormat = FormatOf(XYFormat);
+    s.xyFormat = FormatInCombo(XYFormat);
     s.xByteLoc = XByteLoc->value();
     s.yByteLoc = YByteLoc->value();
     s.extrapolate = CheckBox1->isChecked();

@@ -23,20 +23,6 @@
 #include "widgets/forms.h"
 #include "widgets/status_progress.h"
 
-namespace {
-
-QDoubleSpinBox* FrequencyField(QWidget* parent, const char* name, double value) {
-    auto* field = new QDoubleSpinBox(parent);
-    field->setObjectName(name);
-    field->setRange(0.0, 1000000.0);
-    field->setDecimals(3);
-    field->setValue(value);
-    field->setSuffix("");
-    return field;
-}
-
-}  // namespace
-
 TFilterForm::TFilterForm() {
     setObjectName("FilterForm");
     setWindowTitle("FilterForm");
@@ -44,15 +30,16 @@ TFilterForm::TFilterForm() {
     ParametersGroup = new QGroupBox("Band pass filter parameters", this);
     ParametersGroup->setObjectName("ParametersGroup");
     auto* frequencies = new QGroupBox("Filter frequencies [Hz]", ParametersGroup);
-    FStopLowField = FrequencyField(frequencies, "FStopLowField", 5.0);
-    FPassLowField = FrequencyField(frequencies, "FPassLowField", 10.0);
-    FPassHighField = FrequencyField(frequencies, "FPassHighField", 60.0);
-    FStopHighField = FrequencyField(frequencies, "FStopHighField", 90.0);
+    FilterParameters defaults;
+    const ToolFields fields = FilterFields(defaults);
     auto* form = new QFormLayout(frequencies);
-    form->addRow(FieldLabel(frequencies, "F stop low", FStopLowField), FStopLowField);
-    form->addRow(FieldLabel(frequencies, "F pass low", FPassLowField), FPassLowField);
-    form->addRow(FieldLabel(frequencies, "F pass high", FPassHighField), FPassHighField);
-    form->addRow(FieldLabel(frequencies, "F stop high", FStopHighField), FStopHighField);
+    QDoubleSpinBox** frequencyFields[] = {
+        &FStopLowField, &FPassLowField, &FPassHighField, &FStopHighField};
+    const char* const frequencyOptions[] = {"fstoplo", "fpasslo", "fpasshi", "fstophi"};
+    for (int i = 0; i < 4; ++i) {
+        *frequencyFields[i] = fields_.realField(frequencies, fields, frequencyOptions[i], 3);
+        form->addRow(fields_.label(frequencies, fields, frequencyOptions[i]), *frequencyFields[i]);
+    }
 
     RadioGroup1 = new QGroupBox("Filter type", ParametersGroup);
     RadioGroup1->setObjectName("RadioGroup1");
@@ -112,10 +99,7 @@ TFilterForm::TFilterForm() {
 
 FilterParameters TFilterForm::Parameters() const {
     FilterParameters p;
-    p.fstoplo = float(FStopLowField->value());
-    p.fpasslo = float(FPassLowField->value());
-    p.fpasshi = float(FPassHighField->value());
-    p.fstophi = float(FStopHighField->value());
+    fields_.read(FilterFields(p));
     p.zeroPhase = !MinimumPhaseButton->isChecked();
     return p;
 }

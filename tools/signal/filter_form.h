@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/signal/butterworth.h"
+#include "widgets/field_binding.h"
 #include "widgets/tool_dialog.h"
 
 class QAction;
@@ -48,4 +49,7 @@ public:
 
 protected:
     void done(int result) override;
+
+private:
+    TFieldBinding fields_;  // the four frequencies
 };

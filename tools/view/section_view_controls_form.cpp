@@ -17,6 +17,7 @@
 #include "core/segy_file.h"
 #include "tools/view/section_view_axis.h"
 #include "widgets/entry_fields.h"
+#include "widgets/header_word_control.h"
 
 using named_controls::Named;
 
@@ -81,7 +82,7 @@ QWidget* TSectionViewForm::makeControls() {
     AxisByteField->setRange(1, 239);
     AxisByteField->setValue(21);
     AxisFormatCombo = Named(new QComboBox(box), "AxisFormatCombo", "Format of the axis word");
-    for (const char* text : kHeaderValueFormatTexts) AxisFormatCombo->addItem(text);
+    AddHeaderFormats(AxisFormatCombo, AllHeaderValueFormats());
     ReadoutWordsField = Named(new QLineEdit("181 185 197", box), "ReadoutWordsField",
                               "Byte positions of the 4-byte header words the status bar shows");
     GoToTraceField = Named(new QSpinBox(box), "GoToTraceField", "Go to trace");
