@@ -15,12 +15,10 @@
 #include "core/interaction.h"
 #include "core/segy_file.h"
 #include "tools/signal/filter_files.h"
-#include "tools/signal/frequency_power_form.h"
 #include "tools/signal/trace_changes.h"
 #include "tools/view/section_view_form.h"
 #include "widgets/entry_fields.h"
 #include "widgets/file_list_view.h"
-#include "widgets/forms.h"
 #include "widgets/status_progress.h"
 
 TFilterForm::TFilterForm() {
@@ -123,29 +121,25 @@ void TFilterForm::PreviewButtonClick() {
     TSectionViewForm::OpenPreview(path, MakeFilterChange(Parameters()));
 }
 
+std::vector<QWidget*> TFilterForm::runCommands() const {
+    return {FilterButton, ShowSpectrumButton, FileList};
+}
+
 void TFilterForm::FilterButtonClick() {
-    QWidget* spectrumSpec = SpectrumForm ? SpectrumForm->SpectrumButton : nullptr;
-    QWidget* spectrumFilter = SpectrumForm ? SpectrumForm->ApplyFilterButton : nullptr;
+    const SpectrumWindowLink* spectrum = SpectrumWindowLink::window();
     RunScope run(*this,
-                 {FileList,
-                  ParametersGroup,
-                  FilterButton,
-                  ShowSpectrumButton,
-                  spectrumSpec,
-                  spectrumFilter});
+                 {FileList, ParametersGroup, FilterButton, ShowSpectrumButton},
+                 spectrum ? spectrum->runCommands() : std::vector<QWidget*>());
     run.setStopMessage(std::string());  // the run says itself where it stopped
     FilterFiles(FileList->list().CheckedPaths(), Parameters(), ui());
     StatusBar->clearProgress();
 }
 
 void TFilterForm::PowerSpectrum1Click(bool resetRanges) {
-    if (!SpectrumForm || isRunning()) return;
-    // Shown from this modal window, the spectrum window must belong to it to take input.
-    if (SpectrumForm->parentWidget() != this)
-        SpectrumForm->setParent(this, SpectrumForm->windowFlags() | Qt::Window);
+    SpectrumWindowLink* spectrum = SpectrumWindowLink::window();
+    if (!spectrum || isRunning()) return;
     if (FileList->list().size() == 0) {
-        SpectrumForm->show();
-        SpectrumForm->raise();
+        spectrum->showSpectrum(this, std::string(), false);
         return;
     }
     if (FileList->currentIndex() < 0) {
@@ -154,14 +148,11 @@ void TFilterForm::PowerSpectrum1Click(bool resetRanges) {
     }
     const std::string path = FileList->currentPath();
     if (!CheckSegyFile(path, ui())) return;
-    SpectrumForm->SetFile(path);
-    SpectrumForm->show();
-    SpectrumForm->raise();
-    SpectrumForm->SpectrumButtonClick(resetRanges);
+    spectrum->showSpectrum(this, path, resetRanges);
     StatusBar->setStatusText(QString());
 }
 
 void TFilterForm::done(int result) {
-    if (SpectrumForm && SpectrumForm->isVisible()) SpectrumForm->close();
+    if (SpectrumWindowLink* spectrum = SpectrumWindowLink::window()) spectrum->closeSpectrum();
     TToolDialog::done(result);
 }
