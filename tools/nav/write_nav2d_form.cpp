@@ -52,7 +52,16 @@ void AddField(QGridLayout* grid, int row, int column, const QString& caption, QW
 TFormatForm::TFormatForm() {
     setObjectName("FormatForm");
     setWindowTitle("Write XY");
+    // The parts in the order the keyboard visits them.
+    QGroupBox* navGroup = makeNavigationGroup();
+    makeFormatGroup();
+    makeHeaderWordGroups();
+    makeFileLists();
+    makeCommands();
+    layOut(navGroup);
+}
 
+QGroupBox* TFormatForm::makeNavigationGroup() {
     // The navigation file.
     auto* navGroup = new QGroupBox("Navigation", this);
     navGroup->setObjectName("NavGroup");
@@ -63,7 +72,10 @@ TFormatForm::TFormatForm() {
         navGroup, "ReadNavButton", "Read navigation", "Read navigation from navigation file");
     auto* navGrid = new QGridLayout(navGroup);
     AddPathRow(navGrid, 0, "Navigation file", NavFileEdit, NavFileButton, ReadNavButton);
+    return navGroup;
+}
 
+void TFormatForm::makeFormatGroup() {
     // Where the fields stand in the navigation file.
     FormatGroup = new QGroupBox("Edit navigation file format", this);
     FormatGroup->setObjectName("FormatGroup");
@@ -109,7 +121,9 @@ TFormatForm::TFormatForm() {
             &QComboBox::currentIndexChanged,
             this,
             &TFormatForm::PredifinedFormatsChange);
+}
 
+void TFormatForm::makeHeaderWordGroups() {
     // The shotpoint word.
     SpGroup = new QGroupBox("SP format in segy trace header", this);
     SpGroup->setObjectName("SpGroup");
@@ -152,7 +166,9 @@ TFormatForm::TFormatForm() {
     AddField(xyGrid, 2, 0, "Y byte loc", YByteLoc);
     xyGrid->addWidget(CheckBox1, 3, 0, 1, 2);
     xyGrid->setColumnStretch(1, 1);
+}
 
+void TFormatForm::makeFileLists() {
     // The navigation lines, the association buttons and the files.
     NavListBox = new QListWidget(this);
     NavListBox->setObjectName("NavListBox");
@@ -215,7 +231,9 @@ TFormatForm::TFormatForm() {
         ChangeFiles([](SegyFileList& l) { l.UncheckAll(); });
     });
     connect(ClearNavButton, &QPushButton::clicked, this, &TFormatForm::ClearNavButtonClick);
+}
 
+void TFormatForm::makeCommands() {
     WriteNavButton = HintedButton(this,
                                   "WriteNavButton",
                                   "Write navigation",
@@ -229,7 +247,9 @@ TFormatForm::TFormatForm() {
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     StatusBar = new TStatusProgressBar(this);
     setHintBar(StatusBar);
+}
 
+void TFormatForm::layOut(QGroupBox* navGroup) {
     auto* settings = new QVBoxLayout;
     settings->addWidget(FormatGroup);
     settings->addWidget(SpGroup);
