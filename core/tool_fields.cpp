@@ -4,19 +4,6 @@
 #include <stdexcept>
 #include <utility>
 
-namespace {
-
-ToolField Field(ToolField::Kind kind, std::string option, std::string caption, std::string hint) {
-    ToolField field;
-    field.kind = kind;
-    field.option = std::move(option);
-    field.caption = std::move(caption);
-    field.hint = std::move(hint);
-    return field;
-}
-
-}  // namespace
-
 std::string ToolField::valueText() const {
     switch (kind) {
         case Kind::Whole: return std::to_string(*whole);
@@ -35,48 +22,51 @@ std::string ToolField::valueText() const {
     return std::string();
 }
 
-ToolField WholeField(std::string option, int32_t& target, double minimum, double maximum,
-                     std::string caption, std::string hint) {
-    ToolField field =
-        Field(ToolField::Kind::Whole, std::move(option), std::move(caption), std::move(hint));
-    field.whole = &target;
+namespace {
+// A field of `kind` whose target is `target`, held in the member `pointer` of the field.
+template <typename Target>
+ToolField Aimed(ToolField::Kind kind, Target* ToolField::*pointer, Target& target,
+                std::string option, double minimum, double maximum, std::string caption,
+                std::string hint) {
+    ToolField field;
+    field.kind = kind;
+    field.option = std::move(option);
+    field.caption = std::move(caption);
+    field.hint = std::move(hint);
+    field.*pointer = &target;
     field.minimum = minimum;
     field.maximum = maximum;
     return field;
+}
+}  // namespace
+
+ToolField WholeField(std::string option, int32_t& target, double minimum, double maximum,
+                     std::string caption, std::string hint) {
+    return Aimed(ToolField::Kind::Whole, &ToolField::whole, target, std::move(option), minimum,
+                 maximum, std::move(caption), std::move(hint));
 }
 
 ToolField RealField(std::string option, double& target, double minimum, double maximum,
                     std::string caption, std::string hint) {
-    ToolField field =
-        Field(ToolField::Kind::Real, std::move(option), std::move(caption), std::move(hint));
-    field.real = &target;
-    field.minimum = minimum;
-    field.maximum = maximum;
-    return field;
+    return Aimed(ToolField::Kind::Real, &ToolField::real, target, std::move(option), minimum,
+                 maximum, std::move(caption), std::move(hint));
 }
 
 ToolField RealField(std::string option, float& target, double minimum, double maximum,
                     std::string caption, std::string hint) {
-    ToolField field =
-        Field(ToolField::Kind::Real, std::move(option), std::move(caption), std::move(hint));
-    field.single = &target;
-    field.minimum = minimum;
-    field.maximum = maximum;
-    return field;
+    return Aimed(ToolField::Kind::Real, &ToolField::single, target, std::move(option), minimum,
+                 maximum, std::move(caption), std::move(hint));
 }
 
 ToolField SwitchField(std::string option, bool& target, std::string caption, std::string hint) {
-    ToolField field =
-        Field(ToolField::Kind::Switch, std::move(option), std::move(caption), std::move(hint));
-    field.flag = &target;
-    return field;
+    return Aimed(ToolField::Kind::Switch, &ToolField::flag, target, std::move(option), 0, 0,
+                 std::move(caption), std::move(hint));
 }
 
 ToolField FormatField(std::string option, HeaderValueFormat& target, HeaderValueFormats formats,
                       std::string caption, std::string hint) {
-    ToolField field =
-        Field(ToolField::Kind::Format, std::move(option), std::move(caption), std::move(hint));
-    field.format = &target;
+    ToolField field = Aimed(ToolField::Kind::Format, &ToolField::format, target, std::move(option),
+                            0, 0, std::move(caption), std::move(hint));
     field.formats = std::move(formats);
     return field;
 }
