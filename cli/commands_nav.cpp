@@ -245,11 +245,14 @@ CliCommand WriteNav2D() {
                      return problem;
                  }});
     c.addFormat("sp-format", s->write.spFormat, "format of the shotpoint word");
-    c.addInt("sp-byte-loc", s->write.spByteLoc, "byte position of the shotpoint word");
+    c.addInt("sp-byte", s->write.spByteLoc, "byte position of the shotpoint word");
+    c.addAlias("sp-byte-loc", "sp-byte");  // the older spelling
     c.addInt("sp-scaler", s->write.spScaler, "the shotpoint word is divided by it");
     c.addFormat("xy-format", s->write.xyFormat, "format of X and Y");
-    c.addInt("x-byte-loc", s->write.xByteLoc, "byte position of X");
-    c.addInt("y-byte-loc", s->write.yByteLoc, "byte position of Y");
+    c.addInt("x-byte", s->write.xByteLoc, "byte position of X");
+    c.addAlias("x-byte-loc", "x-byte");  // the older spelling
+    c.addInt("y-byte", s->write.yByteLoc, "byte position of Y");
+    c.addAlias("y-byte-loc", "y-byte");  // the older spelling
     c.addSwitch("no-extrapolate", s->noExtrapolate, "no positions beyond the line's ends");
     c.addText("line", "NAME", s->line, "link every file to this line instead of by file name");
     c.setOperandCount(2, -1);
@@ -310,9 +313,11 @@ CliCommand Duplicates() {
                  "whose input word is repeated or zero, in place.");
     c.addSwitch("no-duplicates", s->noDuplicates, "do not interpolate repeated values");
     c.addSwitch("no-zeros", s->noZeros, "do not interpolate zero values");
-    c.addInt("byte-loc", s->duplicate.byteLoc, "byte position of the input word");
+    c.addInt("input-byte", s->duplicate.byteLoc, "byte position of the input word");
+    c.addAlias("byte-loc", "input-byte");  // the older spelling
     c.addFormat("input-format", s->duplicate.inputFormat, "format of the input word");
-    c.addInt("byte-loc-out", s->duplicate.byteLocOut, "byte position of the output word");
+    c.addInt("output-byte", s->duplicate.byteLocOut, "byte position of the output word");
+    c.addAlias("byte-loc-out", "output-byte");  // the older spelling
     c.addFormat("output-format", s->duplicate.outputFormat, "format of the output word");
     c.setPerFile();
     c.setChangesFiles();

@@ -954,3 +954,30 @@ TEST_F(CliTest, OlderOptionSpellingsStillWorkAsTheirNewNames) {
     const CliRun help = cli({"pad3d", "--help"});
     EXPECT_EQ(help.out.find("--flag-byte-location"), std::string::npos) << help.out;
 }
+
+TEST_F(CliTest, EachByteOptionHasOneListedSpellingAndItsOlderOneIsStillTaken) {
+    const struct {
+        const char* command;
+        const char* listed;
+        const char* older;
+    } cases[] = {
+        {"interpolate", "byte", "byte-location"},
+        {"graph", "byte", "byte-location"},
+        {"write-nav2d", "sp-byte", "sp-byte-loc"},
+        {"write-nav2d", "x-byte", "x-byte-loc"},
+        {"write-nav2d", "y-byte", "y-byte-loc"},
+        {"duplicates", "input-byte", "byte-loc"},
+        {"duplicates", "output-byte", "byte-loc-out"},
+        {"pad3d", "flag-byte", "flag-byte-location"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " --" + c.older);
+        const CliRun help = cli({c.command, "--help"});
+        EXPECT_NE(help.out.find(std::string("  --") + c.listed + " N"), std::string::npos)
+            << help.out;
+        EXPECT_EQ(help.out.find(std::string("--") + c.older + " "), std::string::npos);
+        // Options before --help are read: an older spelling is taken, a wrong value refused.
+        EXPECT_EQ(cli({c.command, std::string("--") + c.older, "21", "--help"}).status, 0);
+        EXPECT_EQ(cli({c.command, std::string("--") + c.older, "x", "--help"}).status, 2);
+    }
+}
