@@ -180,12 +180,14 @@ std::string TakeField(const ToolField& field, const std::string& text) {
             const bool offered = std::find(field.formats.begin(), field.formats.end(), format) !=
                                  field.formats.end();
             if (problem.empty() && field.onlyOffered && !offered) {
-                problem = "\"" + text + "\" is not ";
+                // Only the line-number words refuse formats: whole numbers.
+                std::string names;
                 for (std::size_t i = 0; i < field.formats.size(); ++i)
-                    problem += std::string(i == 0                          ? ""
-                                           : i + 1 == field.formats.size() ? " or "
-                                                                           : ", ") +
-                               HeaderValueFormatName(field.formats[i]);
+                    names += std::string(i == 0                          ? ""
+                                         : i + 1 == field.formats.size() ? " or "
+                                                                         : ", ") +
+                             HeaderValueFormatName(field.formats[i]);
+                problem = "\"" + text + "\" is not a whole-number format (" + names + ")";
             }
             if (problem.empty()) *field.format = format;
             break;
