@@ -74,13 +74,8 @@ CliCommand CutBatch() {
     c.addText("mode", "trace|xy|both", s->mode, "which traces are kept");
     c.addText("ranges", "RANGES", s->cut.traceRanges, "trace ranges such as 10-12,1-2");
     c.addText("polygon", "FILE", s->polygonFile, "polygon file (easting and northing columns)");
-    c.addInt("x-byte", s->cut.xByte, "byte position of the X coordinate");
-    c.addFormat("x-format", s->cut.xFormat, "format of the X word");
-    c.addInt("y-byte", s->cut.yByte, "byte position of the Y coordinate");
-    c.addFormat("y-format", s->cut.yFormat, "format of the Y word");
-    c.addSwitch("copy-whole-file",
-                s->cut.copyWholeFile,
-                "copy the whole file when only part of it is inside the polygon");
+    c.addFields(CutBatchFields(s->cut));
+    c.setHelpTopic("cut2dbatch");
     c.addText("output-folder", "FOLDER", s->cut.outputFolder, "folder for the outputs");
     c.setPerFile();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {

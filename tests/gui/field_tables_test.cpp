@@ -2,6 +2,7 @@
 // hints, ranges and, read back through Settings(), the struct's defaults) and
 // `trevmar-cli SUBCOMMAND --help` (every option with that default, no older spelling listed,
 // each older spelling still taken).
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include "tools/3d/subset3d_form.h"
 #include "tools/3d/write_nav3d_form.h"
 #include "tools/edit/blank_form.h"
+#include "tools/edit/cut_batch_form.h"
 #include "tools/edit/cut_form.h"
 #include "tools/signal/filter_form.h"
 #include "widgets/forms.h"
@@ -91,6 +93,13 @@ std::vector<ToolCase> Cases() {
              return Tables(FilterForm->Parameters(),
                            [](FilterParameters& p, bool&) { return FilterFields(p); });
          }},
+        {"cut-batch",
+         "cut2dbatch",
+         [] { return CutForm2; },
+         [] {
+             return Tables(CutForm2->Settings(),
+                           [](CutBatchSettings& s, bool&) { return CutBatchFields(s); });
+         }},
         {"cut",
          "cut2d",
          [] { return CutForm; },
@@ -145,6 +154,9 @@ TEST_F(FieldTableTest, WindowsShowTheTablesDefaultsUnderTheirNamesCaptionsAndRan
             } else if (auto* real = qobject_cast<QDoubleSpinBox*>(control)) {
                 EXPECT_EQ(real->minimum(), field.minimum);
                 EXPECT_EQ(real->maximum(), field.maximum);
+            } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+                EXPECT_EQ(check->text().toStdString(), field.caption);
+                EXPECT_EQ(check->isChecked(), *field.flag);
             } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
                 ASSERT_EQ(std::size_t(combo->count()), field.formats.size());
                 for (int k = 0; k < combo->count(); ++k)
@@ -173,7 +185,12 @@ TEST_F(FieldTableTest, CommandHelpListsEveryFieldWithTheWindowsDefault) {
             const std::string entry = help.out.substr(at, next - at);
             const std::string shown =
                 field.commandDefault.empty() ? field.valueText() : field.commandDefault;
-            EXPECT_NE(entry.find("(default " + shown + ")"), std::string::npos) << entry;
+            // A switch is off unless given, and says no default.
+            if (field.kind != ToolField::Kind::Switch) {
+                EXPECT_NE(entry.find("(default " + shown + ")"), std::string::npos) << entry;
+            } else {
+                EXPECT_EQ(shown, "off");
+            }
             for (const std::string& alias : field.aliases) {
                 EXPECT_EQ(help.out.find("--" + alias + " "), std::string::npos) << alias;
                 // Still taken: options before --help are read, an unknown one is refused.
