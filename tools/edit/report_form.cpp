@@ -33,7 +33,7 @@ TReportDupSP::TReportDupSP() {
     for (int i = 0; i < 4; ++i) {
         auto* edit = *edits[i] = byteEdits_[i] = new QSpinBox(columnsGroup);
         edit->setObjectName(QString("ByteEdit%1").arg(i + 1));
-        edit->setRange(0, 239);
+        edit->setRange(0, LastTraceHeaderBytePosition(AllHeaderValueFormats()));
         edit->setToolTip("Byte position in the trace header; 0 leaves the column out");
         auto* combo = *combos[i] = headerCombos_[i] = new QComboBox(columnsGroup);
         combo->setObjectName(QString("HeaderCombo%1").arg(i + 1));
