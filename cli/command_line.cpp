@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -19,6 +22,27 @@ std::string DoubleText(double value) {
     out.precision(15);
     out << value;
     return out.str();
+}
+
+// The words joined by blanks, in lines of at most `width` columns whose later lines begin at
+// column `indent` (the first begins there too); a word longer than a line has a line of its own.
+std::string WrapWords(const std::vector<std::string>& words, std::size_t indent,
+                      std::size_t width) {
+    std::string text;
+    std::size_t column = indent;
+    for (const std::string& word : words) {
+        if (column > indent && column + 1 + word.size() > width) {
+            text += "\n" + std::string(indent, ' ');
+            column = indent;
+        }
+        if (column > indent) {
+            text += ' ';
+            ++column;
+        }
+        text += word;
+        column += word.size();
+    }
+    return text;
 }
 
 }  // namespace
@@ -42,24 +66,13 @@ std::string ParseReal(const std::string& text, double& value) {
     return std::string();
 }
 
-const char* FormatName(HeaderValueFormat format) {
-    switch (format) {
-        case HeaderValueFormat::Int32: return "int32";
-        case HeaderValueFormat::IbmFloat: return "ibm";
-        case HeaderValueFormat::IeeeFloat: return "ieee";
-        case HeaderValueFormat::Int16: return "int16";
-    }
-    return "int32";
-}
+const char* FormatName(HeaderValueFormat format) { return HeaderValueFormatName(format); }
 
 std::string ParseFormat(const std::string& text, HeaderValueFormat& format) {
-    const HeaderValueFormat all[] = {HeaderValueFormat::Int32,
-                                     HeaderValueFormat::IbmFloat,
-                                     HeaderValueFormat::IeeeFloat,
-                                     HeaderValueFormat::Int16};
-    for (int i = 0; i < 4; ++i)
-        if (text == FormatName(all[i]) || text == std::to_string(i) ||
-            text == kHeaderValueFormatTexts[i]) {
+    const HeaderValueFormats& all = AllHeaderValueFormats();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (text == HeaderValueFormatName(all[i]) || text == std::to_string(i) ||
+            text == HeaderValueFormatText(all[i])) {
             format = all[i];
             return std::string();
         }
@@ -122,21 +135,91 @@ void CliCommand::addFormat(const std::string& name, HeaderValueFormat& target,
                }});
 }
 
-void CliCommand::addCheck(std::function<std::string()> check) {
-    checks_.push_back(std::move(check));
+namespace {
+
+// Takes an option's value into a field's target; returns why it cannot, or empty.
+std::string TakeField(const ToolField& field, const std::string& text) {
+    std::string problem;
+    switch (field.kind) {
+        case ToolField::Kind::Whole: {
+            int32_t value = 0;
+            problem = ParseInt32(text, value);
+            if (problem.empty() && field.commandChecksRange &&
+                (value < field.minimum || value > field.maximum))
+                problem = field.maximum >= double(INT32_MAX)
+                              ? "\"" + text + "\" is not " + DoubleText(field.minimum) + " or more"
+                              : "\"" + text + "\" is not from " + DoubleText(field.minimum) +
+                                    " to " + DoubleText(field.maximum);
+            if (problem.empty()) *field.whole = value;
+            break;
+        }
+        case ToolField::Kind::Real: {
+            double value = 0;
+            problem = ParseReal(text, value);
+            // A double beyond the largest float would become infinite.
+            if (problem.empty() && field.single &&
+                std::fabs(value) > double(std::numeric_limits<float>::max()))
+                problem = "\"" + text + "\" is beyond the largest single-precision number";
+            if (problem.empty() && field.commandChecksRange) {
+                const bool inside = field.openRange
+                                        ? value > field.minimum && value < field.maximum
+                                        : value >= field.minimum && value <= field.maximum;
+                if (!inside)
+                    problem = "\"" + text + "\" must lie " +
+                              (field.openRange ? "between " : "from ") + DoubleText(field.minimum) +
+                              (field.openRange ? " and " : " to ") + DoubleText(field.maximum);
+            }
+            if (problem.empty() && field.real) *field.real = value;
+            if (problem.empty() && field.single) *field.single = float(value);
+            break;
+        }
+        case ToolField::Kind::Switch: *field.flag = true; break;
+        case ToolField::Kind::Format: {
+            HeaderValueFormat format = *field.format;
+            problem = ParseFormat(text, format);
+            const bool offered = std::find(field.formats.begin(), field.formats.end(), format) !=
+                                 field.formats.end();
+            if (problem.empty() && field.onlyOffered && !offered) {
+                // Only the line-number words refuse formats: whole numbers.
+                std::string names;
+                for (std::size_t i = 0; i < field.formats.size(); ++i)
+                    names += std::string(i == 0                          ? ""
+                                         : i + 1 == field.formats.size() ? " or "
+                                                                         : ", ") +
+                             HeaderValueFormatName(field.formats[i]);
+                problem = "\"" + text + "\" is not a whole-number format (" + names + ")";
+            }
+            if (problem.empty()) *field.format = format;
+            break;
+        }
+    }
+    if (problem.empty() && field.given) *field.given = true;
+    return problem;
 }
 
-void CliCommand::addLineNumberFormat(const std::string& name, HeaderValueFormat& target,
-                                     const std::string& help) {
-    addOption({name, "FORMAT", help, FormatName(target), [&target](const std::string& text) {
-                   HeaderValueFormat format = target;
-                   std::string problem = ParseFormat(text, format);
-                   if (problem.empty() && format != HeaderValueFormat::Int32 &&
-                       format != HeaderValueFormat::Int16)
-                       problem = "\"" + text + "\" is not a whole-number format (int32 or int16)";
-                   if (problem.empty()) target = format;
-                   return problem;
-               }});
+}  // namespace
+
+void CliCommand::addFields(const ToolFields& fields) {
+    for (const std::string& line : FieldListLines(fields)) fieldLines_.push_back(line);
+    for (const ToolField& field : fields) {
+        const char* argument = field.kind == ToolField::Kind::Switch   ? ""
+                               : field.kind == ToolField::Kind::Format ? "FORMAT"
+                               : field.kind == ToolField::Kind::Real   ? "X"
+                                                                       : "N";
+        CliOption option{field.option,
+                         argument,
+                         field.helpText(),
+                         field.kind == ToolField::Kind::Switch ? std::string()
+                         : field.commandDefault.empty()        ? field.valueText()
+                                                               : field.commandDefault,
+                         [field](const std::string& text) { return TakeField(field, text); }};
+        addOption(std::move(option));
+        for (const std::string& alias : field.aliases) addAlias(alias, field.option);
+    }
+}
+
+void CliCommand::addCheck(std::function<std::string()> check) {
+    checks_.push_back(std::move(check));
 }
 
 void CliCommand::setChangesFiles(std::function<bool()> changing) {
@@ -207,9 +290,11 @@ std::string CliCommand::help() const {
             left.append(30 - left.size(), ' ');
         else
             left += "\n" + std::string(30, ' ');
-        out << left << option.help;
-        if (!option.fallback.empty()) out << " (default " << option.fallback << ")";
-        out << "\n";
+        std::vector<std::string> words;
+        std::istringstream help(option.help);
+        for (std::string word; help >> word;) words.push_back(word);
+        if (!option.fallback.empty()) words.push_back("(default " + option.fallback + ")");
+        out << left << WrapWords(words, 30, 79) << "\n";
     }
     out << "  --yes, --no                 answer the tool's Yes/No and OK/Cancel questions\n"
            "  --on-error abort|retry|ignore\n"
@@ -256,8 +341,11 @@ bool CliCommand::parse(const std::vector<std::string>& arguments,
             valueGiven = true;
         }
         const CliOption* found = nullptr;
+        std::string spelled = name;  // an older spelling names the option it stands for
+        for (const auto& [alias, option] : aliases_)
+            if (alias == name) spelled = option;
         for (const CliOption& option : options_)
-            if (option.name == name) found = &option;
+            if (option.name == spelled) found = &option;
         if (!found) {
             problem = "unknown option --" + name;
             return false;
@@ -331,8 +419,59 @@ std::optional<Polygon> LoadPolygon(const std::string& path, ConsoleInteraction& 
     return GatherPolygon(*table);
 }
 
-int RunStatus(const ConsoleInteraction& ui, int errorsBefore, bool completed) {
-    return completed && ui.errorCount() == errorsBefore ? 0 : 1;
+int ExitStatus(const RunTally& run) { return run.allDone() ? 0 : 1; }
+
+int ExitStatus(const RunTally& run, const ConsoleInteraction& ui, int errorsBefore) {
+    RunTally told = run;
+    told.failed += ui.errorCount() - errorsBefore;
+    return ExitStatus(told);
+}
+
+namespace {
+std::string HtmlText(const std::string& text) {
+    std::string html;
+    for (char c : text) {
+        if (c == '<')
+            html += "&lt;";
+        else if (c == '>')
+            html += "&gt;";
+        else if (c == '&')
+            html += "&amp;";
+        else
+            html += c;
+    }
+    return html;
+}
+}  // namespace
+
+bool WriteHelpFieldLists(const std::vector<CliCommand>& commands, const std::string& folder,
+                         std::string& problem) {
+    const std::string begin = "<!-- fields -->", end = "<!-- /fields -->";
+    for (const CliCommand& command : commands) {
+        if (command.helpTopic().empty()) continue;
+        const std::string path = folder + "/" + command.helpTopic() + ".htm";
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream page;
+        page << in.rdbuf();
+        std::string text = page.str();
+        const std::size_t from = text.find(begin), to = text.find(end);
+        if (!in || from == std::string::npos || to == std::string::npos || to < from) {
+            problem = path + " has no place for the parameter list (" + begin + " ... " + end + ")";
+            return false;
+        }
+        std::string list = begin + "\n<ul>\n";
+        for (const std::string& line : command.fieldLines())
+            list += "<li>" + HtmlText(line) + "</li>\n";
+        list += "</ul>\n";
+        text.replace(from, to - from, list);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            problem = path + " could not be written";
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<CliCommand> AllCommands() {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/number_formats.h"
+#include "core/tool_fields.h"
+#include "core/tool_runs.h"
 
 class ConsoleInteraction;
 
@@ -45,10 +47,19 @@ public:
     void addText(const std::string& name, const std::string& argument, std::string& target,
                  const std::string& help);
     void addFormat(const std::string& name, HeaderValueFormat& target, const std::string& help);
-    // A format of a word that holds a line number: int32 or int16 only.
-    void addLineNumberFormat(const std::string& name, HeaderValueFormat& target,
-                             const std::string& help);
     void addOption(CliOption option);
+    // An option per field of a tool's table, in its order, setting the field's target: its name,
+    // its hidden older spellings, its help line and default from the table.
+    void addFields(const ToolFields& fields);
+    // The help page of the tool (its topic, "cut3d"), whose parameter list is made from the
+    // fields given to addFields.
+    void setHelpTopic(std::string topic) { helpTopic_ = std::move(topic); }
+    const std::string& helpTopic() const { return helpTopic_; }
+    const std::vector<std::string>& fieldLines() const { return fieldLines_; }
+    // An older spelling of option `name`, still taken; help does not list it.
+    void addAlias(const std::string& alias, const std::string& name) {
+        aliases_.emplace_back(alias, name);
+    }
 
     // Operands (the files) must number at least `minimum`, at most `maximum` (-1: any).
     void setOperandCount(int minimum, int maximum);
@@ -102,6 +113,9 @@ public:
 private:
     std::string name_, operands_, summary_;
     std::vector<CliOption> options_;
+    std::vector<std::pair<std::string, std::string>> aliases_;  // older spelling, option
+    std::string helpTopic_;
+    std::vector<std::string> fieldLines_;  // the tool's parameter list, from its fields
     int minimum_ = 1, maximum_ = -1;
     std::vector<std::function<std::string()>> checks_;
     std::vector<OperandKind> leading_;
@@ -125,9 +139,18 @@ struct Polygon;
 // The polygon of a polygon file given on the command line; nothing, after saying why, when the
 // file cannot be read.
 std::optional<Polygon> LoadPolygon(const std::string& path, ConsoleInteraction& ui);
-// The exit status of a run: 0 when it ran to its end and no error was told since `errorsBefore`
-// (ConsoleInteraction::errorCount() when it started), 1 otherwise.
-int RunStatus(const ConsoleInteraction& ui, int errorsBefore, bool completed);
+// The exit status of a run, decided here alone: 0 when it ran to its end and nothing failed,
+// 1 otherwise. The errors told since `errorsBefore` (ConsoleInteraction::errorCount() when the
+// run started) count as failures too.
+int ExitStatus(const RunTally& run, const ConsoleInteraction& ui, int errorsBefore);
+// The same for a run that tells no errors of its own beyond its tally.
+int ExitStatus(const RunTally& run);
+
+// Puts the parameter list of every command with a help topic into its page in `folder`
+// (TOPIC.htm), between the lines "<!-- fields -->" and "<!-- /fields -->". False, with the reason,
+// when a page or its place for the list is missing.
+bool WriteHelpFieldLists(const std::vector<CliCommand>& commands, const std::string& folder,
+                         std::string& problem);
 
 // Every subcommand, in the order help lists them.
 std::vector<CliCommand> AllCommands();

@@ -17,58 +17,46 @@
 
 namespace {
 
-// The trace and sample window of Cut and Null. Choosing the input fills the window with the
-// whole file, so a last trace or sample not given is the file's last.
-struct WindowOptions {
-    TraceSampleWindow window;
-    bool lastTraceGiven = false, lastSampleGiven = false;
-
-    void add(CliCommand& c) {
-        c.addInt("first-trace", window.firstTrace, "first trace");
-        c.addOption(
-            {"last-trace", "N", "last trace", "the file's last", [this](const std::string& t) {
-                 lastTraceGiven = true;
-                 return ParseInt32(t, window.lastTrace);
-             }});
-        c.addInt("trace-decimation", window.traceDecimation, "take every n-th trace");
-        c.addInt("first-sample", window.firstSample, "first sample");
-        c.addOption(
-            {"last-sample", "N", "last sample", "the file's last", [this](const std::string& t) {
-                 lastSampleGiven = true;
-                 return ParseInt32(t, window.lastSample);
-             }});
-        c.addInt("sample-decimation", window.sampleDecimation, "take every n-th sample");
-    }
-    // The window for `path`, or nothing when the file cannot be read (the user was told).
-    std::optional<TraceSampleWindow> forFile(const std::string& path, Interaction& ui) const {
-        TraceSampleWindow w = window;
-        if (!lastTraceGiven || !lastSampleGiven) {
-            const auto shape = InspectSegyFile(path, ui);
-            if (!shape) return std::nullopt;
-            if (!lastTraceGiven) w.lastTrace = shape->traceCount;
-            if (!lastSampleGiven) w.lastSample = shape->samplesPerTrace;
-        }
-        return w;
-    }
+// Whether the command line gave the last trace and the last sample of Cut and Null.
+struct LastGiven {
+    bool trace = false, sample = false;
 };
 
+// The window for `path`: a last trace or sample not given is the file's last, as choosing the
+// input in the window shows it. Nothing when the file cannot be read (the user was told).
+std::optional<TraceSampleWindow> WindowForFile(TraceSampleWindow window, const LastGiven& given,
+                                               const std::string& path, Interaction& ui) {
+    if (given.trace && given.sample) return window;
+    const auto shape = InspectSegyFile(path, ui);
+    if (!shape) return std::nullopt;
+    const TraceSampleWindow whole = WholeFileWindow(*shape, window);
+    if (!given.trace) window.lastTrace = whole.lastTrace;
+    if (!given.sample) window.lastSample = whole.lastSample;
+    return window;
+}
+
 CliCommand Cut() {
-    auto s = std::make_shared<WindowOptions>();
+    struct Settings {
+        CutSettings cut;
+        LastGiven given;
+    };
+    auto s = std::make_shared<Settings>();
     CliCommand c("cut",
                  "INPUT OUTPUT",
                  "Writes a new file of a range of traces and samples of INPUT (every n-th);\n"
                  "positions outside the input give zeros.");
-    s->add(c);
+    c.addFields(CutFields(s->cut, s->given.trace, s->given.sample));
+    c.setHelpTopic("cut2d");
     c.setOperandCount(2, 2);
     c.setLeadingOperands({OperandKind::Input, OperandKind::Output});
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         ui.setSubject(files[0]);
-        const auto window = s->forFile(files[0], ui);
+        const auto window = WindowForFile(s->cut.window, s->given, files[0], ui);
         if (!window) return 1;
         if (!NamesSameFile(files[1], files[0]) && !ui.confirmReplace(files[1])) return 1;
         CutSettings settings{files[0], files[1], *window};
         const CutResult result = CutOneFile(settings, ui);
-        return result.outcome == RunOutcome::Finished ? 0 : 1;
+        return ExitStatus(RunTally::Ended(result.outcome));
     });
     return c;
 }
@@ -86,13 +74,8 @@ CliCommand CutBatch() {
     c.addText("mode", "trace|xy|both", s->mode, "which traces are kept");
     c.addText("ranges", "RANGES", s->cut.traceRanges, "trace ranges such as 10-12,1-2");
     c.addText("polygon", "FILE", s->polygonFile, "polygon file (easting and northing columns)");
-    c.addInt("x-byte", s->cut.xByte, "byte position of the X coordinate");
-    c.addFormat("x-format", s->cut.xFormat, "format of the X word");
-    c.addInt("y-byte", s->cut.yByte, "byte position of the Y coordinate");
-    c.addFormat("y-format", s->cut.yFormat, "format of the Y word");
-    c.addSwitch("copy-whole-file",
-                s->cut.copyWholeFile,
-                "copy the whole file when only part of it is inside the polygon");
+    c.addFields(CutBatchFields(s->cut));
+    c.setHelpTopic("cut2dbatch");
     c.addText("output-folder", "FOLDER", s->cut.outputFolder, "folder for the outputs");
     c.setPerFile();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
@@ -115,7 +98,7 @@ CliCommand CutBatch() {
         const int before = ui.errorCount();
         const CutBatchResult result = CutBatch(files, files, settings, ui);
         if (result.started) ui.notice(CutBatchDoneText(result));
-        return RunStatus(ui, before, result.started);
+        return ExitStatus(RunTally::Completed(result.started), ui, before);
     });
     return c;
 }
@@ -138,7 +121,7 @@ CliCommand Concat() {
         settings.tailPath = files[1];
         ui.queuePath(files[2]);  // the save dialog's answer
         const ConcatenateResult result = ConcatenateTwo(settings, ui);
-        return result.outcome == RunOutcome::Finished ? 0 : 1;
+        return ExitStatus(RunTally::Ended(result.outcome));
     });
     return c;
 }
@@ -158,27 +141,32 @@ CliCommand ConcatMany() {
         if (!input && !ui.confirmReplace(files[0])) return 1;
         const int before = ui.errorCount();
         const ConcatenateManyResult result = ConcatenateMany(list, files[0], ui);
-        return RunStatus(ui, before, result.written);
+        return ExitStatus(RunTally::Completed(result.written), ui, before);
     });
     return c;
 }
 
 CliCommand Null() {
-    auto s = std::make_shared<WindowOptions>();
+    struct Settings {
+        NullSettings null;
+        LastGiven given;
+    };
+    auto s = std::make_shared<Settings>();
     CliCommand c("null",
                  "FILE",
                  "Sets a window of samples (every n-th) to zero in a range of traces (every\n"
                  "n-th), in place.");
-    s->add(c);
+    c.addFields(NullFields(s->null, s->given.trace, s->given.sample));
+    c.setHelpTopic("nulltraces");
     c.setOperandCount(1, 1);
     c.setPerFile();
     c.setChangesFiles();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         ui.setSubject(files[0]);
-        const auto window = s->forFile(files[0], ui);
+        const auto window = WindowForFile(s->null.window, s->given, files[0], ui);
         if (!window) return 1;
         const NullResult result = NullSamples({files[0], *window}, ui);
-        return result.outcome == RunOutcome::Finished ? 0 : 1;
+        return ExitStatus(RunTally::Ended(result.outcome));
     });
     return c;
 }
@@ -257,7 +245,7 @@ CliCommand Report() {
             ui.fail("--kind: \"" + s->kind + "\" is not trace, binary or text");
             return 1;
         }
-        return RunStatus(ui, before, reported == int(files.size()));
+        return ExitStatus(RunTally::Completed(reported == int(files.size())), ui, before);
     });
     return c;
 }

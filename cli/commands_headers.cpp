@@ -234,7 +234,8 @@ CliCommand Graph() {
                  "FILE",
                  "Prints one trace header word of every trace of a window of traces as CSV\n"
                  "(trace,value), as the header graph draws it.");
-    c.addInt("byte-location", s->byteLocation, "byte position of the word");
+    c.addInt("byte", s->byteLocation, "byte position of the word");
+    c.addAlias("byte-location", "byte");  // the older spelling
     c.addFormat("format", s->format, "word format: int32, ibm, ieee or int16");
     c.addInt("start", s->start, "first trace");
     c.addInt("window", s->window, "traces after the first");
@@ -264,7 +265,8 @@ CliCommand Interpolate() {
                  "FILE",
                  "Rewrites one trace header word linearly from a value at the first trace to a\n"
                  "value at the last, in place.");
-    c.addInt("byte-location", s->byteLocation, "byte position of the word");
+    c.addInt("byte", s->byteLocation, "byte position of the word");
+    c.addAlias("byte-location", "byte");  // the older spelling
     c.addFormat("format", s->format, "word format: int32, ibm, ieee or int16");
     c.addInt("first-trace", s->firstTrace, "first trace");
     c.addInt("last-trace", s->lastTrace, "last trace");

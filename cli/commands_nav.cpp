@@ -39,14 +39,8 @@ CliCommand WriteNav3D() {
                  "Writes X and Y of every trace header from its inline and xline on the grid of\n"
                  "three reference points, in place. The grid is shown first and written only\n"
                  "with --yes, as the window asks OK/Cancel.");
-    c.addInt("inline-byte", s->inlineWord.byteLocation, "byte position of the inline number");
-    c.addLineNumberFormat("inline-format", s->inlineWord.format, "format of the inline number");
-    c.addInt("xline-byte", s->xlineWord.byteLocation, "byte position of the xline number");
-    c.addLineNumberFormat("xline-format", s->xlineWord.format, "format of the xline number");
-    c.addInt("x-byte", s->xWord.byteLocation, "byte position of X");
-    c.addFormat("x-format", s->xWord.format, "format of X");
-    c.addInt("y-byte", s->yWord.byteLocation, "byte position of Y");
-    c.addFormat("y-format", s->yWord.format, "format of Y");
+    c.addFields(WriteNav3DFields(*s));
+    c.setHelpTopic("writenav3d");
     for (int i = 0; i < 3; ++i)
         c.addOption({"point" + std::to_string(i + 1),
                      "IL:XL:E:N",
@@ -60,7 +54,7 @@ CliCommand WriteNav3D() {
         ui.setSubject(files[0]);
         WriteNav3DSettings settings = *s;
         settings.path = files[0];
-        return WriteNavigation3D(settings, ui).finished ? 0 : 1;
+        return ExitStatus(RunTally::Completed(WriteNavigation3D(settings, ui).finished));
     });
     return c;
 }
@@ -171,7 +165,7 @@ CliCommand Convert() {
         }
         const int before = ui.errorCount();
         const HeaderConversionResult result = ConvertTraceHeaders(engine, files, settings, ui);
-        return RunStatus(ui, before, result.started && !result.stopped);
+        return ExitStatus(RunTally::Completed(result.started && !result.stopped), ui, before);
     });
     return c;
 }
@@ -251,11 +245,14 @@ CliCommand WriteNav2D() {
                      return problem;
                  }});
     c.addFormat("sp-format", s->write.spFormat, "format of the shotpoint word");
-    c.addInt("sp-byte-loc", s->write.spByteLoc, "byte position of the shotpoint word");
+    c.addInt("sp-byte", s->write.spByteLoc, "byte position of the shotpoint word");
+    c.addAlias("sp-byte-loc", "sp-byte");  // the older spelling
     c.addInt("sp-scaler", s->write.spScaler, "the shotpoint word is divided by it");
     c.addFormat("xy-format", s->write.xyFormat, "format of X and Y");
-    c.addInt("x-byte-loc", s->write.xByteLoc, "byte position of X");
-    c.addInt("y-byte-loc", s->write.yByteLoc, "byte position of Y");
+    c.addInt("x-byte", s->write.xByteLoc, "byte position of X");
+    c.addAlias("x-byte-loc", "x-byte");  // the older spelling
+    c.addInt("y-byte", s->write.yByteLoc, "byte position of Y");
+    c.addAlias("y-byte-loc", "y-byte");  // the older spelling
     c.addSwitch("no-extrapolate", s->noExtrapolate, "no positions beyond the line's ends");
     c.addText("line", "NAME", s->line, "link every file to this line instead of by file name");
     c.setOperandCount(2, -1);
@@ -297,7 +294,9 @@ CliCommand WriteNav2D() {
             WriteNavigation2D(jobs, read.navigation.records, settings, ui);
         return std::max(
             status,
-            RunStatus(ui, before, !result.stopped && result.filesWritten == int(jobs.size())));
+            ExitStatus(RunTally::Of(result.stopped, result.filesWritten, int64_t(jobs.size())),
+                       ui,
+                       before));
     });
     return c;
 }
@@ -314,9 +313,11 @@ CliCommand Duplicates() {
                  "whose input word is repeated or zero, in place.");
     c.addSwitch("no-duplicates", s->noDuplicates, "do not interpolate repeated values");
     c.addSwitch("no-zeros", s->noZeros, "do not interpolate zero values");
-    c.addInt("byte-loc", s->duplicate.byteLoc, "byte position of the input word");
+    c.addInt("input-byte", s->duplicate.byteLoc, "byte position of the input word");
+    c.addAlias("byte-loc", "input-byte");  // the older spelling
     c.addFormat("input-format", s->duplicate.inputFormat, "format of the input word");
-    c.addInt("byte-loc-out", s->duplicate.byteLocOut, "byte position of the output word");
+    c.addInt("output-byte", s->duplicate.byteLocOut, "byte position of the output word");
+    c.addAlias("byte-loc-out", "output-byte");  // the older spelling
     c.addFormat("output-format", s->duplicate.outputFormat, "format of the output word");
     c.setPerFile();
     c.setChangesFiles();
@@ -326,7 +327,8 @@ CliCommand Duplicates() {
         settings.zeros = !s->noZeros;
         const int before = ui.errorCount();
         const DuplicateRunResult result = InterpolateDuplicates(files, settings, ui);
-        return RunStatus(ui, before, !result.stopped && result.filesWritten == int(files.size()));
+        return ExitStatus(
+            RunTally::Of(result.stopped, result.filesWritten, int64_t(files.size())), ui, before);
     });
     return c;
 }

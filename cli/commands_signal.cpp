@@ -76,7 +76,10 @@ CliCommand Clip() {
         const ClipRunResult result = ClipFiles(files, s->clip, ui);
         for (const auto& [path, beyond] : result.marks)
             if (beyond) std::printf("%s\n", path.c_str());
-        return RunStatus(ui, before, !result.stopped && result.marks.size() == files.size());
+        return ExitStatus(
+            RunTally::Of(result.stopped, int64_t(result.marks.size()), int64_t(files.size())),
+            ui,
+            before);
     });
     return c;
 }
@@ -108,7 +111,10 @@ CliCommand Scale() {
         settings.use = ScalerChoice(use);
         const int before = ui.errorCount();
         const ScaleRunResult result = ScaleFiles(files, settings, ui);
-        return RunStatus(ui, before, !result.stopped && result.scaled.size() == files.size());
+        return ExitStatus(
+            RunTally::Of(result.stopped, int64_t(result.scaled.size()), int64_t(files.size())),
+            ui,
+            before);
     });
     return c;
 }
@@ -122,7 +128,10 @@ CliCommand Agc() {
     c.setRun([window](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         const int before = ui.errorCount();
         const AgcRunResult result = AgcFiles(files, *window, ui);
-        return RunStatus(ui, before, !result.stopped && result.done.size() == files.size());
+        return ExitStatus(
+            RunTally::Of(result.stopped, int64_t(result.done.size()), int64_t(files.size())),
+            ui,
+            before);
     });
     return c;
 }
@@ -130,17 +139,8 @@ CliCommand Agc() {
 CliCommand Filter() {
     auto s = std::make_shared<FilterParameters>();
     CliCommand c("filter", "FILE...", "Band-pass Butterworth filter of each file, in place.");
-    c.addFloat("fstoplo", s->fstoplo, "low stop frequency, Hz");
-    c.addFloat("fpasslo", s->fpasslo, "low pass frequency, Hz");
-    c.addFloat("fpasshi", s->fpasshi, "high pass frequency, Hz");
-    c.addFloat("fstophi", s->fstophi, "high stop frequency, Hz");
-    // The window fixes the amplitudes at 0.05 and 0.95; given here, each lies between 0 and 1
-    // and a pass amplitude above its stop amplitude.
-    const std::pair<double, double> amplitude{0.0, 1.0};
-    c.addFloat("astoplo", s->astoplo, "amplitude at the low stop frequency", amplitude);
-    c.addFloat("apasslo", s->apasslo, "amplitude at the low pass frequency", amplitude);
-    c.addFloat("apasshi", s->apasshi, "amplitude at the high pass frequency", amplitude);
-    c.addFloat("astophi", s->astophi, "amplitude at the high stop frequency", amplitude);
+    c.setHelpTopic("filter");
+    c.addFields(FilterFields(*s));
     c.addCheck([s] {
         if (!(s->apasslo > s->astoplo)) return std::string("--apasslo must be above --astoplo");
         if (!(s->apasshi > s->astophi)) return std::string("--apasshi must be above --astophi");
@@ -159,7 +159,8 @@ CliCommand Filter() {
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         const int before = ui.errorCount();
         const FilterRunResult result = FilterFiles(files, *s, ui);
-        return RunStatus(ui, before, !result.stopped && result.filesProcessed == int(files.size()));
+        return ExitStatus(
+            RunTally::Of(result.stopped, result.filesProcessed, int64_t(files.size())), ui, before);
     });
     return c;
 }
@@ -196,7 +197,8 @@ CliCommand Resample() {
         }
         const int before = ui.errorCount();
         const ResampleRunResult result = ResampleFiles(files, *s, ui);
-        return RunStatus(ui, before, !result.stopped && result.filesResampled == int(files.size()));
+        return ExitStatus(
+            RunTally::Of(result.stopped, result.filesResampled, int64_t(files.size())), ui, before);
     });
     return c;
 }
@@ -246,7 +248,8 @@ CliCommand Recalculate() {
         }
         const int before = ui.errorCount();
         const RecalcResult result = RecalculateHeaders(files, settings, ui);
-        return RunStatus(ui, before, !result.stopped && !result.expressionError);
+        return ExitStatus(
+            RunTally::Completed(!result.stopped && !result.expressionError), ui, before);
     });
     return c;
 }
@@ -309,43 +312,10 @@ CliCommand Jpeg() {
         if (!painter) return 1;
         const int before = ui.errorCount();
         const ImageRunResult result = MakeImages(files, settings, painter.get(), ui);
-        return RunStatus(ui, before, !result.stopped && result.imagesSaved == int(files.size()));
+        return ExitStatus(
+            RunTally::Of(result.stopped, result.imagesSaved, int64_t(files.size())), ui, before);
     });
     return c;
-}
-
-// The inline and xline words and ranges the two 3D windows share.
-void AddGrid(CliCommand& c, Grid3D& grid) {
-    c.addInt("inline-byte", grid.inlineWord.byteLocation, "byte position of the inline number");
-    c.addLineNumberFormat("inline-format", grid.inlineWord.format, "format of the inline number");
-    c.addInt("xline-byte", grid.xlineWord.byteLocation, "byte position of the xline number");
-    c.addLineNumberFormat("xline-format", grid.xlineWord.format, "format of the xline number");
-    const auto range = [&c](const std::string& name, LineRange& r) {
-        c.addOption({"first-" + name,
-                     "N",
-                     "first " + name + " (all of them otherwise)",
-                     "",
-                     [&r](const std::string& text) {
-                         r.set = true;
-                         return ParseInt32(text, r.first);
-                     }});
-        c.addOption({"last-" + name, "N", "last " + name, "", [&r](const std::string& text) {
-                         r.set = true;
-                         return ParseInt32(text, r.last);
-                     }});
-        c.addOption({name + "-decimation",
-                     "N",
-                     "take every n-th " + name,
-                     std::to_string(r.nth),
-                     [&r](const std::string& text) {
-                         std::string problem = ParseInt32(text, r.nth);
-                         if (problem.empty() && r.nth < 1)
-                             problem = "\"" + text + "\" is not 1 or more";
-                         return problem;
-                     }});
-    };
-    range("inline", grid.inlines);
-    range("xline", grid.xlines);
 }
 
 CliCommand Cut3D() {
@@ -359,12 +329,9 @@ CliCommand Cut3D() {
                  "INPUT OUTPUT",
                  "Writes the traces of a 3D file within inline and xline ranges (and an XY\n"
                  "polygon) to OUTPUT; --blank writes the file with those traces' samples zeroed.");
-    AddGrid(c, s->subset.grid);
+    c.addFields(Subset3DFields(s->subset));
+    c.setHelpTopic("cut3d");
     c.addText("polygon", "FILE", s->polygonFile, "keep only traces inside this XY polygon");
-    c.addInt("x-byte", s->subset.xWord.byteLocation, "byte position of X");
-    c.addFormat("x-format", s->subset.xWord.format, "format of X");
-    c.addInt("y-byte", s->subset.yWord.byteLocation, "byte position of Y");
-    c.addFormat("y-format", s->subset.yWord.format, "format of Y");
     c.addSwitch("blank", s->blank, "blank the traces inside the polygon instead");
     // The window offers the xline increment only with an xline range, from whose first xline it
     // counts; without one it would be ignored.
@@ -390,7 +357,7 @@ CliCommand Cut3D() {
         ui.queuePath(files[1]);
         const Subset3DResult result =
             Subset3D(settings, s->blank ? SubsetAction::Blank : SubsetAction::Extract, ui);
-        return result.outcome == Subset3DOutcome::Finished ? 0 : 1;
+        return ExitStatus(RunTally::Ended(result.outcome));
     });
     return c;
 }
@@ -405,9 +372,8 @@ CliCommand Pad3D() {
                  "INPUT OUTPUT",
                  "Writes a 3D file padded to a full rectangle of inlines and xlines (or with\n"
                  "its missing xlines filled in) with flagged zero traces.");
-    AddGrid(c, s->pad.grid);
-    c.addInt("flag-value", s->pad.flagValue, "flag of the padded traces");
-    c.addInt("flag-byte-location", s->pad.flagByteLocation, "byte position of the 16-bit flag");
+    c.addFields(Pad3DFields(s->pad));
+    c.setHelpTopic("pad3d");
     c.addSwitch("missing-xlines", s->missingXlines, "only fill in missing xlines");
     c.setOperandCount(2, 2);
     c.setLeadingOperands({OperandKind::Input, OperandKind::Output});
@@ -418,7 +384,7 @@ CliCommand Pad3D() {
         ui.queuePath(files[1]);
         const Pad3DResult result =
             Pad3D(settings, s->missingXlines ? PadAction::MissingXlines : PadAction::Rectangle, ui);
-        return result.finished ? 0 : 1;
+        return ExitStatus(RunTally::Completed(result.finished));
     });
     return c;
 }

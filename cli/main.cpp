@@ -159,6 +159,13 @@ int main(int argc, char** argv) {
         std::printf("trevmar-cli %s\n", TREVMAR_VERSION);
         return 0;
     }
+    // Used by the build, not listed: the tools' parameter lists into their help pages.
+    if (name == "--write-help-fields" && argc == 3) {
+        std::string problem;
+        if (WriteHelpFieldLists(commands, argv[2], problem)) return 0;
+        std::fprintf(stderr, "trevmar-cli: %s\n", problem.c_str());
+        return 1;
+    }
     const CliCommand* command = nullptr;
     for (const CliCommand& c : commands)
         if (c.name() == name) command = &c;

@@ -1,5 +1,7 @@
 #include "core/number_formats.h"
 
+#include "core/segy_file.h"  // kTraceHeaderBytes
+
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
@@ -116,8 +118,54 @@ int32_t WrapToInt32(double roundedValue) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(wrapped)));
 }
 
+namespace {
+constexpr HeaderValueFormatInfo kFormatTable[4] = {
+    {HeaderValueFormat::Int32, "32 bit ibm int", "int32", 4},
+    {HeaderValueFormat::IbmFloat, "32 bit ibm float", "ibm", 4},
+    {HeaderValueFormat::IeeeFloat, "32 bit ieee", "ieee", 4},
+    {HeaderValueFormat::Int16, "16 bit ibm int", "int16", 2},
+};
+}  // namespace
+
+const HeaderValueFormatInfo& HeaderValueFormatInfoOf(HeaderValueFormat format) {
+    for (const HeaderValueFormatInfo& info : kFormatTable)
+        if (info.format == format) return info;
+    return kFormatTable[3];
+}
+
 const char* const kHeaderValueFormatTexts[4] = {
-    "32 bit ibm int", "32 bit ibm float", "32 bit ieee", "16 bit ibm int"};
+    kFormatTable[0].text, kFormatTable[1].text, kFormatTable[2].text, kFormatTable[3].text};
+
+const HeaderValueFormats& AllHeaderValueFormats() {
+    static const HeaderValueFormats formats = {HeaderValueFormat::Int32,
+                                               HeaderValueFormat::IbmFloat,
+                                               HeaderValueFormat::IeeeFloat,
+                                               HeaderValueFormat::Int16};
+    return formats;
+}
+
+const HeaderValueFormats& LineNumberFormats() {
+    static const HeaderValueFormats formats = {HeaderValueFormat::Int32, HeaderValueFormat::Int16};
+    return formats;
+}
+
+const HeaderValueFormats& CoordinateFormats() {
+    static const HeaderValueFormats formats = {
+        HeaderValueFormat::Int32, HeaderValueFormat::IbmFloat, HeaderValueFormat::IeeeFloat};
+    return formats;
+}
+
+const HeaderValueFormats& Int16Format() {
+    static const HeaderValueFormats formats = {HeaderValueFormat::Int16};
+    return formats;
+}
+
+int LastTraceHeaderBytePosition(const HeaderValueFormats& formats) {
+    int last = 0;
+    for (HeaderValueFormat format : formats)
+        last = std::max(last, LastBytePosition(format, kTraceHeaderBytes));
+    return last;
+}
 
 HeaderValueFormat HeaderValueFormatFromIndex(int index) {
     switch (index) {
@@ -129,13 +177,13 @@ HeaderValueFormat HeaderValueFormatFromIndex(int index) {
 }
 
 HeaderValueFormat HeaderValueFormatFromText(const std::string& text) {
-    if (text == "32 bit ibm int") return HeaderValueFormat::Int32;
-    if (text == "32 bit ibm float") return HeaderValueFormat::IbmFloat;
-    if (text == "32 bit ieee" || text == "32 bit ieee float") return HeaderValueFormat::IeeeFloat;
+    for (const HeaderValueFormatInfo& info : kFormatTable)
+        if (text == info.text) return info.format;
+    if (text == "32 bit ieee float") return HeaderValueFormat::IeeeFloat;  // an older caption
     return HeaderValueFormat::Int16;
 }
 
-int HeaderValueSize(HeaderValueFormat format) { return format == HeaderValueFormat::Int16 ? 2 : 4; }
+int HeaderValueSize(HeaderValueFormat format) { return HeaderValueFormatInfoOf(format).size; }
 
 int LastBytePosition(HeaderValueFormat format, int bufferSize) {
     return bufferSize - HeaderValueSize(format) + 1;

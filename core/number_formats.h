@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/byte_order.h"
 
@@ -41,8 +42,31 @@ int32_t WrapToInt32(double roundedValue);
 enum class HeaderValueFormat { Int32 = 0, IbmFloat = 1, IeeeFloat = 2, Int16 = 3 };
 enum class Rounding { HalfEven, HalfAwayFromZero };
 
+// The header value formats in one table, in the order the drop-down lists show them: the text a
+// list shows, the name the command line takes and the size of the word.
+struct HeaderValueFormatInfo {
+    HeaderValueFormat format;
+    const char* text;  // "32 bit ibm int"
+    const char* name;  // "int32"
+    int size;          // in bytes
+};
+const HeaderValueFormatInfo& HeaderValueFormatInfoOf(HeaderValueFormat format);
+inline const char* HeaderValueFormatText(HeaderValueFormat format) {
+    return HeaderValueFormatInfoOf(format).text;
+}
+inline const char* HeaderValueFormatName(HeaderValueFormat format) {
+    return HeaderValueFormatInfoOf(format).name;
+}
+
 // The texts the drop-down lists show, in index order.
 extern const char* const kHeaderValueFormatTexts[4];  // "32 bit ibm int", ...
+
+// The sets of formats the windows offer for a word, in list order.
+using HeaderValueFormats = std::vector<HeaderValueFormat>;
+const HeaderValueFormats& AllHeaderValueFormats();  // the four
+const HeaderValueFormats& LineNumberFormats();      // the whole numbers: int32, int16
+const HeaderValueFormats& CoordinateFormats();      // the 32-bit ones: int32, ibm, ieee
+const HeaderValueFormats& Int16Format();            // int16 alone (a flag word)
 
 HeaderValueFormat HeaderValueFormatFromIndex(int index);  // out of range -> Int16
 // Compares with the integer, IBM and IEEE texts ("32 bit ieee" or "32 bit ieee float");
@@ -51,6 +75,9 @@ HeaderValueFormat HeaderValueFormatFromText(const std::string& text);
 int HeaderValueSize(HeaderValueFormat format);  // 4 or 2
 // Last 1-based byte position at which a word of this format still fits in a buffer of `size`.
 int LastBytePosition(HeaderValueFormat format, int bufferSize);
+// The last position at which a word of any of `formats` still fits in a trace header: the end of
+// a byte position field offering those formats.
+int LastTraceHeaderBytePosition(const HeaderValueFormats& formats);
 // Empty when the word at byteLocation fits inside a header of `headerSize` bytes; otherwise the
 // message to show.
 std::string CheckByteLocation(int byteLocation, HeaderValueFormat format, int headerSize);

@@ -1,6 +1,7 @@
 #include "core/tool_runs.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
@@ -15,6 +16,77 @@ const char* const kFileNotSelected = "File has not been selected";
 
 std::string CannotOpenText(const std::string& path) {
     return "File " + path + " can not be opened";
+}
+
+ToolFields TraceSampleFields(TraceSampleWindow& w, int lowest, const TraceSampleHints& hints,
+                             bool& lastTraceGiven, bool& lastSampleGiven) {
+    const auto field = [lowest](const char* option,
+                                const char* control,
+                                int32_t& target,
+                                bool decimation,
+                                const char* caption,
+                                const std::string& hint,
+                                const char* help) {
+        ToolField f = WholeField(option, target, decimation ? 1 : lowest, INT32_MAX, caption, hint)
+                          .named(control);
+        f.commandHelp = help;
+        return f;
+    };
+    ToolFields fields = {
+        field("first-trace",
+              "FirstTrace",
+              w.firstTrace,
+              false,
+              "first trace",
+              hints.firstTrace,
+              "first trace"),
+        field("last-trace",
+              "LastTrace",
+              w.lastTrace,
+              false,
+              "last trace",
+              hints.lastTrace,
+              "last trace"),
+        field("trace-decimation",
+              "TraceDecimation",
+              w.traceDecimation,
+              true,
+              "every n-th trace",
+              hints.traceDecimation,
+              "take every n-th trace"),
+        field("first-sample",
+              "FirstSample",
+              w.firstSample,
+              false,
+              "first sample",
+              hints.firstSample,
+              "first sample"),
+        field("last-sample",
+              "LastSample",
+              w.lastSample,
+              false,
+              "last sample",
+              hints.lastSample,
+              "last sample"),
+        field("sample-decimation",
+              "SampleDecimation",
+              w.sampleDecimation,
+              true,
+              "every n-th sample",
+              hints.sampleDecimation,
+              "take every n-th sample"),
+    };
+    fields[1].marks(lastTraceGiven, "the file's last");
+    fields[4].marks(lastSampleGiven, "the file's last");
+    return fields;
+}
+
+TraceSampleWindow WholeFileWindow(const SegyShape& shape, TraceSampleWindow window) {
+    window.firstTrace = 1;
+    window.lastTrace = shape.traceCount;
+    window.firstSample = 1;
+    window.lastSample = shape.samplesPerTrace;
+    return window;
 }
 
 std::optional<SegyShape> InspectSegyFile(const std::string& path, Interaction& ui) {

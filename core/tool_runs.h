@@ -11,6 +11,7 @@
 
 #include "core/file_checks.h"
 #include "core/interaction.h"
+#include "core/tool_fields.h"
 
 class IoError;
 class SegyFile;
@@ -27,6 +28,21 @@ struct TraceSampleWindow {
     int32_t firstTrace = 1, lastTrace = 1, traceDecimation = 1;
     int32_t firstSample = 1, lastSample = 1, sampleDecimation = 1;
 };
+
+// The hints of the six range fields in one tool's window; empty for none.
+struct TraceSampleHints {
+    std::string firstTrace, lastTrace, traceDecimation;
+    std::string firstSample, lastSample, sampleDecimation;
+};
+// The six fields of a trace and sample window: first-trace, last-trace, trace-decimation,
+// first-sample, last-sample, sample-decimation. First and last take `lowest` and up, every n-th
+// 1 and up. A last trace or sample the command line does not give is the file's last: it sets
+// `lastTraceGiven` / `lastSampleGiven` when it does.
+ToolFields TraceSampleFields(TraceSampleWindow& window, int lowest, const TraceSampleHints& hints,
+                             bool& lastTraceGiven, bool& lastSampleGiven);
+// The window choosing a file puts into the fields: all its traces and all its samples (every
+// n-th as in `window`).
+TraceSampleWindow WholeFileWindow(const SegyShape& shape, TraceSampleWindow window);
 
 // Runs the reporting file check on `path`, opens it to read its shape and closes it again.
 // Empty after a failure the user has been told about.
@@ -101,6 +117,28 @@ void ReportIncompleteOutput(SegyFile& output, const std::string& path, const IoE
 // How a run ended: done, stopped by the user between traces, cancelled in a dialog before
 // anything was written, or failed with a message.
 enum class RunOutcome { Finished, Stopped, Cancelled, Failed };
+
+// How a run ended and how many of its units (files, or traces where a run has one file) it
+// processed and how many failed or were refused: the shape in which a run's end is judged.
+struct RunTally {
+    RunOutcome outcome = RunOutcome::Failed;
+    int64_t done = 0;
+    int64_t failed = 0;
+
+    // A run over `total` units that ended (or stopped) after processing `processed` of them:
+    // the rest failed.
+    static RunTally Of(bool stopped, int64_t processed, int64_t total) {
+        return {stopped ? RunOutcome::Stopped : RunOutcome::Finished,
+                processed,
+                total > processed ? total - processed : 0};
+    }
+    static RunTally Ended(RunOutcome outcome) { return {outcome, 0, 0}; }
+    // A run that either ran to its end or failed, counting nothing.
+    static RunTally Completed(bool completed) {
+        return Ended(completed ? RunOutcome::Finished : RunOutcome::Failed);
+    }
+    bool allDone() const { return outcome == RunOutcome::Finished && failed == 0; }
+};
 
 // The message texts the tools have in common.
 std::string CannotOpenText(const std::string& path);  // "File " + path + " can not be opened"

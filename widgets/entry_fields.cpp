@@ -1,5 +1,7 @@
 #include "widgets/entry_fields.h"
 
+#include <limits>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +20,15 @@ protected:
     QString textFromValue(int value) const override { return QString::number(value); }
 };
 }  // namespace
+
+QSpinBox* Int32Field(QWidget* parent, const char* name, const QString& hint) {
+    auto* field = named_controls::Named(new QSpinBox(parent), name, hint);
+    field->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    field->setGroupSeparatorShown(false);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setValue(1);
+    return field;
+}
 
 QSpinBox* WholeNumberField(QWidget* parent, const char* name, int minimum, int maximum,
                            const QString& hint) {

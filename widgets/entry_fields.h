@@ -17,6 +17,8 @@ class QWidget;
 // A whole-number field accepting minimum..maximum; typing outside the range is not possible.
 QSpinBox* WholeNumberField(QWidget* parent, const char* name, int minimum, int maximum,
                            const QString& hint = QString());
+// A field for any 32-bit value, starting at 1, as the 3D windows show line numbers.
+QSpinBox* Int32Field(QWidget* parent, const char* name, const QString& hint);
 // A bare spin box accepting minimum..maximum, as the small header dialogs use it: Qt's own look
 // and width.
 QSpinBox* NumberField(QWidget* parent, const char* name, int minimum, int maximum);

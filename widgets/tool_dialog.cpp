@@ -97,11 +97,14 @@ void TToolDialog::focusInitialField() {
 const char* const TToolDialog::kStoppedByClose =
     "The command was stopped because its window was closed.";
 
-TToolDialog::RunScope::RunScope(TToolDialog& window, std::initializer_list<QWidget*> disabled)
+TToolDialog::RunScope::RunScope(TToolDialog& window, std::initializer_list<QWidget*> disabled,
+                                const std::vector<QWidget*>& alsoDisabled)
     : window_(window), stopMessage_(kStoppedByClose) {
     window_.running_ = true;
     window_.stopRequested_ = false;
-    for (QWidget* w : disabled) {
+    std::vector<QWidget*> all(disabled);
+    all.insert(all.end(), alsoDisabled.begin(), alsoDisabled.end());
+    for (QWidget* w : all) {
         if (w && w->isEnabled()) {
             w->setEnabled(false);
             disabled_.push_back(w);

@@ -43,7 +43,8 @@ public:
     // stopped run is reported in a message box and the window then closes.
     class RunScope {
     public:
-        RunScope(TToolDialog& window, std::initializer_list<QWidget*> disabled);
+        RunScope(TToolDialog& window, std::initializer_list<QWidget*> disabled,
+                 const std::vector<QWidget*>& alsoDisabled = {});
         ~RunScope();
         RunScope(const RunScope&) = delete;
         RunScope& operator=(const RunScope&) = delete;

@@ -3,33 +3,42 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QSpinBox>
-#include <limits>
 
 #include "widgets/entry_fields.h"
 
-TTraceSampleRange::TTraceSampleRange(QWidget* parent, int lowest, const Hints& hints)
+namespace {
+// A table over `window` for reading and showing values only.
+ToolFields RangeValues(TraceSampleWindow& window) {
+    static bool given = false;  // what the command line gives does not concern the window
+    return TraceSampleFields(window, 1, {}, given, given);
+}
+}  // namespace
+
+TTraceSampleRange::TTraceSampleRange(QWidget* parent, const ToolFields& fields)
     : QGroupBox("Trace and sample range", parent) {
     setObjectName("RangeGroup");
-    constexpr int kIntMax = std::numeric_limits<int>::max();
-    FirstTrace = WholeNumberField(this, "FirstTrace", lowest, kIntMax, hints.firstTrace);
-    LastTrace = WholeNumberField(this, "LastTrace", lowest, kIntMax, hints.lastTrace);
-    TraceDecimation = WholeNumberField(this, "TraceDecimation", 1, kIntMax, hints.traceDecimation);
-    FirstSample = WholeNumberField(this, "FirstSample", lowest, kIntMax, hints.firstSample);
-    LastSample = WholeNumberField(this, "LastSample", lowest, kIntMax, hints.lastSample);
-    SampleDecimation =
-        WholeNumberField(this, "SampleDecimation", 1, kIntMax, hints.sampleDecimation);
+    QSpinBox* TraceSampleFields::*const members[] = {&TraceSampleFields::FirstTrace,
+                                                     &TraceSampleFields::LastTrace,
+                                                     &TraceSampleFields::TraceDecimation,
+                                                     &TraceSampleFields::FirstSample,
+                                                     &TraceSampleFields::LastSample,
+                                                     &TraceSampleFields::SampleDecimation};
+    const char* const options[] = {"first-trace",
+                                   "last-trace",
+                                   "trace-decimation",
+                                   "first-sample",
+                                   "last-sample",
+                                   "sample-decimation"};
+    for (int i = 0; i < 6; ++i)
+        this->*members[i] =
+            fields_.wholeField(this, fields, options[i], TFieldBinding::Look::Entry);
 
     auto* grid = new QGridLayout(this);
-    const auto place = [&](int row, int column, const char* caption, QSpinBox* field) {
-        grid->addWidget(FieldLabel(this, caption, field), row, column);
-        grid->addWidget(field, row, column + 1);
-    };
-    place(0, 0, "first trace", FirstTrace);
-    place(0, 2, "last trace", LastTrace);
-    place(0, 4, "every n-th trace", TraceDecimation);
-    place(1, 0, "first sample", FirstSample);
-    place(1, 2, "last sample", LastSample);
-    place(1, 4, "every n-th sample", SampleDecimation);
+    for (int i = 0; i < 6; ++i) {
+        const int row = i / 3, column = 2 * (i % 3);
+        grid->addWidget(fields_.label(this, fields, options[i]), row, column);
+        grid->addWidget(this->*members[i], row, column + 1);
+    }
     grid->setHorizontalSpacing(10);
     for (int column : {1, 3, 5}) grid->setColumnStretch(column, 1);
 
@@ -42,25 +51,17 @@ TTraceSampleRange::TTraceSampleRange(QWidget* parent, int lowest, const Hints& h
 }
 
 void TTraceSampleRange::Reset() {
-    for (QSpinBox* field :
-         {FirstTrace, LastTrace, TraceDecimation, FirstSample, LastSample, SampleDecimation})
-        field->setValue(1);
+    TraceSampleWindow defaults;
+    fields_.show(RangeValues(defaults));
 }
 
 void TTraceSampleRange::ShowWholeFile(const SegyShape& shape) {
-    FirstTrace->setValue(1);
-    LastTrace->setValue(shape.traceCount);
-    FirstSample->setValue(1);
-    LastSample->setValue(shape.samplesPerTrace);
+    TraceSampleWindow whole = WholeFileWindow(shape, Window());
+    fields_.show(RangeValues(whole));
 }
 
 TraceSampleWindow TTraceSampleRange::Window() const {
     TraceSampleWindow window;
-    window.firstTrace = FirstTrace->value();
-    window.lastTrace = LastTrace->value();
-    window.traceDecimation = TraceDecimation->value();
-    window.firstSample = FirstSample->value();
-    window.lastSample = LastSample->value();
-    window.sampleDecimation = SampleDecimation->value();
+    fields_.read(RangeValues(window));
     return window;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "core/tool_runs.h"
+#include "widgets/field_binding.h"
 
 class QSpinBox;
 
@@ -23,19 +24,16 @@ struct TraceSampleFields {
 class TTraceSampleRange : public QGroupBox, public TraceSampleFields {
     Q_OBJECT
 public:
-    // The hint of each field, empty for none.
-    struct Hints {
-        QString firstTrace, lastTrace, traceDecimation;
-        QString firstSample, lastSample, sampleDecimation;
-    };
-    // `lowest` is the smallest first or last trace or sample the fields take; every n-th takes
-    // 1 and up.
-    TTraceSampleRange(QWidget* parent, int lowest, const Hints& hints);
+    // `fields`: the tool's six range fields (TraceSampleFields), their values the defaults.
+    TTraceSampleRange(QWidget* parent, const ToolFields& fields);
 
-    // Sets all six numbers to 1.
+    // Shows the defaults of the range fields.
     void Reset();
     // After browsing a file: all its traces and all its samples. A file of zero samples per
     // trace shows the lowest the field takes.
     void ShowWholeFile(const SegyShape& shape);
     TraceSampleWindow Window() const;
+
+private:
+    TFieldBinding fields_;
 };

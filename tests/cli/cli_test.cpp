@@ -987,3 +987,51 @@ TEST_F(CliTest, HistoryAndUndoOfAChangeKeptInTheJournal) {
 }
 
 }  // namespace
+
+// An option renamed to the common spelling is still taken under its older name, with the same
+// effect, and its errors name the spelling the user typed.
+TEST_F(CliTest, OlderOptionSpellingsStillWorkAsTheirNewNames) {
+    const std::string grid = Grid3DFile(dir.file("g.sgy"));
+    const std::string byNew = dir.file("new.sgy"), byOld = dir.file("old.sgy");
+    const CliRun now = cli({"pad3d", "--last-xline", "5", "--flag-byte", "31", grid, byNew});
+    EXPECT_EQ(now.status, 0) << now.err;
+    const CliRun before =
+        cli({"pad3d", "--last-xline", "5", "--flag-byte-location", "31", grid, byOld});
+    EXPECT_EQ(before.status, 0) << before.err;
+    EXPECT_EQ(ReadBytes(byNew), ReadBytes(byOld));
+    const CliRun defaults = cli({"pad3d", "--last-xline", "5", grid, dir.file("d.sgy")});
+    EXPECT_NE(ReadBytes(dir.file("d.sgy")), ReadBytes(byNew));  // the option did something
+
+    const CliRun wrong = cli({"pad3d", "--flag-byte-location", "x", grid, dir.file("w.sgy")});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("--flag-byte-location: \"x\""), std::string::npos) << wrong.err;
+    const CliRun help = cli({"pad3d", "--help"});
+    EXPECT_EQ(help.out.find("--flag-byte-location"), std::string::npos) << help.out;
+}
+
+TEST_F(CliTest, EachByteOptionHasOneListedSpellingAndItsOlderOneIsStillTaken) {
+    const struct {
+        const char* command;
+        const char* listed;
+        const char* older;
+    } cases[] = {
+        {"interpolate", "byte", "byte-location"},
+        {"graph", "byte", "byte-location"},
+        {"write-nav2d", "sp-byte", "sp-byte-loc"},
+        {"write-nav2d", "x-byte", "x-byte-loc"},
+        {"write-nav2d", "y-byte", "y-byte-loc"},
+        {"duplicates", "input-byte", "byte-loc"},
+        {"duplicates", "output-byte", "byte-loc-out"},
+        {"pad3d", "flag-byte", "flag-byte-location"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " --" + c.older);
+        const CliRun help = cli({c.command, "--help"});
+        EXPECT_NE(help.out.find(std::string("  --") + c.listed + " N"), std::string::npos)
+            << help.out;
+        EXPECT_EQ(help.out.find(std::string("--") + c.older + " "), std::string::npos);
+        // Options before --help are read: an older spelling is taken, a wrong value refused.
+        EXPECT_EQ(cli({c.command, std::string("--") + c.older, "21", "--help"}).status, 0);
+        EXPECT_EQ(cli({c.command, std::string("--") + c.older, "x", "--help"}).status, 2);
+    }
+}

@@ -42,20 +42,21 @@ TEST_F(Grid3DFormTest, ControlsCaptionsAndDefaults) {
         QDialog* window;
         const char* name;
         const char* text;  // button caption, combo choice or field caption
-        int value;         // spin box value after a reset (-99: not a spin box)
+        int value;         // spin box value after a reset (-99: not checked here; the tools'
+                           // defaults are checked against their tables in field_tables_test)
     };
     const Control controls[] = {
         {Subset3DForm, "FileNameField", "3D segy file", -99},
         {Subset3DForm, "InlineFormatCombo", "32 bit ibm int", -99},
-        {Subset3DForm, "InlineByteLocField", "byte pos", 197},
-        {Subset3DForm, "XlineByteLocField", "byte pos", 201},
-        {Subset3DForm, "FirstInlineField", "inline min", 1},
-        {Subset3DForm, "LastXlineField", "xline max", 1},
-        {Subset3DForm, "NthInlineField", "inline number increment", 1},
+        {Subset3DForm, "InlineByteLocField", "byte pos", -99},
+        {Subset3DForm, "XlineByteLocField", "byte pos", -99},
+        {Subset3DForm, "FirstInlineField", "inline min", -99},
+        {Subset3DForm, "LastXlineField", "xline max", -99},
+        {Subset3DForm, "NthInlineField", "inline number increment", -99},
         {Subset3DForm, "GetInlineRangeButton", "Get inline range", -99},
         {Subset3DForm, "GetXlineRangeButton", "Get xline range", -99},
-        {Subset3DForm, "XbyteLocField", "X byte pos", 73},
-        {Subset3DForm, "YbyteLocField", "Y byte pos", 77},
+        {Subset3DForm, "XbyteLocField", "X byte pos", -99},
+        {Subset3DForm, "YbyteLocField", "Y byte pos", -99},
         {Subset3DForm, "LoadDataButton", "Load polygon", -99},
         {Subset3DForm, "SaveDataButton", "Save polygon", -99},
         {Subset3DForm, "ResizeTableButton", "Resize table", -99},
@@ -64,13 +65,13 @@ TEST_F(Grid3DFormTest, ControlsCaptionsAndDefaults) {
         {Subset3DForm, "RunButton", "Extract", -99},
         {Subset3DForm, "BlankButton", "Blank", -99},
         {Subset3DForm, "CancelButton", "Close", -99},
-        {Pad3DForm, "FlagValueField", "Flag value", 1},
+        {Pad3DForm, "FlagValueField", "Flag value", -99},
         {Pad3DForm, "FlagFormatCombo", "16 bit ibm int", -99},
-        {Pad3DForm, "FlagByteLocField", "Flag byte pos", 29},
+        {Pad3DForm, "FlagByteLocField", "Flag byte pos", -99},
         {Pad3DForm, "RunButton", "Pad to rectangle", -99},
         {Pad3DForm, "AddXlinesButton", "Pad missing xlines", -99},
-        {Pad3DForm, "InlineByteLocField", "byte pos", 197},
-        {WriteNav3DForm, "InlineByteLocField", "byte pos", 197},
+        {Pad3DForm, "InlineByteLocField", "byte pos", -99},
+        {WriteNav3DForm, "InlineByteLocField", "byte pos", -99},
         {WriteNav3DForm, "XFormatCombo", "32 bit ibm int", -99},
         {WriteNav3DForm, "Iline3Field", "Inline number 3", -99},
         {WriteNav3DForm, "Northing2Field", "Northing 2", -99},

@@ -34,11 +34,7 @@ protected:
 TEST_F(SignalFormsTest, FilterWindowControlsAndDefaults) {
     TFilterForm* f = FilterForm;
     EXPECT_EQ(f->windowTitle(), "FilterForm");
-    EXPECT_EQ(f->FStopLowField->value(), 5.0);
-    EXPECT_EQ(f->FPassLowField->value(), 10.0);
-    EXPECT_EQ(f->FPassHighField->value(), 60.0);
-    EXPECT_EQ(f->FStopHighField->value(), 90.0);
-    EXPECT_EQ(f->FStopLowField->minimum(), 0.0);
+    // The frequencies' defaults and ranges: field_tables_test.cpp, against the filter's table.
     EXPECT_EQ(f->RadioGroup1->title(), "Filter type");
     EXPECT_TRUE(f->ZeroPhaseButton->isChecked());
     EXPECT_EQ(f->MinimumPhaseButton->text(), "minimum phase");

@@ -2,10 +2,97 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/file_checks.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
+
+ToolFields LineWordFields(HeaderWord& inlineWord, HeaderWord& xlineWord,
+                          const LineWordHints& hints) {
+    const HeaderValueFormats& formats = LineNumberFormats();
+    return {
+        BytePositionField("inline-byte",
+                          inlineWord.byteLocation,
+                          formats,
+                          "byte pos",
+                          "inline number byte position in trace headers")
+            .named("InlineByteLocField"),
+        FormatField(
+            "inline-format", inlineWord.format, formats, "inline number format", hints.inlineFormat)
+            .named("InlineFormatCombo")
+            .strict(),
+        BytePositionField("xline-byte",
+                          xlineWord.byteLocation,
+                          formats,
+                          "byte pos",
+                          "xline number byte position in trace headers")
+            .named("XlineByteLocField"),
+        FormatField(
+            "xline-format", xlineWord.format, formats, "xline number format", hints.xlineFormat)
+            .named("XlineFormatCombo")
+            .strict(),
+    };
+}
+
+namespace {
+void AddRangeFields(ToolFields& fields, const std::string& line, LineRange& range) {
+    fields.push_back(WholeField("first-" + line,
+                                range.first,
+                                INT32_MIN,
+                                INT32_MAX,
+                                line + " min",
+                                "minimum " + line + " number")
+                         .marks(range.set, "all of them"));
+    fields.push_back(WholeField("last-" + line,
+                                range.last,
+                                INT32_MIN,
+                                INT32_MAX,
+                                line + " max",
+                                "maximum " + line + " number")
+                         .marks(range.set, "all of them"));
+    ToolField nth = WholeField(
+        line + "-decimation", range.nth, 1, INT32_MAX, line + " number increment", std::string());
+    nth.commandHelp = "take every n-th " + line;
+    fields.push_back(nth.checked());
+}
+}  // namespace
+
+ToolFields Grid3DFields(Grid3D& grid, const LineWordHints& hints) {
+    ToolFields fields = LineWordFields(grid.inlineWord, grid.xlineWord, hints);
+    AddRangeFields(fields, "inline", grid.inlines);
+    AddRangeFields(fields, "xline", grid.xlines);
+    fields[4].named("FirstInlineField");
+    fields[5].named("LastInlineField");
+    fields[6].named("NthInlineField");
+    fields[7].named("FirstXlineField");
+    fields[8].named("LastXlineField");
+    fields[9].named("NthXlineField");
+    return fields;
+}
+
+ToolFields CoordinateWordFields(HeaderWord& x, HeaderWord& y, const std::string& xFormatHint,
+                                const std::string& yFormatHint) {
+    const HeaderValueFormats& formats = CoordinateFormats();
+    return {
+        BytePositionField("x-byte",
+                          x.byteLocation,
+                          formats,
+                          "X byte pos",
+                          "Easting byte position in trace headers")
+            .named("XbyteLocField"),
+        FormatField("x-format", x.format, formats, "X coord format", xFormatHint)
+            .named("XFormatCombo"),
+        BytePositionField("y-byte",
+                          y.byteLocation,
+                          formats,
+                          "Y byte pos",
+                          "Northing byte position in trace headers")
+            .named("YbyteLocField"),
+        FormatField("y-format", y.format, formats, "Y coord format", yFormatHint)
+            .named("YFormatCombo"),
+    };
+}
 
 const char* const kInlineRangeReversed = "inline min greater than inline max";
 const char* const kXlineRangeReversed = "xline min greater than xline max";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tool_fields.h"
 #include "tools/3d/halving_search.h"
 
 class Interaction;
@@ -27,6 +28,21 @@ struct Grid3D {
     HeaderWord xlineWord{201, HeaderValueFormat::Int32};
     LineRange inlines, xlines;
 };
+
+// The hints of the inline and xline format lists, which say what each window does with the
+// words; the other hints are the same in every 3D window.
+struct LineWordHints {
+    std::string inlineFormat, xlineFormat;
+};
+// The inline and xline words: inline-byte, inline-format, xline-byte, xline-format.
+ToolFields LineWordFields(HeaderWord& inlineWord, HeaderWord& xlineWord,
+                          const LineWordHints& hints);
+// The words and then the ranges: first-inline, last-inline, inline-decimation and the same for
+// xlines. A first or last line given on the command line sets the range.
+ToolFields Grid3DFields(Grid3D& grid, const LineWordHints& hints);
+// The X and Y words of the windows that read coordinates: x-byte, x-format, y-byte, y-format.
+ToolFields CoordinateWordFields(HeaderWord& x, HeaderWord& y, const std::string& xFormatHint,
+                                const std::string& yFormatHint);
 
 extern const char* const kInlineRangeReversed;  // "inline min greater than inline max"
 extern const char* const kXlineRangeReversed;   // "xline min greater than xline max"

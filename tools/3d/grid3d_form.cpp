@@ -18,37 +18,10 @@
 #include "tools/headers/headers_form.h"
 #include "widgets/entry_fields.h"
 #include "widgets/forms.h"
+#include "widgets/header_word_control.h"
 #include "widgets/status_progress.h"
 
 using named_controls::Named;
-
-QSpinBox* Int32Field(QWidget* parent, const char* name, const QString& hint) {
-    auto* field = Named(new QSpinBox(parent), name, hint);
-    field->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    field->setGroupSeparatorShown(false);
-    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    field->setValue(1);
-    return field;
-}
-
-QComboBox* FormatCombo(QWidget* parent, const char* name, const QStringList& formats,
-                       const QString& hint) {
-    auto* combo = Named(new QComboBox(parent), name, hint);
-    combo->addItems(formats);
-    return combo;
-}
-
-QSpinBox* BytePositionField(QWidget* parent, const char* name, int last, int value,
-                            const QString& hint) {
-    auto* field = Named(new QSpinBox(parent), name, hint);
-    field->setRange(1, last);
-    field->setValue(value);
-    return field;
-}
-
-HeaderValueFormat FormatOf(const QComboBox* combo) {
-    return HeaderValueFormatFromText(S(combo->currentText()));
-}
 
 TGrid3DForm::TGrid3DForm(const Captions& captions) {
     FileNameField = Named(new QLineEdit(this), "FileNameField");
@@ -86,39 +59,33 @@ void TGrid3DForm::BrowseButtonClick() {
 }
 
 namespace {
-HeaderWord WordOf(const QComboBox* format, const QSpinBox* byte) {
-    return {byte->value(), FormatOf(format)};
+HeaderWord WordOf(const THeaderWordControl* control) {
+    return {control->byteLocation(), control->format()};
 }
-void ShowWord(QComboBox* format, QSpinBox* byte, const HeaderWord& word) {
-    byte->setValue(word.byteLocation);
-    const int index = format->findText(Q(FormatText(word.format)));
-    if (index >= 0) format->setCurrentIndex(index);
+void ShowWord(THeaderWordControl* control, const HeaderWord& word) {
+    control->show(word.byteLocation, word.format);
 }
 }  // namespace
 
 void TGrid3DForm::setLineWordFields(QComboBox* inlineFormat, QSpinBox* inlineByte,
                                     QComboBox* xlineFormat, QSpinBox* xlineByte) {
-    words_.inlineFormat = inlineFormat;
-    words_.inlineByte = inlineByte;
-    words_.xlineFormat = xlineFormat;
-    words_.xlineByte = xlineByte;
+    words_.inlineWord = new THeaderWordControl(inlineFormat, inlineByte, this);
+    words_.xlineWord = new THeaderWordControl(xlineFormat, xlineByte, this);
 }
 
 void TGrid3DForm::setCoordinateWordFields(QComboBox* xFormat, QSpinBox* xByte,
                                           QComboBox* yFormat, QSpinBox* yByte) {
-    words_.xFormat = xFormat;
-    words_.xByte = xByte;
-    words_.yFormat = yFormat;
-    words_.yByte = yByte;
+    words_.x = new THeaderWordControl(xFormat, xByte, this);
+    words_.y = new THeaderWordControl(yFormat, yByte, this);
 }
 
 LineWords TGrid3DForm::WordsInFields() const {
     LineWords words;
-    words.inlineWord = WordOf(words_.inlineFormat, words_.inlineByte);
-    words.xlineWord = WordOf(words_.xlineFormat, words_.xlineByte);
-    if (words_.xFormat) {
-        words.x = WordOf(words_.xFormat, words_.xByte);
-        words.y = WordOf(words_.yFormat, words_.yByte);
+    words.inlineWord = WordOf(words_.inlineWord);
+    words.xlineWord = WordOf(words_.xlineWord);
+    if (words_.x) {
+        words.x = WordOf(words_.x);
+        words.y = WordOf(words_.y);
     }
     return words;
 }
@@ -133,10 +100,10 @@ void TGrid3DForm::FileChosen() {
     const std::string path = S(proposedFor_);
     if (path.empty() || !FileExists(path)) return;
     const WordProposal proposal = ProposeWords(path, WordsInFields());
-    if (proposal.inlineWord) ShowWord(words_.inlineFormat, words_.inlineByte, *proposal.inlineWord);
-    if (proposal.xlineWord) ShowWord(words_.xlineFormat, words_.xlineByte, *proposal.xlineWord);
-    if (proposal.x && words_.xFormat) ShowWord(words_.xFormat, words_.xByte, *proposal.x);
-    if (proposal.y && words_.yFormat) ShowWord(words_.yFormat, words_.yByte, *proposal.y);
+    if (proposal.inlineWord) ShowWord(words_.inlineWord, *proposal.inlineWord);
+    if (proposal.xlineWord) ShowWord(words_.xlineWord, *proposal.xlineWord);
+    if (proposal.x && words_.x) ShowWord(words_.x, *proposal.x);
+    if (proposal.y && words_.y) ShowWord(words_.y, *proposal.y);
     ui().setStatus(proposal.status);
 }
 
@@ -172,25 +139,25 @@ TLineRangeForm::TLineRangeForm(const Captions& captions, const RangeHints& hints
 }
 
 TLineRangeGroups::TLineRangeGroups(QWidget* w, const Hints& hints) : QObject(w) {
-    const QStringList integers = {"32 bit ibm int", "16 bit ibm int"};
-    InlineFormatCombo = FormatCombo(w, "InlineFormatCombo", integers, hints.inlineFormat);
-    InlineByteLocField = BytePositionField(
-        w, "InlineByteLocField", 239, 197, "inline number byte position in trace headers");
+    Grid3D defaults;
+    const ToolFields fields = Grid3DFields(defaults, hints.words);
+    using Look = TFieldBinding::Look;
+    InlineFormatCombo = fields_.formatField(w, fields, "inline-format");
+    InlineByteLocField = fields_.wholeField(w, fields, "inline-byte");
     SetInlineRadio = Named(new QRadioButton("Set inline range", w), "SetInlineRadio");
     AllInlinesRadio = Named(new QRadioButton("All inlines", w), "AllInlinesRadio");
-    FirstInlineField = Int32Field(w, "FirstInlineField", "minimum inline number");
-    LastInlineField = Int32Field(w, "LastInlineField", "maximum inline number");
-    NthInlineField = WholeNumberField(w, "NthInlineField", 1, std::numeric_limits<int>::max());
+    FirstInlineField = fields_.wholeField(w, fields, "first-inline", Look::Int32);
+    LastInlineField = fields_.wholeField(w, fields, "last-inline", Look::Int32);
+    NthInlineField = fields_.wholeField(w, fields, "inline-decimation", Look::Entry);
     GetInlineRangeButton =
         HintedButton(w, "GetInlineRangeButton", "Get inline range", hints.getInlineRange);
-    XlineFormatCombo = FormatCombo(w, "XlineFormatCombo", integers, hints.xlineFormat);
-    XlineByteLocField = BytePositionField(
-        w, "XlineByteLocField", 239, 201, "xline number byte position in trace headers");
+    XlineFormatCombo = fields_.formatField(w, fields, "xline-format");
+    XlineByteLocField = fields_.wholeField(w, fields, "xline-byte");
     SetXlineRadio = Named(new QRadioButton("Set xline range", w), "SetXlineRadio");
     AllXlinesRadio = Named(new QRadioButton("All xlines", w), "AllXlinesRadio");
-    FirstXlineField = Int32Field(w, "FirstXlineField", "minimum xline number");
-    LastXlineField = Int32Field(w, "LastXlineField", "maximum xline number");
-    NthXlineField = WholeNumberField(w, "NthXlineField", 1, std::numeric_limits<int>::max());
+    FirstXlineField = fields_.wholeField(w, fields, "first-xline", Look::Int32);
+    LastXlineField = fields_.wholeField(w, fields, "last-xline", Look::Int32);
+    NthXlineField = fields_.wholeField(w, fields, "xline-decimation", Look::Entry);
     GetXlineRangeButton =
         HintedButton(w, "GetXlineRangeButton", "Get xline range", hints.getXlineRange);
 
@@ -254,16 +221,9 @@ TLineRangeGroups::TLineRangeGroups(QWidget* w, const Hints& hints) : QObject(w) 
 }
 
 void TLineRangeGroups::Read(Grid3D& grid) const {
-    grid.inlineWord = {InlineByteLocField->value(), FormatOf(InlineFormatCombo)};
-    grid.xlineWord = {XlineByteLocField->value(), FormatOf(XlineFormatCombo)};
-    grid.inlines = {SetInlineRadio->isChecked(),
-                    FirstInlineField->value(),
-                    LastInlineField->value(),
-                    NthInlineField->value()};
-    grid.xlines = {SetXlineRadio->isChecked(),
-                   FirstXlineField->value(),
-                   LastXlineField->value(),
-                   NthXlineField->value()};
+    fields_.read(Grid3DFields(grid, {}));
+    grid.inlines.set = SetInlineRadio->isChecked();
+    grid.xlines.set = SetXlineRadio->isChecked();
 }
 
 void TLineRangeGroups::ShowInlineRange(const NumberRange& range) {
@@ -277,19 +237,10 @@ void TLineRangeGroups::ShowXlineRange(const NumberRange& range) {
 }
 
 void TLineRangeGroups::Reset() {
-    InlineFormatCombo->setCurrentIndex(0);
-    XlineFormatCombo->setCurrentIndex(0);
-    InlineByteLocField->setValue(197);
-    XlineByteLocField->setValue(201);
+    Grid3D defaults;
+    fields_.show(Grid3DFields(defaults, {}));
     AllInlinesRadio->setChecked(true);
     AllXlinesRadio->setChecked(true);
-    for (QSpinBox* field : {FirstInlineField,
-                            LastInlineField,
-                            NthInlineField,
-                            FirstXlineField,
-                            LastXlineField,
-                            NthXlineField})
-        field->setValue(1);
     updateEnabled();
 }
 

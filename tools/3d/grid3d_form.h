@@ -5,6 +5,7 @@
 
 #include "tools/3d/grid3d.h"
 #include "tools/3d/line_words.h"
+#include "widgets/field_binding.h"
 #include "widgets/tool_dialog.h"
 
 class QButtonGroup;
@@ -15,16 +16,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class TStatusProgressBar;
-
-// A whole-number field for any 32-bit value.
-QSpinBox* Int32Field(QWidget* parent, const char* name, const QString& hint);
-// A combo of the header value formats named, the first chosen.
-QComboBox* FormatCombo(QWidget* parent, const char* name, const QStringList& formats,
-                       const QString& hint);
-// A byte position field of 1..last.
-QSpinBox* BytePositionField(QWidget* parent, const char* name, int last, int value,
-                            const QString& hint);
-HeaderValueFormat FormatOf(const QComboBox* combo);
+class THeaderWordControl;
 
 class TGrid3DForm : public TToolDialog {
     Q_OBJECT
@@ -66,14 +58,10 @@ protected:
 
 private:
     struct WordFields {
-        QComboBox* inlineFormat = nullptr;
-        QSpinBox* inlineByte = nullptr;
-        QComboBox* xlineFormat = nullptr;
-        QSpinBox* xlineByte = nullptr;
-        QComboBox* xFormat = nullptr;
-        QSpinBox* xByte = nullptr;
-        QComboBox* yFormat = nullptr;
-        QSpinBox* yByte = nullptr;
+        THeaderWordControl* inlineWord = nullptr;
+        THeaderWordControl* xlineWord = nullptr;
+        THeaderWordControl* x = nullptr;  // null in a window that reads no coordinates
+        THeaderWordControl* y = nullptr;
     };
     QWidget* fileRow_;
     WordFields words_;
@@ -105,8 +93,10 @@ public:
     QSpinBox* NthXlineField;
     QPushButton* GetXlineRangeButton;
 
+    // The hints of the format lists, and of the Get buttons.
     struct RangeHints {
-        QString inlineFormat, xlineFormat, getInlineRange, getXlineRange;
+        LineWordHints words;
+        QString getInlineRange, getXlineRange;
     };
 
 protected:
@@ -143,7 +133,7 @@ public:
     void Read(Grid3D& grid) const;
     void ShowInlineRange(const NumberRange& range);
     void ShowXlineRange(const NumberRange& range);
-    // Values after a reset: formats "32 bit ibm int", bytes 197 and 201, "All ...", 1, 1, 1.
+    // Values after a reset: the defaults of the grid's fields, and "All ...".
     void Reset();
     // Whether the range fields follow their radio choice (the subset window) or stay enabled.
     void setFollowRadios(bool follow);
@@ -151,4 +141,5 @@ public:
 private:
     void updateEnabled();
     bool follow_ = false;
+    TFieldBinding fields_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -15,6 +16,27 @@
 #include "core/tool_runs.h"
 #include "core/trace_runs.h"
 #include "tools/3d/line_words.h"
+
+LineWordHints Pad3DWordHints() {
+    return {"Format used for reading and writing trace inline number",
+            "Format used for reading and writing trace xline number"};
+}
+
+ToolFields Pad3DFields(Pad3DSettings& settings) {
+    ToolFields fields = Grid3DFields(settings.grid, Pad3DWordHints());
+    ToolField value = WholeField(
+        "flag-value", settings.flagValue, INT16_MIN, INT16_MAX, "Flag value", std::string());
+    value.commandHelp = "flag of the padded traces";
+    fields.push_back(value.named("FlagValueField"));
+    fields.push_back(BytePositionField("flag-byte",
+                                       settings.flagByteLocation,
+                                       Int16Format(),
+                                       "Flag byte pos",
+                                       "Flag byte position in trace headers")
+                         .named("FlagByteLocField")
+                         .alias({"flag-byte-location"}));
+    return fields;
+}
 
 const char* const kSettingUpInlineRange = "Setting up inline range ";
 const char* const kSettingUpXlineRange = "Setting up xline range ";

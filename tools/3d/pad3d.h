@@ -22,6 +22,10 @@ struct Pad3DSettings {
     int flagByteLocation = 29;  // a 16-bit word
 };
 
+// The padding's fields: the grid's, then flag-value and flag-byte (of a 16-bit word).
+ToolFields Pad3DFields(Pad3DSettings& settings);
+LineWordHints Pad3DWordHints();
+
 extern const char* const kSettingUpInlineRange;     // "Setting up inline range "
 extern const char* const kSettingUpXlineRange;      // "Setting up xline range "
 extern const char* const kPaddingInlinesAndXlines;  // "Padding inlines and xlines "

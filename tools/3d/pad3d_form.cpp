@@ -14,13 +14,13 @@
 
 #include "core/interaction.h"
 #include "widgets/entry_fields.h"
+#include "widgets/header_word_control.h"
 #include "widgets/status_progress.h"
 
 namespace {
 TLineRangeForm::RangeHints PadHints() {
     TLineRangeForm::RangeHints hints;
-    hints.inlineFormat = "Format used for reading and writing trace inline number";
-    hints.xlineFormat = "Format used for reading and writing trace xline number";
+    hints.words = Pad3DWordHints();
     hints.getInlineRange = "Get inline min and inline max for the 3D segy file";
     hints.getXlineRange = "Get xline min and xline max for the 3D segy file";
     return hints;
@@ -36,11 +36,12 @@ TPad3DForm::TPad3DForm() : TLineRangeForm(Captions(), PadHints()) {
     connect(
         GetXlineRangeButton, &QPushButton::clicked, this, &TPad3DForm::GetXlineRangeButtonClick);
 
-    FlagValueField = WholeNumberField(this, "FlagValueField", -32768, 32767);
-    FlagFormatCombo = FormatCombo(
-        this, "FlagFormatCombo", {"16 bit ibm int"}, "Format used for writing trace flag");
-    FlagByteLocField =
-        BytePositionField(this, "FlagByteLocField", 239, 29, "Flag byte position in trace headers");
+    Pad3DSettings defaults;
+    const ToolFields fields = Pad3DFields(defaults);
+    FlagValueField = flagFields_.wholeField(this, fields, "flag-value", TFieldBinding::Look::Entry);
+    FlagFormatCombo = HeaderFormatCombo(
+        this, "FlagFormatCombo", Int16Format(), "Format used for writing trace flag");
+    FlagByteLocField = flagFields_.wholeField(this, fields, "flag-byte");
 
     RunButton =
         HintedButton(this, "RunButton", "Pad to rectangle", "Pad missing traces to rectangle");
@@ -58,11 +59,11 @@ TPad3DForm::TPad3DForm() : TLineRangeForm(Captions(), PadHints()) {
     auto* flagBox = new QGroupBox("Flag for padded traces", this);
     flagBox->setObjectName("FlagGroup");
     auto* flag = new QGridLayout(flagBox);
-    flag->addWidget(FieldLabel(flagBox, "Flag value", FlagValueField), 0, 0);
+    flag->addWidget(flagFields_.label(flagBox, fields, "flag-value"), 0, 0);
     flag->addWidget(FlagValueField, 0, 1);
     flag->addWidget(FieldLabel(flagBox, "Flag format", FlagFormatCombo), 0, 2);
     flag->addWidget(FlagFormatCombo, 0, 3);
-    flag->addWidget(FieldLabel(flagBox, "Flag byte pos", FlagByteLocField), 0, 4);
+    flag->addWidget(flagFields_.label(flagBox, fields, "flag-byte"), 0, 4);
     flag->addWidget(FlagByteLocField, 0, 5);
     flag->setColumnStretch(1, 1);
     flag->setColumnStretch(3, 1);
@@ -83,17 +84,16 @@ TPad3DForm::TPad3DForm() : TLineRangeForm(Captions(), PadHints()) {
 void TPad3DForm::Reset() {
     FileNameField->clear();
     Ranges->Reset();
-    FlagValueField->setValue(1);
+    Pad3DSettings defaults;
+    flagFields_.show(Pad3DFields(defaults));
     FlagFormatCombo->setCurrentIndex(0);
-    FlagByteLocField->setValue(29);
 }
 
 Pad3DSettings TPad3DForm::Settings() const {
     Pad3DSettings settings;
     settings.grid.path = S(FileNameField->text());
     Ranges->Read(settings.grid);
-    settings.flagValue = FlagValueField->value();
-    settings.flagByteLocation = FlagByteLocField->value();
+    flagFields_.read(Pad3DFields(settings));
     return settings;
 }
 

@@ -33,4 +33,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+
+private:
+    TFieldBinding flagFields_;  // the grid's fields are the range groups'
 };

@@ -14,6 +14,20 @@
 #include "core/trace_runs.h"
 #include "tools/3d/line_words.h"
 
+LineWordHints Subset3DWordHints() {
+    return {"Format used for reading trace inline number",
+            "Format used for reading trace xline number"};
+}
+
+ToolFields Subset3DFields(Subset3DSettings& settings) {
+    ToolFields fields = Grid3DFields(settings.grid, Subset3DWordHints());
+    const std::string formatHint = "Format used for reading trace coordinates";
+    for (ToolField& field :
+         CoordinateWordFields(settings.xWord, settings.yWord, formatHint, formatHint))
+        fields.push_back(field);
+    return fields;
+}
+
 namespace {
 
 constexpr const char* kAtLeastThreePoints = "At least 3 points for the polygon required";

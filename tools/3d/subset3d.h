@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/polygon_table.h"
+#include "core/tool_runs.h"
 #include "tools/3d/grid3d.h"
 
 class Interaction;
@@ -22,7 +23,13 @@ struct Subset3DSettings {
     Polygon polygon;  // the table's polygon, whatever the XY choice (Blank always uses it)
 };
 
-enum class Subset3DOutcome { Finished, Stopped, Cancelled, Failed };
+// The subset's fields: the grid's, then x-byte, x-format, y-byte, y-format.
+ToolFields Subset3DFields(Subset3DSettings& settings);
+// The hints of the inline and xline format lists in the subset window.
+LineWordHints Subset3DWordHints();
+
+// The subset's outcome is a run's outcome; the older name stays for its callers.
+using Subset3DOutcome = RunOutcome;
 
 struct Subset3DResult {
     Subset3DOutcome outcome = Subset3DOutcome::Failed;

@@ -34,8 +34,7 @@ PolygonEditorCaptions SubsetCaptions() {
 
 TLineRangeForm::RangeHints SubsetHints() {
     TLineRangeForm::RangeHints hints;
-    hints.inlineFormat = "Format used for reading trace inline number";
-    hints.xlineFormat = "Format used for reading trace xline number";
+    hints.words = Subset3DWordHints();
     return hints;
 }
 }  // namespace
@@ -51,7 +50,6 @@ TSubset3DForm::TSubset3DForm() : TLineRangeForm(Captions(), SubsetHints()) {
     connect(
         GetXlineRangeButton, &QPushButton::clicked, this, &TSubset3DForm::GetXlineRangeButtonClick);
 
-    const QStringList coordinates = {"32 bit ibm int", "32 bit ibm float", "32 bit ieee"};
     SetXYradio = new QRadioButton("Set XY polygon", this);
     SetXYradio->setObjectName("SetXYradio");
     WholeXYRadio = new QRadioButton("Whole XY extent", this);
@@ -59,14 +57,12 @@ TSubset3DForm::TSubset3DForm() : TLineRangeForm(Captions(), SubsetHints()) {
     auto* xyRadios = new QButtonGroup(this);
     xyRadios->addButton(SetXYradio);
     xyRadios->addButton(WholeXYRadio);
-    XFormatCombo =
-        FormatCombo(this, "XFormatCombo", coordinates, "Format used for reading trace coordinates");
-    YFormatCombo =
-        FormatCombo(this, "YFormatCombo", coordinates, "Format used for reading trace coordinates");
-    XbyteLocField =
-        BytePositionField(this, "XbyteLocField", 237, 73, "Easting byte position in trace headers");
-    YbyteLocField = BytePositionField(
-        this, "YbyteLocField", 237, 77, "Northing byte position in trace headers");
+    Subset3DSettings defaults;
+    const ToolFields fields = Subset3DFields(defaults);
+    XFormatCombo = xyFields_.formatField(this, fields, "x-format");
+    YFormatCombo = xyFields_.formatField(this, fields, "y-format");
+    XbyteLocField = xyFields_.wholeField(this, fields, "x-byte");
+    YbyteLocField = xyFields_.wholeField(this, fields, "y-byte");
     connect(SetXYradio, &QRadioButton::toggled, this, &TSubset3DForm::updateXYEnabled);
     setCoordinateWordFields(XFormatCombo, XbyteLocField, YFormatCombo, YbyteLocField);
 
@@ -93,13 +89,13 @@ TSubset3DForm::TSubset3DForm() : TLineRangeForm(Captions(), SubsetHints()) {
     auto* xy = new QGridLayout(xyBox);
     xy->addWidget(SetXYradio, 0, 0);
     xy->addWidget(WholeXYRadio, 0, 1);
-    xy->addWidget(FieldLabel(xyBox, "X coord format", XFormatCombo), 1, 0);
+    xy->addWidget(xyFields_.label(xyBox, fields, "x-format"), 1, 0);
     xy->addWidget(XFormatCombo, 1, 1);
-    xy->addWidget(FieldLabel(xyBox, "X byte pos", XbyteLocField), 1, 2);
+    xy->addWidget(xyFields_.label(xyBox, fields, "x-byte"), 1, 2);
     xy->addWidget(XbyteLocField, 1, 3);
-    xy->addWidget(FieldLabel(xyBox, "Y coord format", YFormatCombo), 2, 0);
+    xy->addWidget(xyFields_.label(xyBox, fields, "y-format"), 2, 0);
     xy->addWidget(YFormatCombo, 2, 1);
-    xy->addWidget(FieldLabel(xyBox, "Y byte pos", YbyteLocField), 2, 2);
+    xy->addWidget(xyFields_.label(xyBox, fields, "y-byte"), 2, 2);
     xy->addWidget(YbyteLocField, 2, 3);
     xy->setColumnStretch(1, 1);
     auto* tableBox = new QGroupBox("polygon data table", this);
@@ -128,10 +124,8 @@ void TSubset3DForm::Reset() {
     FileNameField->clear();
     Ranges->Reset();
     WholeXYRadio->setChecked(true);
-    XFormatCombo->setCurrentIndex(0);
-    YFormatCombo->setCurrentIndex(0);
-    XbyteLocField->setValue(73);
-    YbyteLocField->setValue(77);
+    Subset3DSettings defaults;
+    xyFields_.show(Subset3DFields(defaults));
     updateXYEnabled();
 }
 
@@ -149,8 +143,7 @@ Subset3DSettings TSubset3DForm::Settings() const {
     settings.grid.path = S(FileNameField->text());
     Ranges->Read(settings.grid);
     settings.setXYPolygon = SetXYradio->isChecked();
-    settings.xWord = {XbyteLocField->value(), FormatOf(XFormatCombo)};
-    settings.yWord = {YbyteLocField->value(), FormatOf(YFormatCombo)};
+    xyFields_.read(Subset3DFields(settings));
     settings.polygon = PolygonEditor->polygon();
     return settings;
 }

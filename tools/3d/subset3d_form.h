@@ -49,4 +49,5 @@ protected:
 
 private:
     void updateXYEnabled();
+    TFieldBinding xyFields_;  // X and Y; the grid's fields are the range groups'
 };

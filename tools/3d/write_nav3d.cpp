@@ -12,6 +12,21 @@
 #include "tools/3d/grid3d.h"
 #include "tools/3d/line_words.h"
 
+ToolFields WriteNav3DFields(WriteNav3DSettings& settings) {
+    ToolFields fields =
+        LineWordFields(settings.inlineWord,
+                       settings.xlineWord,
+                       {"Format used for reading inline numbers from trace headers",
+                        "Format used for reading xline numbers from trace headers"});
+    for (ToolField& field :
+         CoordinateWordFields(settings.xWord,
+                              settings.yWord,
+                              "Format used to write trace coordinates (Easting)",
+                              "Format used to write trace coordinates (Northing)"))
+        fields.push_back(field);
+    return fields;
+}
+
 const char* const kAllOnOneLine = "All 3 points can not lie on the same line";
 const char* const kTwoOnOneLine = "2 points must lie on the same inline or xline";
 

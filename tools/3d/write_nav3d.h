@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "tools/3d/grid3d.h"
 #include "tools/3d/halving_search.h"
 
 class Interaction;
@@ -48,6 +49,11 @@ struct WriteNav3DSettings {
     HeaderWord yWord{77, HeaderValueFormat::Int32};
     ReferencePoint points[3];
 };
+
+// The words: inline-byte, inline-format, xline-byte, xline-format, x-byte, x-format, y-byte,
+// y-format. The three reference points are the window's corner fields and the command's
+// --point1..3.
+ToolFields WriteNav3DFields(WriteNav3DSettings& settings);
 
 struct WriteNav3DResult {
     bool finished = false;

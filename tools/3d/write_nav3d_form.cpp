@@ -41,28 +41,16 @@ TWriteNav3DForm::TWriteNav3DForm() : TGrid3DForm(NavCaptions()) {
     setObjectName("WriteNav3DForm");
     setWindowTitle("Write navigation 3D");
 
-    const QStringList integers = {"32 bit ibm int", "16 bit ibm int"};
-    const QStringList coordinates = {"32 bit ibm int", "32 bit ibm float", "32 bit ieee"};
-    InlineFormatCombo = FormatCombo(this,
-                                    "InlineFormatCombo",
-                                    integers,
-                                    "Format used for reading inline numbers from trace headers");
-    InlineByteLocField = BytePositionField(
-        this, "InlineByteLocField", 239, 197, "inline number byte position in trace headers");
-    XlineFormatCombo = FormatCombo(this,
-                                   "XlineFormatCombo",
-                                   integers,
-                                   "Format used for reading xline numbers from trace headers");
-    XlineByteLocField = BytePositionField(
-        this, "XlineByteLocField", 239, 201, "xline number byte position in trace headers");
-    XFormatCombo = FormatCombo(
-        this, "XFormatCombo", coordinates, "Format used to write trace coordinates (Easting)");
-    XbyteLocField =
-        BytePositionField(this, "XbyteLocField", 237, 73, "Easting byte position in trace headers");
-    YFormatCombo = FormatCombo(
-        this, "YFormatCombo", coordinates, "Format used to write trace coordinates (Northing)");
-    YbyteLocField = BytePositionField(
-        this, "YbyteLocField", 237, 77, "Northing byte position in trace headers");
+    WriteNav3DSettings defaults;
+    const ToolFields fields = WriteNav3DFields(defaults);
+    InlineFormatCombo = wordFields_.formatField(this, fields, "inline-format");
+    InlineByteLocField = wordFields_.wholeField(this, fields, "inline-byte");
+    XlineFormatCombo = wordFields_.formatField(this, fields, "xline-format");
+    XlineByteLocField = wordFields_.wholeField(this, fields, "xline-byte");
+    XFormatCombo = wordFields_.formatField(this, fields, "x-format");
+    XbyteLocField = wordFields_.wholeField(this, fields, "x-byte");
+    YFormatCombo = wordFields_.formatField(this, fields, "y-format");
+    YbyteLocField = wordFields_.wholeField(this, fields, "y-byte");
 
     QSpinBox** inlines[3] = {&Iline1Field, &Iline2Field, &Iline3Field};
     QSpinBox** xlines[3] = {&Xline1Field, &Xline2Field, &Xline3Field};
@@ -104,25 +92,25 @@ TWriteNav3DForm::TWriteNav3DForm() : TGrid3DForm(NavCaptions()) {
     auto* lines = new QGroupBox("Inlines / Xlines", this);
     lines->setObjectName("LinesGroup");
     auto* lineGrid = new QGridLayout(lines);
-    lineGrid->addWidget(FieldLabel(lines, "inline number format", InlineFormatCombo), 0, 0);
+    lineGrid->addWidget(wordFields_.label(lines, fields, "inline-format"), 0, 0);
     lineGrid->addWidget(InlineFormatCombo, 0, 1);
-    lineGrid->addWidget(FieldLabel(lines, "byte pos", InlineByteLocField), 0, 2);
+    lineGrid->addWidget(wordFields_.label(lines, fields, "inline-byte"), 0, 2);
     lineGrid->addWidget(InlineByteLocField, 0, 3);
-    lineGrid->addWidget(FieldLabel(lines, "xline number format", XlineFormatCombo), 1, 0);
+    lineGrid->addWidget(wordFields_.label(lines, fields, "xline-format"), 1, 0);
     lineGrid->addWidget(XlineFormatCombo, 1, 1);
-    lineGrid->addWidget(FieldLabel(lines, "byte pos", XlineByteLocField), 1, 2);
+    lineGrid->addWidget(wordFields_.label(lines, fields, "xline-byte"), 1, 2);
     lineGrid->addWidget(XlineByteLocField, 1, 3);
     lineGrid->setColumnStretch(1, 1);
     auto* xy = new QGroupBox("Coordinates XY", this);
     xy->setObjectName("XYGroup");
     auto* xyGrid = new QGridLayout(xy);
-    xyGrid->addWidget(FieldLabel(xy, "X coord format", XFormatCombo), 0, 0);
+    xyGrid->addWidget(wordFields_.label(xy, fields, "x-format"), 0, 0);
     xyGrid->addWidget(XFormatCombo, 0, 1);
-    xyGrid->addWidget(FieldLabel(xy, "X byte pos", XbyteLocField), 0, 2);
+    xyGrid->addWidget(wordFields_.label(xy, fields, "x-byte"), 0, 2);
     xyGrid->addWidget(XbyteLocField, 0, 3);
-    xyGrid->addWidget(FieldLabel(xy, "Y coord format", YFormatCombo), 1, 0);
+    xyGrid->addWidget(wordFields_.label(xy, fields, "y-format"), 1, 0);
     xyGrid->addWidget(YFormatCombo, 1, 1);
-    xyGrid->addWidget(FieldLabel(xy, "Y byte pos", YbyteLocField), 1, 2);
+    xyGrid->addWidget(wordFields_.label(xy, fields, "y-byte"), 1, 2);
     xyGrid->addWidget(YbyteLocField, 1, 3);
     xyGrid->setColumnStretch(1, 1);
     auto* words = new QHBoxLayout;
@@ -145,21 +133,14 @@ TWriteNav3DForm::TWriteNav3DForm() : TGrid3DForm(NavCaptions()) {
 
 void TWriteNav3DForm::Reset() {
     FileNameField->clear();
-    for (QComboBox* combo : {InlineFormatCombo, XlineFormatCombo, XFormatCombo, YFormatCombo})
-        combo->setCurrentIndex(0);
-    InlineByteLocField->setValue(197);
-    XlineByteLocField->setValue(201);
-    XbyteLocField->setValue(73);
-    YbyteLocField->setValue(77);
+    WriteNav3DSettings defaults;
+    wordFields_.show(WriteNav3DFields(defaults));
 }
 
 WriteNav3DSettings TWriteNav3DForm::Settings() const {
     WriteNav3DSettings settings;
     settings.path = S(FileNameField->text());
-    settings.inlineWord = {InlineByteLocField->value(), FormatOf(InlineFormatCombo)};
-    settings.xlineWord = {XlineByteLocField->value(), FormatOf(XlineFormatCombo)};
-    settings.xWord = {XbyteLocField->value(), FormatOf(XFormatCombo)};
-    settings.yWord = {YbyteLocField->value(), FormatOf(YFormatCombo)};
+    wordFields_.read(WriteNav3DFields(settings));
     const QSpinBox* inlines[3] = {Iline1Field, Iline2Field, Iline3Field};
     const QSpinBox* xlines[3] = {Xline1Field, Xline2Field, Xline3Field};
     const QDoubleSpinBox* eastings[3] = {Easting1Field, Easting2Field, Easting3Field};

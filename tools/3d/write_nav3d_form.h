@@ -47,4 +47,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+
+private:
+    TFieldBinding wordFields_;
 };

@@ -29,14 +29,9 @@ TBlankForm::TBlankForm() {
     auto* file = new QGridLayout;
     AddPathRow(file, 0, "Segy file", SegyFileEdit, BrowseButton, HeadersButton);
 
-    // Only positions inside the file can be nulled: the lowest number is 1, and a last trace or
-    // sample beyond the file is cut back to it.
-    TTraceSampleRange::Hints hints;
-    hints.lastTrace = "Stops at the last trace of the file";
-    hints.traceDecimation = "Null every n-th trace";
-    hints.lastSample = "Stops at the last sample of a trace";
-    hints.sampleDecimation = "Null every n-th sample";
-    RangeGroup = new TTraceSampleRange(this, 1, hints);
+    NullSettings defaults;
+    bool given = false;
+    RangeGroup = new TTraceSampleRange(this, NullFields(defaults, given, given));
     static_cast<TraceSampleFields&>(*this) = *RangeGroup;
 
     BlankButton = HintedButton(this,

@@ -14,6 +14,27 @@
 #include "tools/edit/trace_ranges.h"
 #include "tools/headers/header_edit.h"
 
+ToolFields CutBatchFields(CutBatchSettings& s) {
+    const HeaderValueFormats& formats = CoordinateFormats();
+    const std::string formatHint = "Format used for reading trace coordinates";
+    ToolField copy = SwitchField("copy-whole-file",
+                                 s.copyWholeFile,
+                                 "Copy whole file, if only part inside polygon",
+                                 std::string());
+    copy.commandHelp = "copy the whole file when only part of it is inside the polygon";
+    return {
+        BytePositionField(
+            "x-byte", s.xByte, formats, "X byte loc", "Easting byte position in trace headers")
+            .named("XbyteLocField"),
+        FormatField("x-format", s.xFormat, formats, "X format", formatHint).named("XFormatCombo"),
+        BytePositionField(
+            "y-byte", s.yByte, formats, "Y byte loc", "Northing byte position in trace headers")
+            .named("YbyteLocField"),
+        FormatField("y-format", s.yFormat, formats, "Y format", formatHint).named("YFormatCombo"),
+        copy.named("CheckBox1"),
+    };
+}
+
 namespace fs = std::filesystem;
 
 std::string CutOutputPath(const std::string& input, const std::string& outputFolder) {
@@ -55,7 +76,7 @@ std::string NothingInsideText(const std::string& path, const CutBatchSettings& s
                               double firstX, double firstY) {
     auto word = [](int byte, HeaderValueFormat format) {
         return "byte " + std::to_string(byte) + " (" +
-               kHeaderValueFormatTexts[static_cast<int>(format)] + ")";
+               HeaderValueFormatText(format) + ")";
     };
     return "No trace of " + path + " lies inside the polygon.\nX is read from " +
            word(settings.xByte, settings.xFormat) + ", Y from " +

@@ -8,6 +8,7 @@
 
 #include "core/number_formats.h"
 #include "core/polygon_table.h"
+#include "core/tool_fields.h"
 
 class Interaction;
 
@@ -23,6 +24,11 @@ struct CutBatchSettings {
     bool copyWholeFile = false;  // "Copy whole file, if only part inside polygon"
     std::string outputFolder;    // empty: beside each input
 };
+
+// The batch cut's fields: x-byte, x-format, y-byte, y-format and copy-whole-file. The trace
+// ranges, the polygon and the output folder are texts and files the window and the command
+// take in their own ways.
+ToolFields CutBatchFields(CutBatchSettings& settings);
 
 // The output path of one input: beside it (or in `outputFolder` when that is an existing
 // folder), named after it with ".sgy", or "_cut.sgy" when that name is taken.

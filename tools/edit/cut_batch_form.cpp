@@ -26,23 +26,6 @@
 
 using named_controls::Named;
 
-namespace {
-
-
-QComboBox* CoordinateFormat(QWidget* parent, const char* name) {
-    auto* combo = Named(new QComboBox(parent), name, "Format used for reading trace coordinates");
-    combo->addItems({"32 bit ibm int", "32 bit ibm float", "32 bit ieee"});
-    return combo;
-}
-
-QSpinBox* ByteField(QWidget* parent, const char* name, int value, const QString& hint) {
-    auto* field = Named(new QSpinBox(parent), name, hint);
-    field->setRange(1, 237);
-    field->setValue(value);
-    return field;
-}
-
-}  // namespace
 
 TCutForm2::TCutForm2() {
     setObjectName("CutForm2");
@@ -56,12 +39,13 @@ TCutForm2::TCutForm2() {
     FileList->SegyDataButton->setStatusTip("Select segy files");
 
     PolygonEditor = new TPolygonEditor(this);
-    XFormatCombo = CoordinateFormat(this, "XFormatCombo");
-    YFormatCombo = CoordinateFormat(this, "YFormatCombo");
-    XbyteLocField = ByteField(this, "XbyteLocField", 73, "Easting byte position in trace headers");
-    YbyteLocField = ByteField(this, "YbyteLocField", 77, "Northing byte position in trace headers");
-    CheckBox1 =
-        Named(new QCheckBox("Copy whole file, if only part inside polygon", this), "CheckBox1");
+    CutBatchSettings defaults;
+    const ToolFields fields = CutBatchFields(defaults);
+    XFormatCombo = fields_.formatField(this, fields, "x-format");
+    YFormatCombo = fields_.formatField(this, fields, "y-format");
+    XbyteLocField = fields_.wholeField(this, fields, "x-byte");
+    YbyteLocField = fields_.wholeField(this, fields, "y-byte");
+    CheckBox1 = fields_.switchField(this, fields, "copy-whole-file");
 
     TraceSelectField = Named(new QLineEdit(this),
                              "TraceSelectField",
@@ -98,13 +82,16 @@ TCutForm2::TCutForm2() {
     setHintBar(StatusBar);
 
     auto* coordinates = new QGridLayout;
-    coordinates->addWidget(new QLabel("X format", this), 0, 0);
+    const auto caption = [&](const char* option) {
+        return new QLabel(Q(FieldNamed(fields, option).caption), this);
+    };
+    coordinates->addWidget(caption("x-format"), 0, 0);
     coordinates->addWidget(XFormatCombo, 0, 1);
-    coordinates->addWidget(new QLabel("X byte loc", this), 0, 2);
+    coordinates->addWidget(caption("x-byte"), 0, 2);
     coordinates->addWidget(XbyteLocField, 0, 3);
-    coordinates->addWidget(new QLabel("Y format", this), 1, 0);
+    coordinates->addWidget(caption("y-format"), 1, 0);
     coordinates->addWidget(YFormatCombo, 1, 1);
-    coordinates->addWidget(new QLabel("Y byte loc", this), 1, 2);
+    coordinates->addWidget(caption("y-byte"), 1, 2);
     coordinates->addWidget(YbyteLocField, 1, 3);
     coordinates->addWidget(CheckBox1, 2, 0, 1, 4);
     auto* polygonColumn = new QVBoxLayout;
@@ -146,11 +133,7 @@ CutBatchSettings TCutForm2::Settings() const {
     CutBatchSettings settings;
     settings.traceRanges = S(TraceSelectField->text());
     settings.polygon = PolygonEditor->polygon();
-    settings.xByte = XbyteLocField->value();
-    settings.yByte = YbyteLocField->value();
-    settings.xFormat = HeaderValueFormatFromIndex(XFormatCombo->currentIndex());
-    settings.yFormat = HeaderValueFormatFromIndex(YFormatCombo->currentIndex());
-    settings.copyWholeFile = CheckBox1->isChecked();
+    fields_.read(CutBatchFields(settings));
     settings.outputFolder = S(DirField->text());
     return settings;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/edit/cut_batch.h"
+#include "widgets/field_binding.h"
 #include "widgets/tool_dialog.h"
 
 class QCheckBox;
@@ -46,4 +47,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    TFieldBinding fields_;  // the X and Y words and the whole-file choice
 };

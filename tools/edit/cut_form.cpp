@@ -37,15 +37,9 @@ TCutForm::TCutForm() {
     AddPathRow(files, 0, "Segy file input", SegyFileInput, InputBrowseButton, InputHeadersButton);
     AddPathRow(files, 1, "Segy file output", SegyFileOutput, OutputBrowseButton);
 
-    // Any 32-bit number: positions outside the input are written as zeros.
-    TTraceSampleRange::Hints hints;
-    hints.firstTrace = "Traces before trace 1 are written as zero traces";
-    hints.lastTrace = "Traces after the last trace of the file are written as zero traces";
-    hints.traceDecimation = "Take every n-th trace";
-    hints.firstSample = "Samples before sample 1 are written as zeros";
-    hints.lastSample = "Samples after the last sample of a trace are written as zeros";
-    hints.sampleDecimation = "Take every n-th sample; the sample interval grows n times";
-    RangeGroup = new TTraceSampleRange(this, std::numeric_limits<int>::min(), hints);
+    CutSettings defaults;
+    bool given = false;
+    RangeGroup = new TTraceSampleRange(this, CutFields(defaults, given, given));
     static_cast<TraceSampleFields&>(*this) = *RangeGroup;
 
     CutButton = HintedButton(this, "CutButton", "Cut", "Write the output file");

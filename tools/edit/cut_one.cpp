@@ -1,6 +1,7 @@
 #include "tools/edit/cut_one.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -8,6 +9,18 @@
 #include "core/file_checks.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
+
+ToolFields CutFields(CutSettings& settings, bool& lastTraceGiven, bool& lastSampleGiven) {
+    // Any 32-bit number: positions outside the input are written as zeros.
+    TraceSampleHints hints;
+    hints.firstTrace = "Traces before trace 1 are written as zero traces";
+    hints.lastTrace = "Traces after the last trace of the file are written as zero traces";
+    hints.traceDecimation = "Take every n-th trace";
+    hints.firstSample = "Samples before sample 1 are written as zeros";
+    hints.lastSample = "Samples after the last sample of a trace are written as zeros";
+    hints.sampleDecimation = "Take every n-th sample; the sample interval grows n times";
+    return TraceSampleFields(settings.window, INT32_MIN, hints, lastTraceGiven, lastSampleGiven);
+}
 
 const char* const kOutputNameClash = "output file name must be different from input file name";
 

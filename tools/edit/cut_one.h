@@ -18,6 +18,9 @@ struct CutSettings {
     TraceSampleWindow window;
 };
 
+// The trace and sample window's fields (TraceSampleFields) with this tool's limits and hints.
+ToolFields CutFields(CutSettings& settings, bool& lastTraceGiven, bool& lastSampleGiven);
+
 extern const char* const kOutputNameClash;  // "output file name must be different from ..."
 
 // The output a window of settings makes from an input, computed in 64 bits.

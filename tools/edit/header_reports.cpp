@@ -60,7 +60,7 @@ double ColumnValue(const uint8_t* header, const ReportColumn& column, ByteOrder 
                : ReadHeaderValue(header, std::size_t(column.byte - 1), column.format, order);
 }
 
-std::string FormatName(HeaderValueFormat format) { return kHeaderValueFormatTexts[int(format)]; }
+std::string FormatName(HeaderValueFormat format) { return HeaderValueFormatText(format); }
 
 // The frame every report shares: the inputs must not include the report itself, the file is
 // created, each checked file is checked and opened, and the end is announced.

@@ -1,6 +1,7 @@
 #include "tools/edit/null_traces.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,17 @@
 #include "core/interaction.h"
 #include "core/segy_file.h"
 #include "core/trace_runs.h"
+
+ToolFields NullFields(NullSettings& settings, bool& lastTraceGiven, bool& lastSampleGiven) {
+    // Only positions inside the file can be nulled: the lowest number is 1, and a last trace or
+    // sample beyond the file is cut back to it.
+    TraceSampleHints hints;
+    hints.lastTrace = "Stops at the last trace of the file";
+    hints.traceDecimation = "Null every n-th trace";
+    hints.lastSample = "Stops at the last sample of a trace";
+    hints.sampleDecimation = "Null every n-th sample";
+    return TraceSampleFields(settings.window, 1, hints, lastTraceGiven, lastSampleGiven);
+}
 
 namespace {
 std::string Number(int64_t value) { return std::to_string(value); }

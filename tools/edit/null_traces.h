@@ -16,6 +16,9 @@ struct NullSettings {
     TraceSampleWindow window;
 };
 
+// The trace and sample window's fields (TraceSampleFields) with this tool's limits and hints.
+ToolFields NullFields(NullSettings& settings, bool& lastTraceGiven, bool& lastSampleGiven);
+
 struct NullResult {
     RunOutcome outcome = RunOutcome::Failed;
     bool resetWindow = false;

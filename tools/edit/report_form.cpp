@@ -12,6 +12,7 @@
 #include "core/interaction.h"
 #include "widgets/file_list_view.h"
 #include "widgets/status_progress.h"
+#include "widgets/header_word_control.h"
 
 TReportDupSP::TReportDupSP() {
     setObjectName("ReportDupSP");
@@ -32,11 +33,11 @@ TReportDupSP::TReportDupSP() {
     for (int i = 0; i < 4; ++i) {
         auto* edit = *edits[i] = byteEdits_[i] = new QSpinBox(columnsGroup);
         edit->setObjectName(QString("ByteEdit%1").arg(i + 1));
-        edit->setRange(0, 239);
+        edit->setRange(0, LastTraceHeaderBytePosition(AllHeaderValueFormats()));
         edit->setToolTip("Byte position in the trace header; 0 leaves the column out");
         auto* combo = *combos[i] = headerCombos_[i] = new QComboBox(columnsGroup);
         combo->setObjectName(QString("HeaderCombo%1").arg(i + 1));
-        for (const char* text : kHeaderValueFormatTexts) combo->addItem(text);
+        AddHeaderFormats(combo, AllHeaderValueFormats());
         grid->addWidget(new QLabel(QString("Column %1").arg(i + 1), columnsGroup), i + 1, 0);
         grid->addWidget(edit, i + 1, 1);
         grid->addWidget(combo, i + 1, 2);

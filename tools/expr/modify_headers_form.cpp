@@ -18,6 +18,7 @@
 #include "widgets/entry_fields.h"
 #include "widgets/file_list_view.h"
 #include "widgets/status_progress.h"
+#include "widgets/header_word_control.h"
 
 namespace {
 
@@ -31,19 +32,15 @@ Widget* Hinted(Widget* widget, const char* name, const QString& hint) {
 
 QComboBox* FormatBox(QWidget* parent, const char* name, const QString& hint) {
     auto* combo = Hinted(new QComboBox(parent), name, hint);
-    for (const char* text : kHeaderValueFormatTexts) combo->addItem(text);
+    AddHeaderFormats(combo, AllHeaderValueFormats());
     return combo;
 }
 
 QSpinBox* BytePosition(QWidget* parent, const char* name, const QString& hint) {
     auto* field = Hinted(new QSpinBox(parent), name, hint);
-    field->setRange(1, 237);
+    field->setRange(1, LastTraceHeaderBytePosition(CoordinateFormats()));  // a 4-byte word fits
     field->setValue(1);
     return field;
-}
-
-HeaderValueFormat FormatOf(const QComboBox* combo) {
-    return HeaderValueFormatFromIndex(combo->currentIndex());
 }
 
 }  // namespace
@@ -161,12 +158,12 @@ TModifyHeadersForm::TModifyHeadersForm() {
 
 RecalcSettings TModifyHeadersForm::Settings() const {
     RecalcSettings s;
-    s.h1Format = FormatOf(Header1FormatIn);
+    s.h1Format = FormatInCombo(Header1FormatIn);
     s.h1Byte = Header1ByteLocIn->value();
-    s.h2Format = FormatOf(Header2FormatIn);
+    s.h2Format = FormatInCombo(Header2FormatIn);
     s.h2Byte = Header2ByteLocIn->value();
     s.expression = S(ExprEdit->text());
-    s.h3Format = FormatOf(Header3FormatOut);
+    s.h3Format = FormatInCombo(Header3FormatOut);
     s.h3Byte = Header3ByteLocOut->value();
     s.traceRange = TraceRangeCheckBox->isChecked();
     s.firstTrace = FirstTraceField->value();

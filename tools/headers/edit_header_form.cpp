@@ -14,6 +14,7 @@
 #include "core/segy_file.h"
 #include "widgets/entry_fields.h"
 #include "widgets/header_value_pairs.h"
+#include "widgets/header_word_control.h"
 
 TEditHeaderForm::TEditHeaderForm() {
     setObjectName("EditHeaderForm");
@@ -25,7 +26,7 @@ TEditHeaderForm::TEditHeaderForm() {
     ByteLocationField->setValue(1);
     FormatCombo = new QComboBox(this);
     FormatCombo->setObjectName("FormatCombo");
-    for (const char* text : kHeaderValueFormatTexts) FormatCombo->addItem(text);
+    AddHeaderFormats(FormatCombo, AllHeaderValueFormats());
 
     auto* pages =
         new THeaderValuePairs("Initial value", "Initial", "Increment value", "Increment", this);

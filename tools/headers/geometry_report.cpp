@@ -335,7 +335,7 @@ std::string GridJson(const GeometryReport& report) {
 }  // namespace
 
 std::string FormatText(HeaderValueFormat format) {
-    return kHeaderValueFormatTexts[static_cast<int>(format)];
+    return HeaderValueFormatText(format);
 }
 
 std::string WordText(const GeometryWord& word) {

@@ -17,6 +17,7 @@
 
 #include "core/interaction.h"
 #include "core/segy_file.h"
+#include "widgets/header_word_control.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TGraphForm::TGraphForm() {
 
     FormatCombo = new QComboBox(this);
     FormatCombo->setObjectName("FormatCombo");
-    for (const char* text : kHeaderValueFormatTexts) FormatCombo->addItem(text);
+    AddHeaderFormats(FormatCombo, AllHeaderValueFormats());
     connect(FormatCombo,
             qOverload<int>(&QComboBox::currentIndexChanged),
             this,

@@ -190,6 +190,30 @@ QWidget* THeadersForm::makeBinaryPage() {
 
 QWidget* THeadersForm::makeTracePage() {
     auto* page = new QWidget;
+    QLayout* toolbar = makeTraceToolbar(page);
+    makeTraceLists(page);
+    makeTraceMenu();
+
+    auto* splitter = new QSplitter(Qt::Horizontal, page);
+    splitter->setObjectName("TraceSplitter");
+    splitter->addWidget(TraceHeaderList4);
+    splitter->addWidget(TraceHeaderList2);
+    splitter->setStretchFactor(0, 5);
+    splitter->setStretchFactor(1, 3);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(toolbar);
+    layout->addWidget(splitter);
+    DisplayTrace();  // the byte positions and field names before any file is open
+    for (QTreeWidget* list : {TraceHeaderList4, TraceHeaderList2}) {
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        EnableKeyboardContextMenu(list);
+    }
+    return page;
+}
+
+// The row above the trace header lists: which header, the start byte, going to a trace.
+QLayout* THeadersForm::makeTraceToolbar(QWidget* page) {
     StartByteCombo = new QComboBox(page);
     StartByteCombo->setObjectName("StartByteCombo");
     StartByteCombo->addItems({"1", "2", "3"});
@@ -288,7 +312,11 @@ QWidget* THeadersForm::makeTracePage() {
     toolbar->addWidget(StepForwardButton);
     toolbar->addStretch();
     toolbar->addWidget(TraceCloseButton);
+    return toolbar;
+}
 
+// The two lists of the trace header's words, 4-byte and 2-byte.
+void THeadersForm::makeTraceLists(QWidget* page) {
     TraceHeaderList4 =
         TraceList(page,
                   "TraceHeaderList4",
@@ -312,7 +340,10 @@ QWidget* THeadersForm::makeTracePage() {
     TraceHeaderList4->setColumnWidth(3, floatWidth);
     TraceHeaderList2->setColumnWidth(0, byteWidth);
     TraceHeaderList2->setColumnWidth(1, metrics.horizontalAdvance("16 bit ibm int") + 24);
+}
 
+// The lists' context menu: edit, graph and interpolate the word under the mouse.
+void THeadersForm::makeTraceMenu() {
     TraceHeaderMenu = new QMenu(this);
     TraceHeaderMenu->setObjectName("TraceHeaderMenu");
     EditHeaderMenuItem = TraceHeaderMenu->addAction("Edit header");
@@ -329,23 +360,6 @@ QWidget* THeadersForm::makeTracePage() {
             if (chosen == InterpolateHeaderMenuItem) InterpolateHeaderClick(list);
         });
     }
-
-    auto* splitter = new QSplitter(Qt::Horizontal, page);
-    splitter->setObjectName("TraceSplitter");
-    splitter->addWidget(TraceHeaderList4);
-    splitter->addWidget(TraceHeaderList2);
-    splitter->setStretchFactor(0, 5);
-    splitter->setStretchFactor(1, 3);
-
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(toolbar);
-    layout->addWidget(splitter);
-    DisplayTrace();  // the byte positions and field names before any file is open
-    for (QTreeWidget* list : {TraceHeaderList4, TraceHeaderList2}) {
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        EnableKeyboardContextMenu(list);
-    }
-    return page;
 }
 
 // ---- opening and closing ----------------------------------------------------------------------

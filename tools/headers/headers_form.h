@@ -13,6 +13,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -134,6 +135,10 @@ private:
     QWidget* makeTextPage();  // headers_text_form.cpp
     QWidget* makeBinaryPage();
     QWidget* makeTracePage();
+    // The trace page's parts.
+    QLayout* makeTraceToolbar(QWidget* page);
+    void makeTraceLists(QWidget* page);
+    void makeTraceMenu();
     QWidget* makeGeometryPage();  // headers_geometry_form.cpp
     // A command is about to change the headers, or has changed them: the Geometry page.
     void HeadersChanging();

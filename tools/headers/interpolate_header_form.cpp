@@ -15,6 +15,7 @@
 #include "tools/headers/header_edit.h"
 #include "widgets/entry_fields.h"
 #include "widgets/header_value_pairs.h"
+#include "widgets/header_word_control.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TInterpolateHeaderForm::TInterpolateHeaderForm() {
     ByteLocationField->setValue(1);
     FormatCombo = new QComboBox(this);
     FormatCombo->setObjectName("FormatCombo");
-    for (const char* text : kHeaderValueFormatTexts) FormatCombo->addItem(text);
+    AddHeaderFormats(FormatCombo, AllHeaderValueFormats());
     ValuePages = new THeaderValuePairs(
         "First trace value", "FirstValue", "Last trace value", "LastValue", this);
     connect(FormatCombo,

@@ -23,6 +23,7 @@
 #include "widgets/entry_fields.h"
 #include "widgets/file_list_view.h"
 #include "widgets/status_progress.h"
+#include "widgets/header_word_control.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ QComboBox* Formats(QWidget* parent, const char* name, const QStringList& items,
 
 QSpinBox* ByteLoc(QWidget* parent, const char* name, int value, const QString& hint) {
     auto* field = Hinted(new QSpinBox(parent), name, hint);
-    field->setRange(1, 237);
+    field->setRange(1, LastTraceHeaderBytePosition(CoordinateFormats()));  // 4-byte words
     field->setValue(value);
     return field;
 }
@@ -68,10 +69,6 @@ QSpinBox* ByteLoc(QWidget* parent, const char* name, int value, const QString& h
 void Row(QGridLayout* grid, int row, const QString& caption, QWidget* field) {
     grid->addWidget(FieldLabel(field->parentWidget(), caption, field), row, 0);
     grid->addWidget(field, row, 1);
-}
-
-HeaderValueFormat FormatOf(const QComboBox* combo) {
-    return HeaderValueFormatFromText(S(combo->currentText()));
 }
 
 }  // namespace
@@ -242,10 +239,10 @@ SectionSettings TSegyToJpegForm::Settings() const {
     s.drawLabels = CheckBox3->isChecked();
     s.labelIncrement = TWTLabelField->value();
     s.annotateShotpoints = SPCheckBox->isChecked();
-    s.spFormat = FormatOf(SpFormat);
+    s.spFormat = FormatInCombo(SpFormat);
     s.spByte = SpByteLoc->value();
     s.annotateDirection = LineDirCheckBox->isChecked();
-    s.xyFormat = FormatOf(XYFormat);
+    s.xyFormat = FormatInCombo(XYFormat);
     s.xByte = XByteLoc->value();
     s.yByte = YByteLoc->value();
     s.tfsFromHeader = TFSCheckBox->isChecked();

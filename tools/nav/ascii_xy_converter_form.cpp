@@ -68,7 +68,16 @@ double Value(const QLineEdit* field) {
 TAsciiXYConverter::TAsciiXYConverter() {
     setObjectName("AsciiXYConverter");
     setWindowTitle("Ascii XY converter");
+    // The parts in the order the keyboard visits them.
+    makeFormatGroup();
+    makePointGroup();
+    makeCoordinatePanels();
+    makeCommands();
+    layOut();
+    startEngine();
+}
 
+void TAsciiXYConverter::makeFormatGroup() {
     FormatGroup = new QGroupBox("Format for reading and writing values in ascii file", this);
     AsciiFileNameField = Named(new QLineEdit(FormatGroup), "AsciiFileNameField");
     OvcAttachedButton3 =
@@ -152,7 +161,9 @@ TAsciiXYConverter::TAsciiXYConverter() {
     formatRow->addWidget(OvcAttachedButton7);
     format->addWidget(FieldLabel(FormatGroup, "Select format", AsciiFormatCombo), 5, 0);
     format->addLayout(formatRow, 5, 1, 1, 5);
+}
 
+void TAsciiXYConverter::makePointGroup() {
     PointGroup = new QGroupBox("Point conversion", this);
     auto* pointIn = new QGroupBox("Input", PointGroup);
     auto* pointOut = new QGroupBox("Output", PointGroup);
@@ -176,7 +187,9 @@ TAsciiXYConverter::TAsciiXYConverter() {
     pointRow->addWidget(pointIn, 1);
     pointRow->addWidget(ConvertPointButton);
     pointRow->addWidget(pointOut, 1);
+}
 
+void TAsciiXYConverter::makeCoordinatePanels() {
     InputPanel = new TCoordinateSystemPanel(CoordinateDirection::Input, this);
     OutputPanel = new TCoordinateSystemPanel(CoordinateDirection::Output, this);
     NamePanelControls(this);
@@ -187,7 +200,9 @@ TAsciiXYConverter::TAsciiXYConverter() {
     connect(OutputProjectionCombo, &QComboBox::currentIndexChanged, this, [this] {
         OutputPanel->ShowProjectionFields(TheCoordinateEngine());
     });
+}
 
+void TAsciiXYConverter::makeCommands() {
     ConvertButton =
         HintedButton(this, "ConvertButton", "Convert", "Convert coordinates in ascii file");
     AboutButton = HintedButton(this, "AboutButton", "About software");
@@ -198,7 +213,9 @@ TAsciiXYConverter::TAsciiXYConverter() {
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     StatusBar = new TStatusProgressBar(this);
     setHintBar(StatusBar);
+}
 
+void TAsciiXYConverter::layOut() {
     auto* sides = new QHBoxLayout;
     sides->addWidget(InputPanel, 1);
     sides->addWidget(OutputPanel, 1);
@@ -208,7 +225,9 @@ TAsciiXYConverter::TAsciiXYConverter() {
     layout->addWidget(PointGroup);
     layout->addLayout(CommandRow({ConvertButton, AboutButton, HelpButton, CloseButton}));
     layout->addWidget(StatusBar);
+}
 
+void TAsciiXYConverter::startEngine() {
     CoordinateEngine& engine = TheCoordinateEngine();
     engine.InitializeEngine();
     InputPanel->FillLists(engine, ui());

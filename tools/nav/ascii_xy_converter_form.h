@@ -95,5 +95,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The constructor's parts.
+    void makeFormatGroup();  // the columns of the ascii file and the saved formats
+    void makePointGroup();   // one point converted by hand
+    void makeCoordinatePanels();
+    void makeCommands();
+    void layOut();
+    // Loads the coordinate engine's lists into the panels and finds the settings folder.
+    void startEngine();
     AsciiColumns Columns() const;
 };

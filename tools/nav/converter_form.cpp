@@ -21,6 +21,7 @@
 #include "widgets/file_list_view.h"
 #include "widgets/forms.h"
 #include "widgets/status_progress.h"
+#include "widgets/header_word_control.h"
 
 namespace {
 
@@ -49,12 +50,7 @@ QLineEdit* BiasField(QWidget* parent, const char* name, const QString& hint) {
 }
 
 QComboBox* FormatCombo(QWidget* parent, const char* name, const QString& hint) {
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->addItems({"32 bit ibm int", "32 bit ibm float", "32 bit ieee"});
-    combo->setToolTip(hint);
-    combo->setStatusTip(hint);
-    return combo;
+    return HeaderFormatCombo(parent, name, CoordinateFormats(), hint);
 }
 
 double Bias(const QLineEdit* field) {

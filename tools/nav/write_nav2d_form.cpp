@@ -21,6 +21,7 @@
 #include "widgets/entry_fields.h"
 #include "widgets/forms.h"
 #include "widgets/status_progress.h"
+#include "widgets/header_word_control.h"
 
 namespace {
 
@@ -46,16 +47,21 @@ void AddField(QGridLayout* grid, int row, int column, const QString& caption, QW
     grid->addWidget(field, row, column + 1);
 }
 
-HeaderValueFormat FormatOf(const QComboBox* combo) {
-    return HeaderValueFormatFromText(S(combo->currentText()));
-}
-
 }  // namespace
 
 TFormatForm::TFormatForm() {
     setObjectName("FormatForm");
     setWindowTitle("Write XY");
+    // The parts in the order the keyboard visits them.
+    QGroupBox* navGroup = makeNavigationGroup();
+    makeFormatGroup();
+    makeHeaderWordGroups();
+    makeFileLists();
+    makeCommands();
+    layOut(navGroup);
+}
 
+QGroupBox* TFormatForm::makeNavigationGroup() {
     // The navigation file.
     auto* navGroup = new QGroupBox("Navigation", this);
     navGroup->setObjectName("NavGroup");
@@ -66,7 +72,10 @@ TFormatForm::TFormatForm() {
         navGroup, "ReadNavButton", "Read navigation", "Read navigation from navigation file");
     auto* navGrid = new QGridLayout(navGroup);
     AddPathRow(navGrid, 0, "Navigation file", NavFileEdit, NavFileButton, ReadNavButton);
+    return navGroup;
+}
 
+void TFormatForm::makeFormatGroup() {
     // Where the fields stand in the navigation file.
     FormatGroup = new QGroupBox("Edit navigation file format", this);
     FormatGroup->setObjectName("FormatGroup");
@@ -112,7 +121,9 @@ TFormatForm::TFormatForm() {
             &QComboBox::currentIndexChanged,
             this,
             &TFormatForm::PredifinedFormatsChange);
+}
 
+void TFormatForm::makeHeaderWordGroups() {
     // The shotpoint word.
     SpGroup = new QGroupBox("SP format in segy trace header", this);
     SpGroup->setObjectName("SpGroup");
@@ -155,7 +166,9 @@ TFormatForm::TFormatForm() {
     AddField(xyGrid, 2, 0, "Y byte loc", YByteLoc);
     xyGrid->addWidget(CheckBox1, 3, 0, 1, 2);
     xyGrid->setColumnStretch(1, 1);
+}
 
+void TFormatForm::makeFileLists() {
     // The navigation lines, the association buttons and the files.
     NavListBox = new QListWidget(this);
     NavListBox->setObjectName("NavListBox");
@@ -218,7 +231,9 @@ TFormatForm::TFormatForm() {
         ChangeFiles([](SegyFileList& l) { l.UncheckAll(); });
     });
     connect(ClearNavButton, &QPushButton::clicked, this, &TFormatForm::ClearNavButtonClick);
+}
 
+void TFormatForm::makeCommands() {
     WriteNavButton = HintedButton(this,
                                   "WriteNavButton",
                                   "Write navigation",
@@ -232,7 +247,9 @@ TFormatForm::TFormatForm() {
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     StatusBar = new TStatusProgressBar(this);
     setHintBar(StatusBar);
+}
 
+void TFormatForm::layOut(QGroupBox* navGroup) {
     auto* settings = new QVBoxLayout;
     settings->addWidget(FormatGroup);
     settings->addWidget(SpGroup);
@@ -311,10 +328,10 @@ NavFileLayout TFormatForm::Layout() const {
 
 WriteNav2DSettings TFormatForm::Settings() const {
     WriteNav2DSettings s;
-    s.spFormat = FormatOf(SpFormat);
+    s.spFormat = FormatInCombo(SpFormat);
     s.spByteLoc = SpByteLoc->value();
     s.spScaler = SpScaler->value();
-    s.xyFormat = FormatOf(XYFormat);
+    s.xyFormat = FormatInCombo(XYFormat);
     s.xByteLoc = XByteLoc->value();
     s.yByteLoc = YByteLoc->value();
     s.extrapolate = CheckBox1->isChecked();

@@ -86,6 +86,13 @@ public:
     void NavListBoxDblClick();
 
 private:
+    // The constructor's parts, each making one group of controls.
+    QGroupBox* makeNavigationGroup();
+    void makeFormatGroup();       // where the fields stand in the navigation file
+    void makeHeaderWordGroups();  // the shotpoint and coordinate words
+    void makeFileLists();         // the navigation lines, the association buttons, the files
+    void makeCommands();
+    void layOut(QGroupBox* navGroup);
     void ChangeFiles(const std::function<void(SegyFileList&)>& change);
     void RefreshFiles();
     void ListView1Changed(QTreeWidgetItem* item, int column);

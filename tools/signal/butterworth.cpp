@@ -8,6 +8,33 @@
 #include <utility>
 #include <vector>
 
+ToolFields FilterFields(FilterParameters& p) {
+    constexpr double kHighest = 1000000.0;  // Hz, the window's limit
+    ToolFields fields = {
+        RealField("fstoplo", p.fstoplo, 0, kHighest, "F stop low", "").named("FStopLowField"),
+        RealField("fpasslo", p.fpasslo, 0, kHighest, "F pass low", "").named("FPassLowField"),
+        RealField("fpasshi", p.fpasshi, 0, kHighest, "F pass high", "").named("FPassHighField"),
+        RealField("fstophi", p.fstophi, 0, kHighest, "F stop high", "").named("FStopHighField"),
+    };
+    const char* const help[4] = {"low stop frequency, Hz",
+                                 "low pass frequency, Hz",
+                                 "high pass frequency, Hz",
+                                 "high stop frequency, Hz"};
+    for (int i = 0; i < 4; ++i) fields[std::size_t(i)].commandHelp = help[i];
+    // Given on the command line, each amplitude lies between 0 and 1 (and a pass amplitude above
+    // its stop amplitude, which the command checks).
+    const auto amplitude = [](const char* option, float& target, const char* help) {
+        ToolField field = RealField(option, target, 0, 1, std::string(), std::string());
+        field.commandHelp = help;
+        return field.checkedBetween().note("fixed in the window");
+    };
+    fields.push_back(amplitude("astoplo", p.astoplo, "amplitude at the low stop frequency"));
+    fields.push_back(amplitude("apasslo", p.apasslo, "amplitude at the low pass frequency"));
+    fields.push_back(amplitude("apasshi", p.apasshi, "amplitude at the high pass frequency"));
+    fields.push_back(amplitude("astophi", p.astophi, "amplitude at the high stop frequency"));
+    return fields;
+}
+
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/tool_fields.h"
+
 struct ButterworthStage {
     int32_t poles = 0;
     float f3db = 0;  // cycles per sample
@@ -44,6 +46,10 @@ struct FilterParameters {
     float astoplo = 0.05f, apasslo = 0.95f, apasshi = 0.95f, astophi = 0.05f;
     bool zeroPhase = true;
 };
+
+// The filter's fields: fstoplo, fpasslo, fpasshi, fstophi (Hz), then the four amplitudes, which
+// the window fixes at their defaults.
+ToolFields FilterFields(FilterParameters& parameters);
 
 // The two designed stages of a band-pass for one sample interval, or the message that says why
 // the parameters do not suit it.

@@ -15,27 +15,11 @@
 #include "core/interaction.h"
 #include "core/segy_file.h"
 #include "tools/signal/filter_files.h"
-#include "tools/signal/frequency_power_form.h"
 #include "tools/signal/trace_changes.h"
 #include "tools/view/section_view_form.h"
 #include "widgets/entry_fields.h"
 #include "widgets/file_list_view.h"
-#include "widgets/forms.h"
 #include "widgets/status_progress.h"
-
-namespace {
-
-QDoubleSpinBox* FrequencyField(QWidget* parent, const char* name, double value) {
-    auto* field = new QDoubleSpinBox(parent);
-    field->setObjectName(name);
-    field->setRange(0.0, 1000000.0);
-    field->setDecimals(3);
-    field->setValue(value);
-    field->setSuffix("");
-    return field;
-}
-
-}  // namespace
 
 TFilterForm::TFilterForm() {
     setObjectName("FilterForm");
@@ -44,15 +28,16 @@ TFilterForm::TFilterForm() {
     ParametersGroup = new QGroupBox("Band pass filter parameters", this);
     ParametersGroup->setObjectName("ParametersGroup");
     auto* frequencies = new QGroupBox("Filter frequencies [Hz]", ParametersGroup);
-    FStopLowField = FrequencyField(frequencies, "FStopLowField", 5.0);
-    FPassLowField = FrequencyField(frequencies, "FPassLowField", 10.0);
-    FPassHighField = FrequencyField(frequencies, "FPassHighField", 60.0);
-    FStopHighField = FrequencyField(frequencies, "FStopHighField", 90.0);
+    FilterParameters defaults;
+    const ToolFields fields = FilterFields(defaults);
     auto* form = new QFormLayout(frequencies);
-    form->addRow(FieldLabel(frequencies, "F stop low", FStopLowField), FStopLowField);
-    form->addRow(FieldLabel(frequencies, "F pass low", FPassLowField), FPassLowField);
-    form->addRow(FieldLabel(frequencies, "F pass high", FPassHighField), FPassHighField);
-    form->addRow(FieldLabel(frequencies, "F stop high", FStopHighField), FStopHighField);
+    QDoubleSpinBox** frequencyFields[] = {
+        &FStopLowField, &FPassLowField, &FPassHighField, &FStopHighField};
+    const char* const frequencyOptions[] = {"fstoplo", "fpasslo", "fpasshi", "fstophi"};
+    for (int i = 0; i < 4; ++i) {
+        *frequencyFields[i] = fields_.realField(frequencies, fields, frequencyOptions[i], 3);
+        form->addRow(fields_.label(frequencies, fields, frequencyOptions[i]), *frequencyFields[i]);
+    }
 
     RadioGroup1 = new QGroupBox("Filter type", ParametersGroup);
     RadioGroup1->setObjectName("RadioGroup1");
@@ -112,10 +97,7 @@ TFilterForm::TFilterForm() {
 
 FilterParameters TFilterForm::Parameters() const {
     FilterParameters p;
-    p.fstoplo = float(FStopLowField->value());
-    p.fpasslo = float(FPassLowField->value());
-    p.fpasshi = float(FPassHighField->value());
-    p.fstophi = float(FStopHighField->value());
+    fields_.read(FilterFields(p));
     p.zeroPhase = !MinimumPhaseButton->isChecked();
     return p;
 }
@@ -139,29 +121,25 @@ void TFilterForm::PreviewButtonClick() {
     TSectionViewForm::OpenPreview(path, MakeFilterChange(Parameters()));
 }
 
+std::vector<QWidget*> TFilterForm::runCommands() const {
+    return {FilterButton, ShowSpectrumButton, FileList};
+}
+
 void TFilterForm::FilterButtonClick() {
-    QWidget* spectrumSpec = SpectrumForm ? SpectrumForm->SpectrumButton : nullptr;
-    QWidget* spectrumFilter = SpectrumForm ? SpectrumForm->ApplyFilterButton : nullptr;
+    const SpectrumWindowLink* spectrum = SpectrumWindowLink::window();
     RunScope run(*this,
-                 {FileList,
-                  ParametersGroup,
-                  FilterButton,
-                  ShowSpectrumButton,
-                  spectrumSpec,
-                  spectrumFilter});
+                 {FileList, ParametersGroup, FilterButton, ShowSpectrumButton},
+                 spectrum ? spectrum->runCommands() : std::vector<QWidget*>());
     run.setStopMessage(std::string());  // the run says itself where it stopped
     FilterFiles(FileList->list().CheckedPaths(), Parameters(), ui());
     StatusBar->clearProgress();
 }
 
 void TFilterForm::PowerSpectrum1Click(bool resetRanges) {
-    if (!SpectrumForm || isRunning()) return;
-    // Shown from this modal window, the spectrum window must belong to it to take input.
-    if (SpectrumForm->parentWidget() != this)
-        SpectrumForm->setParent(this, SpectrumForm->windowFlags() | Qt::Window);
+    SpectrumWindowLink* spectrum = SpectrumWindowLink::window();
+    if (!spectrum || isRunning()) return;
     if (FileList->list().size() == 0) {
-        SpectrumForm->show();
-        SpectrumForm->raise();
+        spectrum->showSpectrum(this, std::string(), false);
         return;
     }
     if (FileList->currentIndex() < 0) {
@@ -170,14 +148,11 @@ void TFilterForm::PowerSpectrum1Click(bool resetRanges) {
     }
     const std::string path = FileList->currentPath();
     if (!CheckSegyFile(path, ui())) return;
-    SpectrumForm->SetFile(path);
-    SpectrumForm->show();
-    SpectrumForm->raise();
-    SpectrumForm->SpectrumButtonClick(resetRanges);
+    spectrum->showSpectrum(this, path, resetRanges);
     StatusBar->setStatusText(QString());
 }
 
 void TFilterForm::done(int result) {
-    if (SpectrumForm && SpectrumForm->isVisible()) SpectrumForm->close();
+    if (SpectrumWindowLink* spectrum = SpectrumWindowLink::window()) spectrum->closeSpectrum();
     TToolDialog::done(result);
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "tools/signal/butterworth.h"
+#include "tools/signal/filter_spectrum_link.h"
+#include "widgets/field_binding.h"
 #include "widgets/tool_dialog.h"
 
 class QAction;
@@ -14,7 +16,7 @@ class QRadioButton;
 class TSegyFileListView;
 class TStatusProgressBar;
 
-class TFilterForm : public TToolDialog {
+class TFilterForm : public TToolDialog, public FilterWindowLink {
     Q_OBJECT
 public:
     TFilterForm();
@@ -38,7 +40,8 @@ public:
     TStatusProgressBar* StatusBar;
 
     // The four frequencies, the fixed amplitudes and the filter type as the fields show them.
-    FilterParameters Parameters() const;
+    FilterParameters Parameters() const override;
+    std::vector<QWidget*> runCommands() const override;
 
     void FilterButtonClick();
     void PreviewButtonClick();
@@ -48,4 +51,7 @@ public:
 
 protected:
     void done(int result) override;
+
+private:
+    TFieldBinding fields_;  // the four frequencies
 };

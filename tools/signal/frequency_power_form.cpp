@@ -17,7 +17,6 @@
 #include <QValueAxis>
 
 #include "core/interaction.h"
-#include "tools/signal/filter_form.h"
 #include "widgets/chart_view.h"
 #include "widgets/entry_fields.h"
 #include "widgets/file_list_view.h"
@@ -170,16 +169,36 @@ void TSpectrumForm::Draw(const SpectrumLines& lines) {
     RCFFT->setDataView({0, lines.nyquist, 0, lines.largest > 0 ? lines.largest : 1.0});
 }
 
+namespace {
+// The filter window's commands, which wait while this window runs.
+std::vector<QWidget*> FilterCommands() {
+    const FilterWindowLink* filter = FilterWindowLink::window();
+    return filter ? filter->runCommands() : std::vector<QWidget*>();
+}
+}  // namespace
+
+std::vector<QWidget*> TSpectrumForm::runCommands() const {
+    return {SpectrumButton, ApplyFilterButton};
+}
+
+void TSpectrumForm::showSpectrum(QWidget* owner, const std::string& path, bool resetRanges) {
+    // Shown from a modal window, this window must belong to it to take input.
+    if (parentWidget() != owner) setParent(owner, windowFlags() | Qt::Window);
+    if (!path.empty()) SetFile(path);
+    show();
+    raise();
+    if (!path.empty()) SpectrumButtonClick(resetRanges);
+}
+
+void TSpectrumForm::closeSpectrum() {
+    if (isVisible()) close();
+}
+
 void TSpectrumForm::SpectrumButtonClick(bool resetRanges) {
     if (isRunning()) return;
     RunScope run(*this,
-                 {SpectrumButton,
-                  ApplyFilterButton,
-                  WindowCombo,
-                  RangeGroup,
-                  FilterForm ? FilterForm->FilterButton : nullptr,
-                  FilterForm ? FilterForm->ShowSpectrumButton : nullptr,
-                  FilterForm ? FilterForm->FileList : nullptr});
+                 {SpectrumButton, ApplyFilterButton, WindowCombo, RangeGroup},
+                 FilterCommands());
     run.setStopMessage(std::string());  // a stopped spectrum simply draws nothing
     abort_ = false;
     SpectrumRequest request;
@@ -196,16 +215,12 @@ void TSpectrumForm::SpectrumButtonClick(bool resetRanges) {
 }
 
 void TSpectrumForm::ApplyFilterButtonClick() {
-    if (isRunning() || !FilterForm) return;
-    const FilterParameters parameters = FilterForm->Parameters();
+    const FilterWindowLink* filter = FilterWindowLink::window();
+    if (isRunning() || !filter) return;
+    const FilterParameters parameters = filter->Parameters();
     RunScope run(*this,
-                 {SpectrumButton,
-                  ApplyFilterButton,
-                  WindowCombo,
-                  RangeGroup,
-                  FilterForm->FilterButton,
-                  FilterForm->ShowSpectrumButton,
-                  FilterForm->FileList});
+                 {SpectrumButton, ApplyFilterButton, WindowCombo, RangeGroup},
+                 filter->runCommands());
     run.setStopMessage(std::string());
     abort_ = false;
     const RangeFilterOutcome outcome =

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tools/signal/filter_spectrum_link.h"
 #include "tools/signal/frequency_power.h"
 #include "widgets/tool_dialog.h"
 
@@ -17,7 +18,7 @@ class QScrollBar;
 class TChartView;
 class TStatusProgressBar;
 
-class TSpectrumForm : public TToolDialog {
+class TSpectrumForm : public TToolDialog, public SpectrumWindowLink {
     Q_OBJECT
 public:
     TSpectrumForm();
@@ -43,6 +44,9 @@ public:
     TStatusProgressBar* StatusBar;
 
     void SetFile(const std::string& path) { path_ = path; }
+    std::vector<QWidget*> runCommands() const override;
+    void showSpectrum(QWidget* owner, const std::string& path, bool resetRanges) override;
+    void closeSpectrum() override;
     const std::string& file() const { return path_; }
     // Computes and draws the spectrum of the current file; `resetRanges` first sets the bars to
     // the whole file (a drop, the filter window's "Show spectrum").

@@ -17,6 +17,7 @@
 #include "core/segy_file.h"
 #include "tools/view/section_view_axis.h"
 #include "widgets/entry_fields.h"
+#include "widgets/header_word_control.h"
 
 using named_controls::Named;
 
@@ -78,10 +79,10 @@ QWidget* TSectionViewForm::makeControls() {
     AxisWordCombo = Named(new QComboBox(box), "AxisWordCombo", "What the trace axis shows");
     for (const AxisWord& word : kAxisWords) AxisWordCombo->addItem(word.name);
     AxisByteField = Named(new QSpinBox(box), "AxisByteField", "Byte position of the axis word");
-    AxisByteField->setRange(1, 239);
+    AxisByteField->setRange(1, LastTraceHeaderBytePosition(AllHeaderValueFormats()));
     AxisByteField->setValue(21);
     AxisFormatCombo = Named(new QComboBox(box), "AxisFormatCombo", "Format of the axis word");
-    for (const char* text : kHeaderValueFormatTexts) AxisFormatCombo->addItem(text);
+    AddHeaderFormats(AxisFormatCombo, AllHeaderValueFormats());
     ReadoutWordsField = Named(new QLineEdit("181 185 197", box), "ReadoutWordsField",
                               "Byte positions of the 4-byte header words the status bar shows");
     GoToTraceField = Named(new QSpinBox(box), "GoToTraceField", "Go to trace");
@@ -94,7 +95,9 @@ QWidget* TSectionViewForm::makeControls() {
     SectionKindCombo->addItems({"Whole file", "Inline", "Crossline", "Time slice"});
     InlineByteField = Named(new QSpinBox(box), "InlineByteField", "Inline byte position");
     XlineByteField = Named(new QSpinBox(box), "XlineByteField", "Xline byte position");
-    for (QSpinBox* field : {InlineByteField, XlineByteField}) field->setRange(1, 237);
+    // The cube's line numbers are read as 32-bit words.
+    for (QSpinBox* field : {InlineByteField, XlineByteField})
+        field->setRange(1, LastBytePosition(HeaderValueFormat::Int32, kTraceHeaderBytes));
     LineSlider = Named(new QSlider(Qt::Horizontal, box), "LineSlider",
                        "Step through the inlines, crosslines or times");
     LineSlider->setMinimumWidth(120);

@@ -1,0 +1,115 @@
+#include "core/tool_fields.h"
+
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+std::string ToolField::valueText() const {
+    switch (kind) {
+        case Kind::Whole: return std::to_string(*whole);
+        case Kind::Real: {
+            std::ostringstream out;
+            out.precision(15);
+            if (real)
+                out << *real;
+            else
+                out << double(*single);
+            return out.str();
+        }
+        case Kind::Switch: return *flag ? "on" : "off";
+        case Kind::Format: return HeaderValueFormatName(*format);
+    }
+    return std::string();
+}
+
+namespace {
+// A field of `kind` whose target is `target`, held in the member `pointer` of the field.
+template <typename Target>
+ToolField Aimed(ToolField::Kind kind, Target* ToolField::*pointer, Target& target,
+                std::string option, double minimum, double maximum, std::string caption,
+                std::string hint) {
+    ToolField field;
+    field.kind = kind;
+    field.option = std::move(option);
+    field.caption = std::move(caption);
+    field.hint = std::move(hint);
+    field.*pointer = &target;
+    field.minimum = minimum;
+    field.maximum = maximum;
+    return field;
+}
+}  // namespace
+
+ToolField WholeField(std::string option, int32_t& target, double minimum, double maximum,
+                     std::string caption, std::string hint) {
+    return Aimed(ToolField::Kind::Whole, &ToolField::whole, target, std::move(option), minimum,
+                 maximum, std::move(caption), std::move(hint));
+}
+
+ToolField RealField(std::string option, double& target, double minimum, double maximum,
+                    std::string caption, std::string hint) {
+    return Aimed(ToolField::Kind::Real, &ToolField::real, target, std::move(option), minimum,
+                 maximum, std::move(caption), std::move(hint));
+}
+
+ToolField RealField(std::string option, float& target, double minimum, double maximum,
+                    std::string caption, std::string hint) {
+    return Aimed(ToolField::Kind::Real, &ToolField::single, target, std::move(option), minimum,
+                 maximum, std::move(caption), std::move(hint));
+}
+
+ToolField SwitchField(std::string option, bool& target, std::string caption, std::string hint) {
+    return Aimed(ToolField::Kind::Switch, &ToolField::flag, target, std::move(option), 0, 0,
+                 std::move(caption), std::move(hint));
+}
+
+ToolField FormatField(std::string option, HeaderValueFormat& target, HeaderValueFormats formats,
+                      std::string caption, std::string hint) {
+    ToolField field = Aimed(ToolField::Kind::Format, &ToolField::format, target, std::move(option),
+                            0, 0, std::move(caption), std::move(hint));
+    field.formats = std::move(formats);
+    return field;
+}
+
+ToolField BytePositionField(std::string option, int32_t& target, const HeaderValueFormats& formats,
+                            std::string caption, std::string hint) {
+    return WholeField(std::move(option),
+                      target,
+                      1,
+                      LastTraceHeaderBytePosition(formats),
+                      std::move(caption),
+                      std::move(hint));
+}
+
+const ToolField& FieldNamed(const ToolFields& fields, const std::string& option) {
+    for (const ToolField& field : fields) {
+        if (field.option == option) return field;
+        for (const std::string& alias : field.aliases)
+            if (alias == option) return field;
+    }
+    throw std::out_of_range("no field --" + option);
+}
+
+std::vector<std::string> FieldListLines(const ToolFields& fields) {
+    std::vector<std::string> lines;
+    for (const ToolField& field : fields) {
+        std::string line = field.caption + " (--" + field.option + ")";
+        if (!field.helpText().empty()) line += ": " + field.helpText();
+        if (field.kind == ToolField::Kind::Whole || field.kind == ToolField::Kind::Real) {
+            std::ostringstream range;
+            range.precision(15);
+            range << field.minimum << " to " << field.maximum;
+            line += "; " + range.str();
+        }
+        if (field.kind == ToolField::Kind::Format) {
+            line += "; ";
+            for (std::size_t i = 0; i < field.formats.size(); ++i)
+                line += (i ? ", " : "") + std::string(HeaderValueFormatText(field.formats[i]));
+        }
+        line += "; default " +
+                (field.commandDefault.empty() ? field.valueText() : field.commandDefault);
+        if (!field.windowNote.empty()) line += " (" + field.windowNote + ")";
+        lines.push_back(line);
+    }
+    return lines;
+}
