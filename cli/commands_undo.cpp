@@ -59,7 +59,7 @@ CliCommand History() {
             for (const std::string& path : files) shown = shown || IsRunOn(run, path);
             if (!shown) continue;
             if (run.state == UndoState::Running) ++unfinished;
-            std::printf("%s  %-12s %-12s %12lld bytes  %s\n",
+            std::printf("%s  %-20s %-12s %12lld bytes  %s\n",
                         When(run.started).c_str(),
                         run.tool.c_str(),
                         StateName(run.state),

@@ -39,6 +39,7 @@
 #include "tools/edit/cut_batch_form.h"
 #include "tools/edit/cut_form.h"
 #include "tools/edit/report_form.h"
+#include "tools/edit/undo_form.h"
 #include "tools/expr/modify_headers_form.h"
 #include "tools/headers/check_form.h"
 #include "tools/headers/geometry_panel.h"
@@ -150,6 +151,12 @@ int main(int argc, char** argv) {
     CreateAllWindows();
     Form1->show();
     Shoot(folder + "/main.png");
+    // The Undo window with the changes kept in the journals of the time ($TREVMAR_UNDO_DIR).
+    QTimer::singleShot(0, [&] {
+        Shoot(folder + "/undo.png");
+        UndoForm->reject();
+    });
+    UndoForm->exec();
     QTimer::singleShot(0, [&] {
         HeadersForm->TraceHeaderList4->setCurrentItem(
             HeadersForm->TraceHeaderList4->topLevelItem(4));
