@@ -422,9 +422,11 @@ void UndoJournal::KeepStrided(int fd, int64_t offset, int64_t stride, int64_t le
     std::vector<uint8_t> records;
     int64_t kept = 0;
     std::vector<uint8_t> span;
-    // Blocks close together are read in spans of a few megabytes; far apart, one by one.
+    // Blocks close together (a quarter of what lies between them or more) are read in spans
+    // of a few megabytes; far apart, one by one, so that the samples between the headers of
+    // long traces are not read for nothing.
     const int64_t perRead =
-        stride <= (int64_t(16) << 10) ? std::max<int64_t>(1, (int64_t(8) << 20) / stride) : 1;
+        stride <= 4 * length ? std::max<int64_t>(1, (int64_t(8) << 20) / stride) : 1;
     for (int64_t first = 0; first < count; first += perRead) {
         const int64_t blocks = std::min(perRead, count - first);
         const int64_t start = offset + first * stride;
