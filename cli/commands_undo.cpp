@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 
 #include "cli/command_line.h"
@@ -13,24 +12,6 @@
 #include "core/undo_journal.h"
 
 namespace {
-
-const char* StateName(UndoState state) {
-    switch (state) {
-        case UndoState::Running: return "not finished";
-        case UndoState::Done: return "done";
-        case UndoState::Undone: return "undone";
-    }
-    return "";
-}
-
-std::string When(int64_t seconds) {
-    const std::time_t t = std::time_t(seconds);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
 
 // Whether `run` changed the file at `path` (the same file on disk, however it is spelled, or
 // the file at the same place, for a run that replaced it).
@@ -60,15 +41,14 @@ CliCommand History() {
             if (!shown) continue;
             if (run.state == UndoState::Running) ++unfinished;
             std::printf("%s  %-20s %-12s %12lld bytes  %s\n",
-                        When(run.started).c_str(),
+                        UndoWhenText(run.started).c_str(),
                         run.tool.c_str(),
-                        StateName(run.state),
+                        UndoStateText(run.state),
                         (long long)run.bytesKept,
                         run.path.c_str());
         }
         if (unfinished > 0)
-            ui.warning(std::to_string(unfinished) +
-                       (unfinished == 1 ? " run" : " runs") +
+            ui.warning(std::to_string(unfinished) + (unfinished == 1 ? " run" : " runs") +
                        " did not finish (or are under way): \"trevmar-cli undo FILE\" puts its "
                        "file back to the exact bytes it had before.");
         return 0;
@@ -91,7 +71,8 @@ CliCommand Undo() {
             const std::string problem = UndoProblem(run);
             if (!problem.empty() &&
                 ui.message(MessageKind::Warning,
-                           problem + "\nUndoing the " + run.tool + " run of " + When(run.started) +
+                           problem + "\nUndoing the " + run.tool + " run of " +
+                               UndoWhenText(run.started) +
                                " puts back the bytes it changed and loses what came after. "
                                "Undo it anyway?",
                            std::string(),
@@ -103,7 +84,7 @@ CliCommand Undo() {
                 ui.error(e.what());
                 return 1;
             }
-            ui.notice("undone: the " + run.tool + " run of " + When(run.started));
+            ui.notice("undone: the " + run.tool + " run of " + UndoWhenText(run.started));
             return 0;
         }
         ui.error("The undo journal keeps no change of " + path + ".");
@@ -114,6 +95,4 @@ CliCommand Undo() {
 
 }  // namespace
 
-std::vector<CliCommand> UndoCommands() {
-    return {History(), Undo()};
-}
+std::vector<CliCommand> UndoCommands() { return {History(), Undo()}; }

@@ -91,7 +91,9 @@ UndoJournal* FileChangeScope::journal() {
         std::function<bool(int64_t)> goOnWithout;
         if (AskWhenUndoDoesNotFit() && ui_) {
             goOnWithout = [this](int64_t bytes) {
-                return ui_->message(MessageKind::Warning, UndoRoomQuestion(bytes, path_), "Undo",
+                return ui_->message(MessageKind::Warning,
+                                    UndoRoomQuestion(bytes, path_),
+                                    "Undo",
                                     MessageButtons::YesNo) == Answer::Yes;
             };
         }
@@ -116,7 +118,6 @@ UndoJournal* FileChangeScope::JournalFor(dev_t device, ino_t inode) {
     return holder ? holder->journal() : nullptr;
 }
 
-
 int FileChangeScope::RefusedCount() { return refusals.load(); }
 
 namespace {
@@ -134,8 +135,8 @@ std::unique_ptr<FileChangeScope> FileChangeScope::Begin(const std::string& path,
 
 std::unique_ptr<FileChangeScope> FileChangeScope::Begin(const SegyFile& file, FileChangeKind kind,
                                                         Interaction& ui) {
-    const int64_t headers = file.layout.firstTraceOffset +
-                            int64_t(file.traceCount) * file.layout.traceHeaderBytes();
+    const int64_t headers =
+        file.layout.firstTraceOffset + int64_t(file.traceCount) * file.layout.traceHeaderBytes();
     return Lock(file.fileName, kind, file.descriptor(), headers, ui);
 }
 

@@ -73,8 +73,7 @@ private:
     // `openFd`: a descriptor the tool has open on the file already, or -1. `headerBytes`: for
     // a run that changes headers only, the bytes of the headers it may change.
     static std::unique_ptr<FileChangeScope> Lock(const std::string& path, FileChangeKind kind,
-                                                 int openFd, int64_t headerBytes,
-                                                 Interaction& ui);
+                                                 int openFd, int64_t headerBytes, Interaction& ui);
     UndoJournal* journal();
 
     std::string path_;

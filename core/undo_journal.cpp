@@ -22,9 +22,7 @@
 
 namespace {
 
-std::string SystemText(int error) {
-    return std::strerror(error);
-}
+std::string SystemText(int error) { return std::strerror(error); }
 
 IoError JournalError(const std::string& what, const std::string& folder, int error) {
     return IoError("Cannot keep an undo copy in \"" + folder + "\": " + what + ". " +
@@ -77,7 +75,8 @@ void WriteAll(int fd, const uint8_t* bytes, std::size_t count, const std::string
     while (done < count) {
         const ssize_t put = ::write(fd, bytes + done, count - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) throw JournalError("writing the kept bytes", folder, put < 0 ? errno : ENOSPC);
+        if (put <= 0)
+            throw JournalError("writing the kept bytes", folder, put < 0 ? errno : ENOSPC);
         done += std::size_t(put);
     }
 }
@@ -120,7 +119,7 @@ UndoRun ReadIndex(const std::string& folder) {
     run.started = number("started");
     run.bytesKept = number("bytes-kept");
     const std::string state = values["state"];
-    run.state = state == "done" ? UndoState::Done
+    run.state = state == "done"     ? UndoState::Done
                 : state == "undone" ? UndoState::Undone
                                     : UndoState::Running;
     return run;
@@ -217,7 +216,8 @@ bool& AskWhenFull() {
 int64_t FreeBytes(std::string path) {
     for (int up = 0; up < 64 && !path.empty(); ++up) {
         struct statvfs info {};
-        if (::statvfs(path.c_str(), &info) == 0) return int64_t(info.f_bavail) * int64_t(info.f_frsize);
+        if (::statvfs(path.c_str(), &info) == 0)
+            return int64_t(info.f_bavail) * int64_t(info.f_frsize);
         const std::size_t slash = path.find_last_of('/');
         if (slash == std::string::npos) break;
         path = slash == 0 ? "/" : path.substr(0, slash);
@@ -289,21 +289,13 @@ std::string UndoLabel::tool() {
     return named.empty() ? "change" : named;
 }
 
-std::string UndoLabel::settings() {
-    return CurrentSettings();
-}
+std::string UndoLabel::settings() { return CurrentSettings(); }
 
-void UndoLabel::SetSource(std::string (*source)()) {
-    labelSource = source;
-}
+void UndoLabel::SetSource(std::string (*source)()) { labelSource = source; }
 
-bool UndoEnabled() {
-    return Enabled();
-}
+bool UndoEnabled() { return Enabled(); }
 
-void SetUndoEnabled(bool enabled) {
-    Enabled() = enabled;
-}
+void SetUndoEnabled(bool enabled) { Enabled() = enabled; }
 
 std::string UndoRoot() {
     if (const char* own = std::getenv("TREVMAR_UNDO_DIR"); own && *own) return own;
@@ -337,15 +329,15 @@ std::unique_ptr<UndoJournal> UndoJournal::Begin(const std::string& path, const s
     // One folder a run, named so that they sort by time: seconds, process, a counter.
     for (int attempt = 0;; ++attempt) {
         char name[64];
-        std::snprintf(name, sizeof name, "%012lld-%d-%d", (long long)run.started, int(::getpid()),
-                      attempt);
+        std::snprintf(
+            name, sizeof name, "%012lld-%d-%d", (long long)run.started, int(::getpid()), attempt);
         run.folder = root + "/" + name;
         if (::mkdir(run.folder.c_str(), 0700) == 0) break;
         if (errno != EEXIST || attempt > 1000)
             throw JournalError("the run's folder cannot be made", run.folder, errno);
     }
-    journal->data_ = ::open((run.folder + "/data").c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    journal->data_ = ::open(
+        (run.folder + "/data").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
     if (journal->data_ < 0) throw JournalError("the data file cannot be made", run.folder, errno);
     journal->WriteIndex();
     return journal;
@@ -355,9 +347,7 @@ UndoJournal::~UndoJournal() {
     if (data_ >= 0) ::close(data_);
 }
 
-void UndoJournal::WriteIndex() {
-    WriteIndexOf(run_);
-}
+void UndoJournal::WriteIndex() { WriteIndexOf(run_); }
 
 void UndoJournal::Keep(int fd, int64_t offset, std::size_t count) {
     Keep(fd, {Region{offset, int64_t(count)}});
@@ -550,7 +540,8 @@ void UndoJournal::Append(std::vector<uint8_t>& records, int64_t kept) {
 
 void UndoJournal::KeepReplaced(const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) throw JournalError("the file cannot be read", run_.folder, errno);
+    if (::stat(path.c_str(), &info) != 0)
+        throw JournalError("the file cannot be read", run_.folder, errno);
     if (!MakeRoom(int64_t(info.st_size))) return;
     run_.replaced = true;
     const std::string here = run_.folder + "/original";
@@ -561,7 +552,8 @@ void UndoJournal::KeepReplaced(const std::string& path) {
         // Another file system: a second name beside the file, on its own file system.
         const std::string whole = WholePath(path);
         const std::string beside = whole.substr(0, whole.find_last_of('/') + 1) + ".trevmar-undo";
-        const std::string folder = beside + "/" + run_.folder.substr(run_.folder.find_last_of('/') + 1);
+        const std::string folder =
+            beside + "/" + run_.folder.substr(run_.folder.find_last_of('/') + 1);
         ::mkdir(beside.c_str(), 0700);
         if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
             if (::link(path.c_str(), (folder + "/original").c_str()) == 0)
@@ -643,11 +635,10 @@ std::vector<UndoRun> UndoHistory(const std::string& root) {
 
 std::string UndoProblem(const UndoRun& run) {
     struct stat info {};
-    if (::stat(run.path.c_str(), &info) != 0)
-        return "The file " + run.path + " no longer exists.";
-    const bool sameFile = uint64_t(info.st_dev) == run.device &&
-                          (uint64_t(info.st_ino) == run.inode ||
-                           (run.state == UndoState::Running && run.replaced));
+    if (::stat(run.path.c_str(), &info) != 0) return "The file " + run.path + " no longer exists.";
+    const bool sameFile =
+        uint64_t(info.st_dev) == run.device &&
+        (uint64_t(info.st_ino) == run.inode || (run.state == UndoState::Running && run.replaced));
     if (!sameFile)
         return "The file " + run.path + " is another file now (it was replaced after the run).";
     if (run.state == UndoState::Running) return {};
@@ -699,7 +690,8 @@ void MarkUndone(const UndoRun& run) {
 
 // Puts the file a run replaced back at its path.
 void UndoReplacement(const UndoRun& run) {
-    struct stat now {}, kept{};
+    struct stat now {
+    }, kept{};
     const bool present = ::stat(run.path.c_str(), &now) == 0;
     if (::stat(run.original.c_str(), &kept) != 0)
         throw IoError("Cannot read the undo copy \"" + run.original + "\". " + SystemText(errno));
@@ -735,7 +727,8 @@ void UndoChange(const UndoRun& run) {
     }
     const std::string dataPath = run.folder + "/data";
     const int data = ::open(dataPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (data < 0) throw IoError("Cannot read the undo copy \"" + dataPath + "\". " + SystemText(errno));
+    if (data < 0)
+        throw IoError("Cannot read the undo copy \"" + dataPath + "\". " + SystemText(errno));
     struct stat dataInfo {};
     ::fstat(data, &dataInfo);
     const std::vector<Record> records = ReadRecords(data, int64_t(dataInfo.st_size));
@@ -757,8 +750,8 @@ void UndoChange(const UndoRun& run) {
         }
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t put = ::pwrite(file, bytes.data() + done, bytes.size() - done,
-                                         record->offset + int64_t(done));
+            const ssize_t put = ::pwrite(
+                file, bytes.data() + done, bytes.size() - done, record->offset + int64_t(done));
             if (put < 0 && errno == EINTR) continue;
             if (put <= 0) {
                 failure = "Cannot write to file \"" + run.path + "\". " +
@@ -773,9 +766,9 @@ void UndoChange(const UndoRun& run) {
     // And its time of change: the file is as it was before the run, for the undo of an
     // earlier run as much as for the programs that go by the time.
     if (failure.empty() && run.modifiedBefore > 0) {
-        const struct timespec times[2] = {{0, UTIME_OMIT},
-                                          {time_t(run.modifiedBefore / 1000000000),
-                                           long(run.modifiedBefore % 1000000000)}};
+        const struct timespec times[2] = {
+            {0, UTIME_OMIT},
+            {time_t(run.modifiedBefore / 1000000000), long(run.modifiedBefore % 1000000000)}};
         ::futimens(file, times);
     }
     if (failure.empty() && ::fsync(file) != 0)
@@ -830,9 +823,7 @@ int64_t UndoLimit(const std::string& root) {
     return free < 0 ? tenGiB : std::min(tenGiB, free / 10);
 }
 
-void SetUndoLimit(int64_t bytes) {
-    LimitSet() = std::max<int64_t>(0, bytes);
-}
+void SetUndoLimit(int64_t bytes) { LimitSet() = std::max<int64_t>(0, bytes); }
 
 namespace {
 
@@ -860,16 +851,15 @@ bool MakeUndoRoom(int64_t wanted, int64_t limit, const std::string& root) {
     // Oldest first; a run under way (here or in another process) is never let go. Undone runs
     // cost nothing: the newest hundred stay in the history, and the newest 500 finished ones.
     const auto count = [&](UndoState state) {
-        return int64_t(std::count_if(runs.begin(), runs.end(),
-                                     [&](const UndoRun& run) { return run.state == state; }));
+        return int64_t(std::count_if(
+            runs.begin(), runs.end(), [&](const UndoRun& run) { return run.state == state; }));
     };
     const int64_t undoneRuns = count(UndoState::Undone), doneRuns = count(UndoState::Done);
     int64_t undoneSeen = 0, doneSeen = 0;
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
         if (run->state == UndoState::Running) continue;
-        const bool tooOld = run->state == UndoState::Undone
-                                ? ++undoneSeen <= undoneRuns - 100
-                                : ++doneSeen <= doneRuns - 500;
+        const bool tooOld = run->state == UndoState::Undone ? ++undoneSeen <= undoneRuns - 100
+                                                            : ++doneSeen <= doneRuns - 500;
         if (!tooOld && held + wanted <= limit) continue;
         held -= run->bytesKept;
         RemoveUndoRun(*run);
@@ -879,13 +869,9 @@ bool MakeUndoRoom(int64_t wanted, int64_t limit, const std::string& root) {
     return fits;
 }
 
-bool AskWhenUndoDoesNotFit() {
-    return AskWhenFull();
-}
+bool AskWhenUndoDoesNotFit() { return AskWhenFull(); }
 
-void SetAskWhenUndoDoesNotFit(bool ask) {
-    AskWhenFull() = ask;
-}
+void SetAskWhenUndoDoesNotFit(bool ask) { AskWhenFull() = ask; }
 
 std::string UndoRoomQuestion(int64_t bytes, const std::string& path) {
     return "Not enough room to keep an undo copy of " + MegabytesText(bytes) + " MB; change " +
@@ -920,7 +906,8 @@ UndoSettings ReadUndoSettings() {
         if (equals == std::string::npos) continue;
         const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
         if (key == "enabled") settings.enabled = value != "0" && value != "false";
-        if (key == "limit-bytes") settings.limitBytes = std::max<int64_t>(0, std::strtoll(value.c_str(), nullptr, 10));
+        if (key == "limit-bytes")
+            settings.limitBytes = std::max<int64_t>(0, std::strtoll(value.c_str(), nullptr, 10));
     }
     return settings;
 }
@@ -943,4 +930,22 @@ void WriteUndoSettings(const UndoSettings& settings) {
 void ApplyUndoSettings(const UndoSettings& settings) {
     SetUndoEnabled(settings.enabled);
     SetUndoLimit(settings.limitBytes);
+}
+
+const char* UndoStateText(UndoState state) {
+    switch (state) {
+        case UndoState::Running: return "not finished";
+        case UndoState::Done: return "done";
+        case UndoState::Undone: return "undone";
+    }
+    return "";
+}
+
+std::string UndoWhenText(int64_t seconds) {
+    const std::time_t t = std::time_t(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
 }

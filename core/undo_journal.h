@@ -184,6 +184,11 @@ void RemoveUndoRun(const UndoRun& run);
 // now: what a restart offers to roll back.
 std::vector<UndoRun> UnfinishedRuns(const std::string& root = UndoRoot());
 
+// "done", "not finished", "undone": a run's state as the history lists it.
+const char* UndoStateText(UndoState state);
+// "2026-12-14 09:30:12": when a run began, in local time.
+std::string UndoWhenText(int64_t seconds);
+
 // Every run of the journals under `root`, newest first.
 std::vector<UndoRun> UndoHistory(const std::string& root = UndoRoot());
 

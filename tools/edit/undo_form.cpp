@@ -1,7 +1,5 @@
 #include "tools/edit/undo_form.h"
 
-#include <ctime>
-
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,15 +15,6 @@
 
 namespace {
 
-const char* StateText(UndoState state) {
-    switch (state) {
-        case UndoState::Running: return "not finished";
-        case UndoState::Done: return "done";
-        case UndoState::Undone: return "undone";
-    }
-    return "";
-}
-
 std::string SizeText(int64_t bytes) {
     if (bytes < 1000000) return std::to_string((bytes + 999) / 1000) + " kB";
     if (bytes < 10000000000) return std::to_string((bytes + 999999) / 1000000) + " MB";
@@ -34,20 +23,11 @@ std::string SizeText(int64_t bytes) {
 
 }  // namespace
 
-std::string UndoWhenText(int64_t seconds) {
-    const std::time_t t = std::time_t(seconds);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
 bool UndoWithLaterRuns(const std::vector<UndoRun>& history, const UndoRun& run, Interaction& ui) {
     const std::vector<UndoRun> runs = RunsToUndo(history, run);
     if (runs.empty()) return false;
-    std::string question = "Undo the " + run.tool + " run of " + UndoWhenText(run.started) +
-                           " on " + run.path + "?";
+    std::string question =
+        "Undo the " + run.tool + " run of " + UndoWhenText(run.started) + " on " + run.path + "?";
     if (runs.size() == 2)
         question += " The later run on the same file is undone first.";
     else if (runs.size() > 2)
@@ -64,7 +44,8 @@ bool UndoWithLaterRuns(const std::vector<UndoRun>& history, const UndoRun& run, 
                            UndoWhenText(each.started) +
                            " puts back the bytes it changed and loses what came after. Undo it "
                            "anyway?",
-                       "Undo", MessageButtons::YesNo) != Answer::Yes)
+                       "Undo",
+                       MessageButtons::YesNo) != Answer::Yes)
             return false;
         try {
             UndoChange(each);
@@ -136,8 +117,8 @@ TUndoForm::TUndoForm() {
     column->addWidget(RoomLabel);
 
     auto* buttons = new QHBoxLayout;
-    UndoButton = HintedButton(this, "UndoButton", "Undo",
-                              "Undo the chosen change, and every later change of its file");
+    UndoButton = HintedButton(
+        this, "UndoButton", "Undo", "Undo the chosen change, and every later change of its file");
     HelpButton = makeHelpButton("undo");
     CloseButton = HintedButton(this, "CloseButton", "Close");
     buttons->addWidget(UndoButton);
@@ -151,7 +132,8 @@ TUndoForm::TUndoForm() {
     connect(KeepUndoCheck, &QCheckBox::toggled, this, [this] { SaveSettings(); });
     connect(UndoLimitEdit, &QSpinBox::editingFinished, this, [this] { SaveSettings(); });
     connect(RunList, &QTreeWidget::itemSelectionChanged, this, [this] {
-        const int row = RunList->currentItem() ? RunList->indexOfTopLevelItem(RunList->currentItem()) : -1;
+        const int row =
+            RunList->currentItem() ? RunList->indexOfTopLevelItem(RunList->currentItem()) : -1;
         UndoButton->setEnabled(row >= 0 && runs_[std::size_t(row)].state != UndoState::Undone);
     });
     resize(760, 380);
@@ -179,17 +161,19 @@ void TUndoForm::Refresh() {
         item->setText(0, QString::fromStdString(UndoWhenText(run.started)));
         item->setText(1, QString::fromStdString(run.tool));
         item->setText(2, QString::fromStdString(run.path));
-        item->setText(3, run.state == UndoState::Undone ? QString()
-                                                        : QString::fromStdString(SizeText(run.bytesKept)));
-        item->setText(4, StateText(run.state));
+        item->setText(3,
+                      run.state == UndoState::Undone
+                          ? QString()
+                          : QString::fromStdString(SizeText(run.bytesKept)));
+        item->setText(4, UndoStateText(run.state));
         item->setToolTip(2, QString::fromStdString(run.path));
         kept += run.bytesKept;
     }
     for (int c = 0; c < RunList->columnCount(); ++c) RunList->resizeColumnToContents(c);
     if (!runs_.empty()) RunList->setCurrentItem(RunList->topLevelItem(0));
     UndoButton->setEnabled(!runs_.empty() && runs_.front().state != UndoState::Undone);
-    RoomLabel->setText(QString::fromStdString(
-        SizeText(kept) + " kept of " + SizeText(UndoLimit()) + " allowed, in " + UndoRoot()));
+    RoomLabel->setText(QString::fromStdString(SizeText(kept) + " kept of " + SizeText(UndoLimit()) +
+                                              " allowed, in " + UndoRoot()));
 }
 
 bool TUndoForm::UndoSelected() {

@@ -47,8 +47,6 @@ private:
 // each, whether to put its file back to the bytes it had before the run, and does so.
 void OfferUnfinishedRuns(Interaction& ui);
 
-// "2026-12-14 09:30:12": when a run began, in local time.
-std::string UndoWhenText(int64_t seconds);
 // Undoes `run` and every later run on its file, asking first through `ui` (and again when the
 // file was changed since by something else). Whether it was undone.
 bool UndoWithLaterRuns(const std::vector<UndoRun>& history, const UndoRun& run, Interaction& ui);
