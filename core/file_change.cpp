@@ -87,7 +87,7 @@ UndoJournal* FileChangeScope::journal() {
     if (!undo_) return nullptr;
     if (!journal_) {
         const std::string root = UndoRoot();
-        journal_ = UndoJournal::Begin(path_, UndoLabel::tool(), UndoLabel::settings(), root);
+        journal_ = UndoJournal::Begin(path_, tool_, settings_, root);
         std::function<bool(int64_t)> goOnWithout;
         if (AskWhenUndoDoesNotFit() && ui_) {
             goOnWithout = [this](int64_t bytes) {
@@ -195,6 +195,11 @@ std::unique_ptr<FileChangeScope> FileChangeScope::Lock(const std::string& path, 
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         std::unique_ptr<FileChangeScope> scope(new FileChangeScope(path, kind, fd));
         scope->undo_ = UndoEnabled();
+        // Named now, on the thread that starts the run, whichever thread writes first.
+        if (scope->undo_) {
+            scope->tool_ = UndoLabel::tool();
+            scope->settings_ = UndoLabel::settings();
+        }
         scope->ui_ = &ui;
         struct stat info {};
         ::fstat(fd, &info);

@@ -84,5 +84,6 @@ private:
     bool undo_ = false;
     int64_t mostChanged_ = 0;  // the bytes the run may change, at most: what its copy may need
     Interaction* ui_ = nullptr;
+    std::string tool_, settings_;  // what the history calls the run
     std::unique_ptr<UndoJournal> journal_;
 };
