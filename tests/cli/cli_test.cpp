@@ -947,7 +947,7 @@ TEST_F(CliTest, HistoryAndUndoOfAChangeKeptInTheJournal) {
         ASSERT_TRUE(file);
         auto journal = UndoJournal::Begin(path, "null", "", undoRoot());
         file->SetUndoJournal(journal.get());
-        std::vector<uint8_t> trace(std::size_t(file->traceSize), value);
+        std::vector<uint8_t> trace(std::size_t(file->traceSize) * 3, value);
         file->WriteTraces(2, 3, trace.data());
         file.reset();
         journal->Finish();
