@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "app/main_form.h"
@@ -82,6 +83,7 @@ TEST_F(UndoFormTest, TheEditMenuOpensTheListAndUndoTakesBackTheLaterChangesToo) 
         EXPECT_EQ(form->RunList->topLevelItem(0)->text(4), "done");
         EXPECT_EQ(form->RunList->topLevelItem(2)->text(1), "Null traces/samples");
         EXPECT_TRUE(form->KeepUndoCheck->isChecked());
+        EXPECT_EQ(form->focusWidget(), form->RunList);
         // The oldest change of a: the later one of a goes first, b keeps its own.
         form->RunList->setCurrentItem(form->RunList->topLevelItem(2));
         ui.answer(Answer::Yes);
@@ -93,6 +95,11 @@ TEST_F(UndoFormTest, TheEditMenuOpensTheListAndUndoTakesBackTheLaterChangesToo) 
         EXPECT_EQ(form->RunList->topLevelItem(0)->text(4), "undone");
         EXPECT_EQ(form->RunList->topLevelItem(1)->text(4), "done");
         EXPECT_EQ(form->RunList->topLevelItem(2)->text(4), "undone");
+        // The journals gone meanwhile (another program cleared them): the list empties.
+        std::filesystem::remove_all(dir.file("undo"));
+        form->Refresh();
+        EXPECT_EQ(form->RunList->topLevelItemCount(), 0);
+        EXPECT_FALSE(form->UndoButton->isEnabled());
     });
     Form1->UndoMenuItem->trigger();
     EXPECT_EQ(ReadBytes(a), original);

@@ -134,8 +134,11 @@ TUndoForm::TUndoForm() {
     connect(RunList, &QTreeWidget::itemSelectionChanged, this, [this] {
         const int row =
             RunList->currentItem() ? RunList->indexOfTopLevelItem(RunList->currentItem()) : -1;
-        UndoButton->setEnabled(row >= 0 && runs_[std::size_t(row)].state != UndoState::Undone);
+        // The list may still show the runs of before while Refresh empties it.
+        UndoButton->setEnabled(row >= 0 && std::size_t(row) < runs_.size() &&
+                               runs_[std::size_t(row)].state != UndoState::Undone);
     });
+    setInitialFocus(RunList);  // not the limit, where a typed digit would change it
     resize(760, 380);
 }
 
@@ -149,12 +152,12 @@ void TUndoForm::showEvent(QShowEvent* event) {
 }
 
 void TUndoForm::Refresh() {
+    RunList->clear();
     try {
         runs_ = UndoHistory();
     } catch (const std::exception&) {
         runs_.clear();
     }
-    RunList->clear();
     int64_t kept = 0;
     for (const UndoRun& run : runs_) {
         auto* item = new QTreeWidgetItem(RunList);
