@@ -8,7 +8,6 @@
 #include "cli/command_line.h"
 #include "cli/console_interaction.h"
 #include "core/interaction.h"
-#include "core/io_error.h"
 #include "core/undo_journal.h"
 
 namespace {
@@ -68,22 +67,7 @@ CliCommand Undo() {
         ui.setSubject(path);
         for (const UndoRun& run : UndoHistory()) {
             if (run.state == UndoState::Undone || !IsRunOn(run, path)) continue;
-            const std::string problem = UndoProblem(run);
-            if (!problem.empty() &&
-                ui.message(MessageKind::Warning,
-                           problem + "\nUndoing the " + run.tool + " run of " +
-                               UndoWhenText(run.started) +
-                               " puts back the bytes it changed and loses what came after. "
-                               "Undo it anyway?",
-                           std::string(),
-                           MessageButtons::YesNo) != Answer::Yes)
-                return 1;
-            try {
-                UndoChange(run);
-            } catch (const IoError& e) {
-                ui.error(e.what());
-                return 1;
-            }
+            if (!UndoRunAsking(run, true, ui)) return 1;
             ui.notice("undone: the " + run.tool + " run of " + UndoWhenText(run.started));
             return 0;
         }

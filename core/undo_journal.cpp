@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "core/file_change.h"
+#include "core/interaction.h"
 #include "core/io_error.h"
 
 namespace {
@@ -948,4 +949,23 @@ std::string UndoWhenText(int64_t seconds) {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;
+}
+
+bool UndoRunAsking(const UndoRun& run, bool check, Interaction& ui) {
+    const std::string problem = check ? UndoProblem(run) : std::string();
+    if (!problem.empty() &&
+        ui.message(MessageKind::Warning,
+                   problem + " Undoing the " + run.tool + " run of " + UndoWhenText(run.started) +
+                       " puts back the bytes it changed and loses what came after. Undo it "
+                       "anyway?",
+                   "Undo",
+                   MessageButtons::YesNo) != Answer::Yes)
+        return false;
+    try {
+        UndoChange(run);
+    } catch (const IoError& e) {
+        ui.error(e.what());
+        return false;
+    }
+    return true;
 }

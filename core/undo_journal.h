@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+class Interaction;
+
 // The folder that holds the journals: $TREVMAR_UNDO_DIR when set, else
 // $XDG_STATE_HOME/trevmar/undo, else ~/.local/state/trevmar/undo.
 std::string UndoRoot();
@@ -201,6 +203,12 @@ std::string UndoProblem(const UndoRun& run);
 // the file the run replaced); marks the run undone and lets its kept bytes go. Throws IoError
 // when the file cannot be written.
 void UndoChange(const UndoRun& run);
+
+// Undoes `run` as a user asked: when its file was changed since by something else, only after
+// the question "… Undo it anyway?" is answered Yes; a failure is shown as an error. Whether it
+// was undone. `check`: whether to look for a change since (not for the earlier runs of a
+// chain, whose file the undo of the later ones has just put back).
+bool UndoRunAsking(const UndoRun& run, bool check, Interaction& ui);
 
 // The runs to undo to take back `run`: it and every later run on the same file (the same
 // path) that is not undone yet, newest first, out of `history` (as UndoHistory gives it).

@@ -439,8 +439,12 @@ TEST_F(UndoRunsTest, AKilledRunIsRolledBackToTheExactBytes) {
     bool writing = false;
     for (int wait = 0; wait < 3000 && !writing; ++wait) {
         std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(undoRoot(), ignored))
-            writing = writing || std::filesystem::file_size(entry.path() / "data", ignored) > 0;
+        for (const auto& entry : std::filesystem::directory_iterator(undoRoot(), ignored)) {
+            // A journal's folder is made before its data file: no size yet is no bytes yet.
+            std::error_code none;
+            const auto size = std::filesystem::file_size(entry.path() / "data", none);
+            writing = writing || (!none && size > 0);
+        }
         if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ::kill(pid, SIGKILL);

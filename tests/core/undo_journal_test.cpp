@@ -135,7 +135,7 @@ TEST(UndoJournal, LaterRunsOnTheSameFileAreUndoneFirst) {
 TEST(UndoJournal, ARunKilledPartWayIsRolledBackByteForByte) {
     const SegyLayout big{200, 1, 2000, 4000};
     int changedWhenKilled = 0;
-    for (int delayMs : {1, 5, 20, 60}) {
+    for (int delayMs : {1, 5, 20, 60, 250}) {
         SCOPED_TRACE(delayMs);
         TempDir dir;
         const std::string path = WriteSegy(dir.file("a.sgy"), big);

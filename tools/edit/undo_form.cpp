@@ -35,25 +35,9 @@ bool UndoWithLaterRuns(const std::vector<UndoRun>& history, const UndoRun& run, 
                     " later runs on the same file are undone first.";
     if (ui.message(MessageKind::Plain, question, "Undo", MessageButtons::YesNo) != Answer::Yes)
         return false;
-    for (const UndoRun& each : runs) {
-        // Once the newest is undone, the file is as each earlier run left it.
-        const std::string problem = &each == &runs.front() ? UndoProblem(each) : std::string();
-        if (!problem.empty() &&
-            ui.message(MessageKind::Warning,
-                       problem + " Undoing the " + each.tool + " run of " +
-                           UndoWhenText(each.started) +
-                           " puts back the bytes it changed and loses what came after. Undo it "
-                           "anyway?",
-                       "Undo",
-                       MessageButtons::YesNo) != Answer::Yes)
-            return false;
-        try {
-            UndoChange(each);
-        } catch (const IoError& e) {
-            ui.error(e.what());
-            return false;
-        }
-    }
+    // Once the newest is undone, the file is as each earlier run left it.
+    for (const UndoRun& each : runs)
+        if (!UndoRunAsking(each, &each == &runs.front(), ui)) return false;
     return true;
 }
 
