@@ -180,8 +180,8 @@ TEST(FileLayout, LittleEndianFileOfAnotherWriter) {
     TempDir dir;
     const std::string path = dir.file("le.sgy");
     const std::string script =
-        "import numpy, segyio\n"
-        "plan = segyio.spec()\n"
+        "import numpy, segyio, types\n"
+        "plan = types.SimpleNamespace(iline=189, xline=193, sorting=None, endian='big', ext_headers=0)\n"
         "plan.format = 5\n"
         "plan.samples = list(range(0, 40, 4))\n"
         "plan.tracecount = 3\n"

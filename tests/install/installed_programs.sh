@@ -30,8 +30,8 @@ done
 
 # A small SEG-Y file with coordinates in the source X/Y words.
 /usr/bin/python3 - <<'PY'
-import numpy, segyio
-plan = segyio.spec()
+import numpy, segyio, types
+plan = types.SimpleNamespace(iline=189, xline=193, sorting=None, endian='big', ext_headers=0)
 plan.format = 5
 plan.samples = list(range(0, 40, 4))
 plan.tracecount = 3

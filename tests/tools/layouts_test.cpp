@@ -165,8 +165,9 @@ TEST(Layouts, ToolOutputsOfALittleEndianFileReadRightInSegyio) {
         return std::system(("/usr/bin/python3 " + path).c_str());
     };
     ASSERT_EQ(runPython("write.py",
-                        "import numpy, segyio\n"
-                        "plan = segyio.spec()\n"
+                        "import numpy, segyio, types\n"
+                        "plan = types.SimpleNamespace(iline=189, xline=193, sorting=None,\n"
+                        "                             endian='big', ext_headers=0)\n"
                         "plan.format = 5\n"
                         "plan.samples = list(range(0, 80, 4))\n"
                         "plan.tracecount = 10\n"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tools/signal/butterworth.h"
-#include "tools/signal/filter_spectrum_link.h"
+#include "tools/signal/filter_power_link.h"
 #include "widgets/field_binding.h"
 #include "widgets/tool_dialog.h"
 

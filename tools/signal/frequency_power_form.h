@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/signal/filter_spectrum_link.h"
+#include "tools/signal/filter_power_link.h"
 #include "tools/signal/frequency_power.h"
 #include "widgets/tool_dialog.h"
 

@@ -1,4 +1,4 @@
-#include "tools/signal/filter_spectrum_link.h"
+#include "tools/signal/filter_power_link.h"
 
 namespace {
 FilterWindowLink* filterWindow = nullptr;
