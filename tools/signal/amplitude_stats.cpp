@@ -8,6 +8,7 @@
 #include <exception>
 #include <thread>
 
+#include "core/trace_pipeline.h"
 #include "core/trace_runs.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
@@ -270,24 +271,34 @@ ClipOutcome ClipTraces(SegyFile& file, bool checkOnly, double level,
                        const std::vector<int32_t>* only, const TraceProgress& progress) {
     ClipOutcome outcome;
     const ClipBytes bytes = EncodeClipLevel(file, level);
-    std::vector<uint8_t> trace(std::size_t(file.traceSize));
+    const std::size_t size = std::size_t(file.traceSize);
     InPlaceTraceWriter writer(file);
     const int64_t count = only ? int64_t(only->size()) : int64_t(file.traceCount);
-    for (int64_t i = 0; i < count; ++i) {
-        const int64_t t = only ? int64_t((*only)[std::size_t(i)]) : i + 1;
-        outcome.lastTrace = t;
-        file.ReadTrace(int(t), trace.data());
-        const int64_t beyond = ClipRawTrace(file, trace.data(), level, bytes, !checkOnly);
-        outcome.samplesBeyond += beyond;
-        if (beyond > 0 && !checkOnly) {
-            writer.write(int(t), trace.data());
-            ++outcome.tracesWritten;
-        }
-        if (progress && !progress(t) && i + 1 < count) {
-            outcome.stopped = true;
-            break;
-        }
-    }
+    int64_t i = 0;  // traces visited
+    RunTracePipeline(
+        file, only ? SpansOfTraces(*only) : std::vector<TraceSpan>{{1, file.traceCount}},
+        [&](TraceBlock& block) {
+            for (int k = 0; k < block.count; ++k)
+                block.values.push_back(
+                    double(ClipRawTrace(file, block.trace(k, size), level, bytes, !checkOnly)));
+        },
+        [&](TraceBlock& block) {
+            for (int k = 0; k < block.count; ++k, ++i) {
+                const int64_t t = block.first + k;
+                outcome.lastTrace = t;
+                const int64_t beyond = int64_t(block.values[std::size_t(k)]);
+                outcome.samplesBeyond += beyond;
+                if (beyond > 0 && !checkOnly) {
+                    writer.write(int(t), block.trace(k, size));
+                    ++outcome.tracesWritten;
+                }
+                if (progress && !progress(t) && i + 1 < count) {
+                    outcome.stopped = true;
+                    return false;
+                }
+            }
+            return true;
+        });
     writer.flush();
     return outcome;
 }

@@ -11,6 +11,8 @@
 #include "core/number_formats.h"
 #include "core/sample_codec.h"
 #include "core/segy_file.h"
+#include "core/trace_pipeline.h"
+#include "core/trace_runs.h"
 #include "tools/signal/trace_changes.h"
 
 std::string FileNameOnly(const std::string& path) {
@@ -70,39 +72,61 @@ TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameter
     last = std::min<int64_t>(last, file.traceCount);
     sampleFirst = std::max(sampleFirst, 1);
     sampleLast = std::min(sampleLast, int(file.samplesPerTrace));
-    constexpr int L = kBandPassLanes;
-    // Up to L traces are filtered side by side; each is read, then written, whole and in order.
-    std::vector<uint8_t> traces(std::size_t(file.traceSize) * L);
-    for (int64_t blockFirst = first; blockFirst <= last; blockFirst += L) {
-        const int count = int(std::min<int64_t>(L, last - blockFirst + 1));
-        for (int l = 0; l < count; ++l)
-            file.ReadTrace(int(blockFirst + l), traces.data() + std::size_t(l) * file.traceSize);
-        const FilteredTraces filtered =
-            FilterRawTraces(design, file, traces.data(), count, sampleFirst, sampleLast);
-        for (int l = 0; l < count; ++l) {
-            const int64_t t = blockFirst + l;
+    if (first > last) return result;
+    // Blocks of traces are filtered on every core, kBandPassLanes traces side by side, and come
+    // back in trace order to be written.
+    const std::size_t size = std::size_t(file.traceSize);
+    InPlaceTraceWriter writer(file);
+    const auto filter = [&](TraceBlock& block) {
+        constexpr int L = kBandPassLanes;
+        for (int l = 0; l < block.count; l += L) {
+            const FilteredTraces filtered = FilterRawTraces(
+                design, file, block.trace(l, size), std::min(L, block.count - l), sampleFirst,
+                sampleLast);
+            if (filtered.unsound >= 0) {
+                block.unsound = l + filtered.unsound;
+                block.problem = filtered.problem;
+                return;
+            }
+        }
+    };
+    const auto write = [&](TraceBlock& block) {
+        for (int l = 0; l < block.count; ++l) {
+            const int64_t t = block.first + l;
             ui.setProgress(int(t));
             // A trace that came out blown up or not finite is not written, nor any after it.
-            if (l == filtered.unsound) {
+            if (l == block.unsound) {
+                writer.flush();
                 ui.error("Filtering stopped in " + file.fileName + ": trace " +
-                         std::to_string(t) + " " + filtered.problem + ". " +
+                         std::to_string(t) + " " + block.problem + ". " +
                          (t > first ? "Traces " + std::to_string(first) + " to " +
                                           std::to_string(t - 1) + " are filtered; trace "
                                     : std::string("Trace ")) +
                          std::to_string(t) + " and the traces after it are as they were.");
                 result.badTrace = t;
-                return result;
+                return false;
             }
-            file.WriteTrace(int(t), traces.data() + std::size_t(l) * std::size_t(file.traceSize));
-            ++result.tracesWritten;
+            writer.write(int(t), block.trace(l, size));
             ui.pump();
-            // The traces of the block after this one stay as they were.
             if (t < last && stop && stop()) {
                 result.ended = true;
-                return result;
+                return false;
             }
         }
+        return true;
+    };
+    try {
+        RunTracePipeline(file, {{first, last - first + 1}}, filter, write);
+        writer.flush();
+    } catch (...) {
+        // The traces filtered before a failure are written, as the run's message says.
+        try {
+            writer.flush();
+        } catch (const IoError&) {
+        }
+        throw;
     }
+    result.tracesWritten = writer.tracesWritten();
     return result;
 }
 

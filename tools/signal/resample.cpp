@@ -15,6 +15,7 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "core/trace_pipeline.h"
 #include "tools/signal/butterworth.h"
 #include "tools/signal/filter_files.h"
 #include "tools/signal/sinc_interpolation.h"
@@ -193,43 +194,59 @@ private:
 
         const int nOld = in_.samplesPerTrace;
         const float tfsNew = float(double(s_.newTfs) * 0.001);
-        std::vector<uint8_t> inTrace(std::size_t(in_.traceSize));
-        std::vector<uint8_t> outTrace(std::size_t(out->traceSize), 0);
-        std::vector<float> samples(static_cast<std::size_t>(nOld)), filtered(samples.size());
-        std::vector<float> resampled(static_cast<std::size_t>(nNew));
-        for (int64_t t = 1; t <= in_.traceCount; ++t) {
-            ui_.setProgress(int(t));
-            in_.ReadTrace(int(t), inTrace.data());
-            const ByteOrder order = in_.byteOrder();
-            std::memcpy(outTrace.data(), inTrace.data(), std::size_t(in_.sampleOffset()));
-            // The header tells the truth about its trace: sample count and interval.
-            WriteU16(uint32_t(nNew), 114, outTrace.data(), order);
-            WriteU16(uint32_t(int32_t(dtNew)), 116, outTrace.data(), order);
-            const float tfsOld = float(ReadI16(inTrace.data(), 108, order));
-            for (int k = 1; k <= nOld; ++k)
-                samples[std::size_t(k - 1)] = DecodeSample(in_, inTrace.data(), k);
-            AntiAliasFilter(float(ratio), nOld, samples.data(), filtered.data());
-            ResampleTrace(filtered.data(),
-                          resampled.data(),
-                          nNew,
-                          nOld,
-                          float(dtNew),
-                          float(dtOld()),
-                          s_.setTfs,
-                          tfsOld,
-                          tfsNew);
-            if (!AllFinite(resampled.data(), nNew) && AllFinite(samples.data(), nOld))
-                throw UnsoundTrace("trace " + std::to_string(t) +
-                                   " came out with samples beyond the range of single-precision "
-                                   "numbers (its samples come near it).");
-            if (s_.setTfs) WriteU16(uint32_t(s_.newTfs), 108, outTrace.data(), order);
-            for (int k = 1; k <= nNew; ++k)
-                EncodeSample(*out, outTrace.data(), k, resampled[std::size_t(k - 1)]);
-            out->AppendTrace(outTrace.data());
-            ++tracesWritten;
-            ui_.pump();
-            if (ui_.stopRequested()) return false;
-        }
+        const std::size_t inSize = std::size_t(in_.traceSize);
+        const std::size_t outSize = std::size_t(out->traceSize);
+        const ByteOrder order = in_.byteOrder();
+        // Each trace resampled on its own, on every core; they are appended in trace order.
+        const auto resample = [&](TraceBlock& block) {
+            block.output.assign(std::size_t(block.count) * outSize, 0);
+            std::vector<float> samples(static_cast<std::size_t>(nOld)), filtered(samples.size());
+            std::vector<float> resampled(static_cast<std::size_t>(nNew));
+            for (int i = 0; i < block.count; ++i) {
+                const int64_t t = block.first + i;
+                const uint8_t* inTrace = block.trace(i, inSize);
+                uint8_t* outTrace = block.output.data() + std::size_t(i) * outSize;
+                std::memcpy(outTrace, inTrace, std::size_t(in_.sampleOffset()));
+                // The header tells the truth about its trace: sample count and interval.
+                WriteU16(uint32_t(nNew), 114, outTrace, order);
+                WriteU16(uint32_t(int32_t(dtNew)), 116, outTrace, order);
+                const float tfsOld = float(ReadI16(inTrace, 108, order));
+                for (int k = 1; k <= nOld; ++k)
+                    samples[std::size_t(k - 1)] = DecodeSample(in_, inTrace, k);
+                AntiAliasFilter(float(ratio), nOld, samples.data(), filtered.data());
+                ResampleTrace(filtered.data(),
+                              resampled.data(),
+                              nNew,
+                              nOld,
+                              float(dtNew),
+                              float(dtOld()),
+                              s_.setTfs,
+                              tfsOld,
+                              tfsNew);
+                if (!AllFinite(resampled.data(), nNew) && AllFinite(samples.data(), nOld)) {
+                    block.unsound = i;  // said in its turn, after the traces before it
+                    block.problem = "trace " + std::to_string(t) +
+                                    " came out with samples beyond the range of single-precision "
+                                    "numbers (its samples come near it).";
+                    return;
+                }
+                if (s_.setTfs) WriteU16(uint32_t(s_.newTfs), 108, outTrace, order);
+                for (int k = 1; k <= nNew; ++k)
+                    EncodeSample(*out, outTrace, k, resampled[std::size_t(k - 1)]);
+            }
+        };
+        const auto append = [&](TraceBlock& block) {
+            for (int i = 0; i < block.count; ++i) {
+                ui_.setProgress(int(block.first + i));
+                if (i == block.unsound) throw UnsoundTrace(block.problem);
+                out->AppendTrace(block.output.data() + std::size_t(i) * outSize);
+                ++tracesWritten;
+                ui_.pump();
+                if (ui_.stopRequested()) return false;
+            }
+            return true;
+        };
+        if (!RunTracePipeline(in_, {{1, in_.traceCount}}, resample, append)) return false;
         out->Finish();
         return true;
     }

@@ -11,6 +11,7 @@
 #include "core/file_change.h"
 #include "core/file_checks.h"
 #include "core/file_replacement.h"
+#include "core/trace_pipeline.h"
 #include "core/trace_runs.h"
 #include "core/interaction.h"
 #include "core/number_formats.h"
@@ -220,19 +221,32 @@ ScaleOne ScaleOneFile(const std::string& path, const ScaleSettings& settings, In
         output->SetFormat(input->samplesPerTrace, 1, input->sampleInterval);
         output->WriteBinaryHeader();
 
-        std::vector<uint8_t> in(std::size_t(input->traceSize)), out(std::size_t(output->traceSize));
-        for (int64_t t = 1; t <= input->traceCount; ++t) {
-            input->ReadTrace(int(t), in.data());
-            const double scaler = TraceScaler(settings, stats, *input, in.data());
-            ScaleTraceToIbm(scaler, in.data(), out.data(), input->sampleCoding(),
-                            input->samplesPerTrace, input->sampleOffset());
-            output->AppendTrace(out.data());
-            ui.setProgress(int(t));
-            ui.pump();
-            if (ui.stopRequested()) {
-                stopped = true;
-                return failed("the run was stopped.");
-            }
+        const std::size_t inSize = std::size_t(input->traceSize);
+        const std::size_t outSize = std::size_t(output->traceSize);
+        const SampleCoding coding = input->sampleCoding();
+        const bool completed = RunTracePipeline(
+            *input, {{1, input->traceCount}},
+            [&](TraceBlock& block) {
+                block.output.resize(std::size_t(block.count) * outSize);
+                for (int k = 0; k < block.count; ++k) {
+                    const uint8_t* in = block.trace(k, inSize);
+                    ScaleTraceToIbm(TraceScaler(settings, stats, *input, in), in,
+                                    block.output.data() + std::size_t(k) * outSize, coding,
+                                    input->samplesPerTrace, input->sampleOffset());
+                }
+            },
+            [&](TraceBlock& block) {
+                for (int k = 0; k < block.count; ++k) {
+                    output->AppendTrace(block.output.data() + std::size_t(k) * outSize);
+                    ui.setProgress(int(block.first + k));
+                    ui.pump();
+                    if (ui.stopRequested()) return false;
+                }
+                return true;
+            });
+        if (!completed) {
+            stopped = true;
+            return failed("the run was stopped.");
         }
         output->Finish();
     } catch (const IoError& e) {
@@ -302,24 +316,34 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
             if (stats->medianMaxAbs == 0) continue;
             const int64_t half =
                 AgcHalfWindow(AgcWindowSamples(windowSeconds, file->sampleInterval));
-            std::vector<uint8_t> trace(std::size_t(file->traceSize));
-            for (t = 1; t <= file->traceCount; ++t) {
-                file->ReadTrace(int(t), trace.data());
-                AgcRawTrace(*file, trace.data(), half, *stats);
-                writer.write(int(t), trace.data());
-                ui.setProgress(int(t));
-                ui.pump();
-                if (ui.stopRequested() && t < file->traceCount) {
-                    writer.flush();
-                    ui.setStatus(std::string());
-                    ui.information("AGC stopped because the window was closed: traces 1 to " +
-                                   Number(t) + " of file " + path +
-                                   " have been changed, the others not.");
-                    result.stopped = true;
-                    return result;
-                }
-            }
+            const std::size_t size = std::size_t(file->traceSize);
+            t = 1;
+            const bool completed = RunTracePipeline(
+                *file, {{1, file->traceCount}},
+                [&](TraceBlock& block) {
+                    for (int k = 0; k < block.count; ++k)
+                        AgcRawTrace(*file, block.trace(k, size), half, *stats);
+                },
+                [&](TraceBlock& block) {
+                    for (int k = 0; k < block.count; ++k) {
+                        t = block.first + k;
+                        writer.write(int(t), block.trace(k, size));
+                        ui.setProgress(int(t));
+                        ui.pump();
+                        if (ui.stopRequested() && t < file->traceCount) return false;
+                    }
+                    t = block.first + block.count;  // where a failure of the next block is
+                    return true;
+                });
             writer.flush();
+            if (!completed) {
+                ui.setStatus(std::string());
+                ui.information("AGC stopped because the window was closed: traces 1 to " +
+                               Number(t) + " of file " + path +
+                               " have been changed, the others not.");
+                result.stopped = true;
+                return result;
+            }
         } catch (const IoError& e) {
             // The traces done before the failure are written, as the message says.
             try {
