@@ -446,13 +446,16 @@ void UndoJournal::KeepChanged(int fd, int64_t offset, const uint8_t* replacement
     if (count == 0 || offset >= run_.sizeBefore) return;
     const std::size_t wanted =
         std::size_t(std::min<int64_t>(int64_t(count), run_.sizeBefore - offset));
-    std::vector<uint8_t> original(std::min<std::size_t>(wanted, std::size_t(8) << 20));
-    std::vector<uint8_t> records;
+    std::vector<uint8_t>& original = original_;
+    const std::size_t partBytes = std::min<std::size_t>(wanted, std::size_t(8) << 20);
+    if (original.size() < partBytes) original.resize(partBytes);
+    std::vector<uint8_t>& records = records_;
+    records.clear();
     int64_t kept = 0;
     // Bytes that differ, joined into one record across a gap shorter than a record's head.
     const std::size_t joinGap = 32;
     for (std::size_t at = 0; at < wanted;) {
-        const std::size_t part = std::min(original.size(), wanted - at);
+        const std::size_t part = std::min(partBytes, wanted - at);
         const std::size_t got = ReadUpTo(fd, original.data(), part, offset + int64_t(at));
         const uint8_t* now = replacement + at;
         std::size_t i = 0;
@@ -470,11 +473,11 @@ void UndoJournal::KeepChanged(int fd, int64_t offset, const uint8_t* replacement
                     break;
                 }
             }
-            const std::size_t head = records.size();
-            records.resize(head + 16 + (end - i));
-            PutU64(uint64_t(offset + int64_t(at + i)), records.data() + head);
-            PutU64(uint64_t(end - i), records.data() + head + 8);
-            std::memcpy(records.data() + head + 16, original.data() + i, end - i);
+            uint8_t head[16];
+            PutU64(uint64_t(offset + int64_t(at + i)), head);
+            PutU64(uint64_t(end - i), head + 8);
+            records.insert(records.end(), head, head + 16);
+            records.insert(records.end(), original.data() + i, original.data() + end);
             kept += int64_t(end - i);
             i = end;
         }

@@ -124,6 +124,9 @@ private:
         int64_t last, stride, length;
     };
     std::map<int64_t, Strided> coveredStrided_;
+    // Kept from one write to the next, so that a run of many large writes does not allocate and
+    // clear megabytes for each: the bytes as they were, and the records made of them.
+    std::vector<uint8_t> original_, records_;
 };
 
 // What the runs started from now on are called in the history: the tool (a window's caption,
