@@ -176,6 +176,12 @@ void ApplyBandPassInterleaved(const BandPassDesign& d, int n, float* v) {
     }
 }
 
+void ButterworthLowPassInterleaved(int poles, float f3db, int n, float* v) {
+    CascadeLanes<true>(poles, f3db, n, v);
+}
+
+void ReverseInterleaved(int n, float* v) { ReverseLanes(n, v); }
+
 ButterworthStage ButterworthDesign(float fpass, float apass, float fstop, float astop) {
     const float wpass = float(2.0 * std::tan(kPi * double(fpass)));
     const float wstop = float(2.0 * std::tan(kPi * double(fstop)));

@@ -81,6 +81,10 @@ std::string CheckFilteredTrace(const BandPassDesign& design, int sampleCount, co
 // previous output.
 constexpr int kBandPassLanes = 16;
 void ApplyBandPassInterleaved(const BandPassDesign& design, int sampleCount, float* values);
+// ButterworthLowPass in place over kBandPassLanes interleaved traces, each given exactly what
+// ButterworthLowPass gives it; and the order of the samples of each reversed.
+void ButterworthLowPassInterleaved(int poles, float f3db, int sampleCount, float* values);
+void ReverseInterleaved(int sampleCount, float* values);
 
 // Checks, designs and filters in one: 0 on success; otherwise nonzero with `message` set and the
 // samples untouched (1 for refused parameters, 2 for a trace that came out unsound).

@@ -40,6 +40,37 @@ void AntiAliasFilter(float ratio, int n, const float* input, float* output) {
     for (int i = 0; i < n; ++i) output[i] = work[std::size_t(n + 99 - i)];
 }
 
+void AntiAliasFilterTraces(float ratio, int n, int count, const float* input, float* output) {
+    const float r = std::fabs(ratio);
+    if (r >= 1.0f || n <= 0) {
+        std::copy(input, input + std::size_t(count) * std::size_t(std::max(n, 0)), output);
+        return;
+    }
+    // The design and the zero-phase passes of AntiAliasFilter, on kBandPassLanes traces at once.
+    const float fnyq = float(0.5 * double(r));
+    const ButterworthStage stage = ButterworthDesign(float(0.6 * double(fnyq)), 0.99f, fnyq, 0.01f);
+    constexpr int L = kBandPassLanes;
+    const int length = n + 100;
+    static thread_local std::vector<float> work;
+    work.resize(std::size_t(length) * L);
+    for (int first = 0; first < count; first += L) {
+        const int lanes = std::min(L, count - first);
+        std::fill(work.begin(), work.end(), 0.0f);
+        for (int l = 0; l < lanes; ++l) {
+            const float* trace = input + std::size_t(first + l) * std::size_t(n);
+            for (int i = 0; i < n; ++i) work[std::size_t(i) * L + std::size_t(l)] = trace[i];
+        }
+        ButterworthLowPassInterleaved(stage.poles, stage.f3db, length, work.data());
+        ReverseInterleaved(length, work.data());
+        ButterworthLowPassInterleaved(stage.poles, stage.f3db, length, work.data());
+        for (int l = 0; l < lanes; ++l) {
+            float* trace = output + std::size_t(first + l) * std::size_t(n);
+            for (int i = 0; i < n; ++i)
+                trace[i] = work[std::size_t(n + 99 - i) * L + std::size_t(l)];
+        }
+    }
+}
+
 void ResampleTrace(const float* input, float* output, int nNew, int nOld, float dtNew, float dtOld,
                    bool setTfs, float tfsOld, float tfsNew) {
     if (!setTfs && dtNew == dtOld) {
@@ -199,9 +230,19 @@ private:
         const ByteOrder order = in_.byteOrder();
         // Each trace resampled on its own, on every core; they are appended in trace order.
         const auto resample = [&](TraceBlock& block) {
-            block.output.assign(std::size_t(block.count) * outSize, 0);
-            std::vector<float> samples(static_cast<std::size_t>(nOld)), filtered(samples.size());
-            std::vector<float> resampled(static_cast<std::size_t>(nNew));
+            // Every byte of each output trace is written below. The buffers stay with the
+            // thread from block to block.
+            block.output.resize(std::size_t(block.count) * outSize);
+            const std::size_t n = std::size_t(nOld);
+            static thread_local std::vector<float> samples, filtered, resampled;
+            samples.resize(n * std::size_t(block.count));
+            filtered.resize(samples.size());
+            resampled.resize(static_cast<std::size_t>(nNew));
+            for (int i = 0; i < block.count; ++i)
+                for (int k = 1; k <= nOld; ++k)
+                    samples[std::size_t(i) * n + std::size_t(k - 1)] =
+                        DecodeSample(in_, block.trace(i, inSize), k);
+            AntiAliasFilterTraces(float(ratio), nOld, block.count, samples.data(), filtered.data());
             for (int i = 0; i < block.count; ++i) {
                 const int64_t t = block.first + i;
                 const uint8_t* inTrace = block.trace(i, inSize);
@@ -211,10 +252,7 @@ private:
                 WriteU16(uint32_t(nNew), 114, outTrace, order);
                 WriteU16(uint32_t(int32_t(dtNew)), 116, outTrace, order);
                 const float tfsOld = float(ReadI16(inTrace, 108, order));
-                for (int k = 1; k <= nOld; ++k)
-                    samples[std::size_t(k - 1)] = DecodeSample(in_, inTrace, k);
-                AntiAliasFilter(float(ratio), nOld, samples.data(), filtered.data());
-                ResampleTrace(filtered.data(),
+                ResampleTrace(filtered.data() + std::size_t(i) * n,
                               resampled.data(),
                               nNew,
                               nOld,
@@ -223,7 +261,8 @@ private:
                               s_.setTfs,
                               tfsOld,
                               tfsNew);
-                if (!AllFinite(resampled.data(), nNew) && AllFinite(samples.data(), nOld)) {
+                if (!AllFinite(resampled.data(), nNew) &&
+                    AllFinite(samples.data() + std::size_t(i) * n, nOld)) {
                     block.unsound = i;  // said in its turn, after the traces before it
                     block.problem = "trace " + std::to_string(t) +
                                     " came out with samples beyond the range of single-precision "

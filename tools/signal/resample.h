@@ -13,6 +13,9 @@ class Interaction;
 // ratio = old interval / new interval. Below 1 the input is low-passed (zero phase) below the
 // new Nyquist frequency; otherwise copied.
 void AntiAliasFilter(float ratio, int n, const float* input, float* output);
+// The same for `count` traces of n samples, one after another in `input` and in `output`: each
+// trace gets exactly what AntiAliasFilter gives it, several filtered side by side.
+void AntiAliasFilterTraces(float ratio, int n, int count, const float* input, float* output);
 
 // nNew output samples from nOld input samples. dtNew and dtOld in microseconds, tfsOld in
 // milliseconds, tfsNew in seconds.

@@ -104,6 +104,25 @@ TEST(AntiAliasFilter, RemovesWhatWouldAliasWhenTheIntervalGrows) {
     EXPECT_LT(worst, 1.0);
 }
 
+// Many traces filtered side by side get, bit for bit, what each gets filtered alone: more
+// traces than one group of lanes, and a last group that is not full.
+TEST(AntiAliasFilter, ManyTracesAtOnceGiveEachTheValuesOfOne) {
+    const int n = 301, count = 37;
+    std::vector<float> input(std::size_t(n) * count);
+    for (int t = 0; t < count; ++t)
+        for (int i = 0; i < n; ++i)
+            input[std::size_t(t) * n + std::size_t(i)] =
+                float((t + 1) * std::sin(0.37 * i * (1 + t % 5)) + (i == 3 * t ? 5000.0 : 0.0));
+    for (const float ratio : {0.25f, 0.5f, 0.8f, 1.0f, 2.0f}) {
+        std::vector<float> together(input.size()), alone(input.size());
+        AntiAliasFilterTraces(ratio, n, count, input.data(), together.data());
+        for (int t = 0; t < count; ++t)
+            AntiAliasFilter(ratio, n, input.data() + std::size_t(t) * n,
+                            alone.data() + std::size_t(t) * n);
+        EXPECT_EQ(together, alone) << "ratio " << ratio;
+    }
+}
+
 TEST(ResampleTrace, WithoutNewIntervalOrTfsTracesAreCutOrPadded) {
     const std::vector<float> in = {1, 2, 3, 4};
     std::vector<float> longer(6, -1), shorter(2, -1);
