@@ -413,21 +413,55 @@ void ApplyBandPass(const BandPassDesign& d, int n, float* samples) {
     }
 }
 
-std::string CheckFilteredTrace(const BandPassDesign& design, int n, const float* input,
-                               const float* output, std::size_t stride) {
-    double inputMax = 0, outputMax = 0;
-    for (int j = 0; j < n; ++j) {
-        const float y = output[std::size_t(j) * stride];
-        if (!std::isfinite(y)) return "came out of the filter with samples that are not finite numbers";
-        inputMax = std::max(inputMax, std::fabs(double(input[std::size_t(j) * stride])));
-        outputMax = std::max(outputMax, std::fabs(double(y)));
-    }
+namespace {
+
+const char* const kNotFinite = "came out of the filter with samples that are not finite numbers";
+
+// The verdict on a finite filtered trace from its largest input and output samples.
+std::string GainProblem(const BandPassDesign& design, double inputMax, double outputMax) {
     // A little room for the rounding of the samples themselves.
     const double allowed = design.gain * inputMax * (1.0 + 1e-3);
     if (outputMax <= allowed) return {};
     return "came out of the filter with a sample of " + Hz(outputMax) +
            ", beyond the filter's gain of " + Hz(design.gain) + " times its largest input sample (" +
            Hz(inputMax) + ")";
+}
+
+}  // namespace
+
+std::string CheckFilteredTrace(const BandPassDesign& design, int n, const float* input,
+                               const float* output, std::size_t stride) {
+    double inputMax = 0, outputMax = 0;
+    for (int j = 0; j < n; ++j) {
+        const float y = output[std::size_t(j) * stride];
+        if (!std::isfinite(y)) return kNotFinite;
+        inputMax = std::max(inputMax, std::fabs(double(input[std::size_t(j) * stride])));
+        outputMax = std::max(outputMax, std::fabs(double(y)));
+    }
+    return GainProblem(design, inputMax, outputMax);
+}
+
+int CheckFilteredInterleaved(const BandPassDesign& design, int n, const float* input,
+                             const float* output, int lanes, std::string& problem) {
+    constexpr int L = kBandPassLanes;
+    // The largest magnitudes in floats: exact, and so the same doubles as the check of one trace
+    // finds. A sample that is not finite counts in `bad`, not in the largest.
+    float inputMax[L] = {}, outputMax[L] = {};
+    int32_t bad[L] = {};
+    for (int j = 0; j < n; ++j)
+        for (int l = 0; l < L; ++l) {
+            const float x = std::fabs(input[std::size_t(j) * L + std::size_t(l)]);
+            const float y = std::fabs(output[std::size_t(j) * L + std::size_t(l)]);
+            bad[l] |= !(y <= std::numeric_limits<float>::max());
+            inputMax[l] = inputMax[l] < x ? x : inputMax[l];
+            outputMax[l] = outputMax[l] < y ? y : outputMax[l];
+        }
+    for (int l = 0; l < std::min(lanes, L); ++l) {
+        problem = bad[l] ? std::string(kNotFinite)
+                         : GainProblem(design, double(inputMax[l]), double(outputMax[l]));
+        if (!problem.empty()) return l;
+    }
+    return -1;
 }
 
 int BandPassFilter(std::string& message, float* samples, float sampleInterval, int sampleCount,

@@ -81,6 +81,10 @@ std::string CheckFilteredTrace(const BandPassDesign& design, int sampleCount, co
 // previous output.
 constexpr int kBandPassLanes = 16;
 void ApplyBandPassInterleaved(const BandPassDesign& design, int sampleCount, float* values);
+// CheckFilteredTrace of the first `lanes` of kBandPassLanes interleaved traces in one pass: the
+// first unsound one (with `problem` set as CheckFilteredTrace says it), or -1.
+int CheckFilteredInterleaved(const BandPassDesign& design, int sampleCount, const float* input,
+                             const float* output, int lanes, std::string& problem);
 // ButterworthLowPass in place over kBandPassLanes interleaved traces, each given exactly what
 // ButterworthLowPass gives it; and the order of the samples of each reversed.
 void ButterworthLowPassInterleaved(int poles, float f3db, int sampleCount, float* values);

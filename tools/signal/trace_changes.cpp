@@ -18,33 +18,53 @@ FilteredTraces FilterRawTraces(const BandPassDesign& design, const SegyFile& fil
     constexpr int L = kBandPassLanes;
     const int n = file.samplesPerTrace;
     const std::size_t traceSize = std::size_t(file.traceSize);
-    static thread_local std::vector<float> inputs, values;
+    const int from = std::max(sampleFirst, 1), to = std::min(sampleLast, n);
+    // Big-endian IBM floats, the common case, decoded and encoded a trace at a time; the whole
+    // trace loops give each sample exactly the bits the sample at a time functions give it.
+    const SampleCoding coding = file.sampleCoding();
+    const bool wholeTraces = coding.formatCode == 1 && coding.order == ByteOrder::BigEndian;
+    static thread_local std::vector<float> inputs, values, trace;
     inputs.assign(std::size_t(n) * L, 0.0f);
+    trace.resize(std::size_t(n));
     FilteredTraces result;
     for (int blockFirst = 0; blockFirst < count; blockFirst += L) {
         const int lanes = std::min(L, count - blockFirst);
         // Lanes without a trace run on zeros.
         if (lanes < L) std::fill(inputs.begin(), inputs.end(), 0.0f);
         for (int l = 0; l < lanes; ++l) {
-            const uint8_t* trace = traces + std::size_t(blockFirst + l) * traceSize;
-            for (int k = 1; k <= n; ++k)
-                inputs[std::size_t(k - 1) * L + std::size_t(l)] = DecodeSample(file, trace, k);
+            const uint8_t* raw = traces + std::size_t(blockFirst + l) * traceSize;
+            if (wholeTraces) {
+                DecodeSamples(coding, raw + file.sampleOffset(), n, trace.data());
+                for (int k = 0; k < n; ++k)
+                    inputs[std::size_t(k) * L + std::size_t(l)] = trace[std::size_t(k)];
+            } else {
+                for (int k = 1; k <= n; ++k)
+                    inputs[std::size_t(k - 1) * L + std::size_t(l)] = DecodeSample(file, raw, k);
+            }
         }
         values = inputs;
         ApplyBandPassInterleaved(design, n, values.data());
-        for (int l = 0; l < lanes; ++l) {
-            // A trace that came out blown up or not finite stays as it was, and so do the ones
-            // after it.
-            const std::string problem =
-                CheckFilteredTrace(design, n, inputs.data() + l, values.data() + l, L);
-            if (!problem.empty()) {
-                result.unsound = blockFirst + l;
-                result.problem = problem;
-                return result;
+        // A trace that came out blown up or not finite stays as it was, and so do the ones
+        // after it.
+        std::string problem;
+        const int unsound =
+            CheckFilteredInterleaved(design, n, inputs.data(), values.data(), lanes, problem);
+        for (int l = 0; l < (unsound < 0 ? lanes : unsound); ++l) {
+            uint8_t* raw = traces + std::size_t(blockFirst + l) * traceSize;
+            if (wholeTraces && from <= to) {
+                for (int k = from; k <= to; ++k)
+                    trace[std::size_t(k - from)] = values[std::size_t(k - 1) * L + std::size_t(l)];
+                EncodeSamples(coding, trace.data(), to - from + 1,
+                              raw + file.sampleOffset() + std::size_t(from - 1) * 4);
+            } else {
+                for (int k = from; k <= to; ++k)
+                    EncodeSample(file, raw, k, values[std::size_t(k - 1) * L + std::size_t(l)]);
             }
-            uint8_t* trace = traces + std::size_t(blockFirst + l) * traceSize;
-            for (int k = std::max(sampleFirst, 1); k <= std::min(sampleLast, n); ++k)
-                EncodeSample(file, trace, k, values[std::size_t(k - 1) * L + std::size_t(l)]);
+        }
+        if (unsound >= 0) {
+            result.unsound = blockFirst + unsound;
+            result.problem = problem;
+            return result;
         }
     }
     return result;

@@ -188,4 +188,32 @@ TEST(FilterTraces, OnlyTheChosenSamplesAreStored) {
     }
 }
 
+// Big-endian IBM traces, decoded and stored a trace at a time, get exactly the bytes that the
+// sample at a time coding gives: decoded with IbmWordToFloat, filtered alone, stored with
+// FloatToIbm. More traces than run side by side, whole and in a window of samples.
+TEST(FilterTraces, IbmTracesGetTheBytesOfTheSampleAtATimeCoding) {
+    const int n = 150, count = 21;
+    for (const auto& [first, last] : {std::pair{1, n}, std::pair{11, 50}}) {
+        TempDir dir;
+        const std::string path = dir.file("a.sgy");
+        WriteSignalFile(path, 1, 4000, count, n);
+        std::vector<uint8_t> want = ReadBytes(path);
+        for (int t = 0; t < count; ++t) {
+            uint8_t* samples = want.data() + 3600 + std::size_t(t) * (240 + 4 * n) + 240;
+            std::vector<float> values(n);
+            for (int k = 0; k < n; ++k)
+                values[std::size_t(k)] = IbmWordToFloat(uint32_t(ReadInt32BE(samples, 4 * k)));
+            std::string message;
+            ASSERT_EQ(BandPassFilter(message, values.data(), 4000, n, FilterParameters{}), 0);
+            for (int k = first; k <= last; ++k)
+                FloatToIbm(values[std::size_t(k - 1)], std::size_t(4 * (k - 1)), samples);
+        }
+        ScriptedInteraction ui;
+        auto file = SegyFile::Open(path, ui);
+        FilterTraces(*file, FilterParameters{}, 1, count, first, last, ui, nullptr);
+        file.reset();
+        EXPECT_EQ(ReadBytes(path), want) << "samples " << first << " to " << last;
+    }
+}
+
 }  // namespace
