@@ -26,7 +26,8 @@ bench="$build/bench/trevmar_bench"
 # shellcheck source=bench/common.sh
 source "$here/bench/common.sh"
 
-cmake --build "$build" -j2 --target trevmar-cli trevmar_bench > /dev/null
+# A folder of programs copied from an older build (to time it beside this one) is used as it is.
+[ ! -f "$build/CMakeCache.txt" ] || cmake --build "$build" -j2 --target trevmar-cli trevmar_bench > /dev/null
 
 big="$scratch/big.sgy"
 [ -f "$big" ] || "$bench" make "$big" "$size_mb" 1500
