@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/tool_runs.h"
 #include "tools/3d/grid3d.h"
 
 class Interaction;
@@ -38,6 +39,12 @@ struct Pad3DResult {
     // The ranges "Pad to rectangle" took from the file for "All inlines" / "All xlines", which
     // the window shows from then on.
     std::optional<NumberRange> inlineRange, xlineRange;
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally() const {
+        return {finished ? RunOutcome::Finished : RunOutcome::Failed,
+                tracesCopied + tracesPadded,
+                0};
+    }
 };
 
 // The header words of a padded trace, written in this order into a zeroed trace header (a

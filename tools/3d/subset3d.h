@@ -28,16 +28,15 @@ ToolFields Subset3DFields(Subset3DSettings& settings);
 // The hints of the inline and xline format lists in the subset window.
 LineWordHints Subset3DWordHints();
 
-// The subset's outcome is a run's outcome; the older name stays for its callers.
-using Subset3DOutcome = RunOutcome;
-
 struct Subset3DResult {
-    Subset3DOutcome outcome = Subset3DOutcome::Failed;
+    RunOutcome outcome = RunOutcome::Failed;
     std::string outputPath;
     int64_t tracesWritten = 0;
     // Traces looked at one by one after the searches (header or whole trace): the traces of the
     // narrowed spans only.
     int64_t tracesVisited = 0;
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally() const { return {outcome, tracesWritten, 0}; }
 };
 
 // Extract and Blank: checks, asks for the output in a save dialog, writes it inline by inline in

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/tool_runs.h"
 #include "tools/3d/grid3d.h"
 #include "tools/3d/halving_search.h"
 
@@ -58,6 +59,10 @@ ToolFields WriteNav3DFields(WriteNav3DSettings& settings);
 struct WriteNav3DResult {
     bool finished = false;
     int64_t tracesWritten = 0;
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally() const {
+        return {finished ? RunOutcome::Finished : RunOutcome::Failed, tracesWritten, 0};
+    }
 };
 
 // "Write Navigation": the grid, the confirmation, then every trace header of the file, with

@@ -9,6 +9,7 @@
 #include "core/number_formats.h"
 #include "core/polygon_table.h"
 #include "core/tool_fields.h"
+#include "core/tool_runs.h"
 
 class Interaction;
 
@@ -38,6 +39,10 @@ struct CutBatchResult {
     bool started = false;              // false: refused before any file (message shown)
     std::vector<std::string> written;  // output files left on disk
     int64_t tracesWritten = 0;         // in all of them
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally() const {
+        return {started ? RunOutcome::Finished : RunOutcome::Failed, int64_t(written.size()), 0};
+    }
 };
 
 // What the final status text says: "Processing done: 3 files, 697 traces written".

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/image/section_render.h"
+#include "widgets/field_binding.h"
 #include "widgets/tool_dialog.h"
 
 class QCheckBox;
@@ -55,4 +56,7 @@ public:
 
     void Button1Click();
     void OvcAttachedButton1Click();
+
+private:
+    TFieldBinding fields_;  // the picture's fields (SectionFields)
 };
