@@ -169,7 +169,8 @@ CliCommand Null() {
 CliCommand Report() {
     struct Settings {
         std::string kind = "trace", output;
-        std::string columns[4];
+        ReportColumns fields;   // --column1-byte ... --column4-format
+        std::string columns[4];  // --column1 BYTE:FORMAT ...: each, when given, wins
         std::string filter = "all";
     };
     auto s = std::make_shared<Settings>();
@@ -179,6 +180,8 @@ CliCommand Report() {
                  "trace, binary header words per file, or the textual headers.");
     c.addText("kind", "trace|binary|text", s->kind, "what the report holds");
     c.addText("output", "REPORT", s->output, "the report file (required)");
+    c.addFields(ReportFields(s->fields));
+    c.setHelpTopic("headerrep");
     for (int i = 0; i < 4; ++i)
         c.addText("column" + std::to_string(i + 1),
                   "BYTE:FORMAT",
@@ -194,6 +197,7 @@ CliCommand Report() {
             return 1;
         }
         ReportColumn columns[4];
+        for (int i = 0; i < 4; ++i) columns[i] = s->fields.columns[i];
         for (int i = 0; i < 4; ++i) {
             const std::string& text = s->columns[i];
             if (text.empty()) continue;

@@ -21,6 +21,7 @@
 #include "tools/edit/concatenate_form.h"
 #include "tools/edit/cut_batch_form.h"
 #include "tools/edit/cut_form.h"
+#include "tools/edit/report_form.h"
 #include "tools/expr/modify_headers_form.h"
 #include "tools/headers/check_form.h"
 #include "tools/headers/graph_form.h"
@@ -220,6 +221,13 @@ std::vector<ToolCase> Cases() {
              // The window has the repairs as menu items, not as fields.
              return Tables(ValidationRepairs(),
                            [](ValidationRepairs& r, bool&) { return ValidationFields(r); });
+         }},
+        {"report",
+         "headerrep",
+         [] { return ReportDupSP; },
+         [] {
+             return Tables(ReportDupSP->Columns(),
+                           [](ReportColumns& c, bool&) { return ReportFields(c); });
          }},
     };
 }
