@@ -4,6 +4,7 @@
 // rectangle of inlines and xlines; "Pad missing xlines" only the gaps inside existing inlines.
 #pragma once
 
+#include "core/header_fields.h"
 #include "core/segy_layout.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ enum class PadAction { Rectangle, MissingXlines };
 struct Pad3DSettings {
     Grid3D grid;
     int flagValue = 1;
-    int flagByteLocation = 29;  // a 16-bit word
+    int flagByteLocation = default_words::kFlag;  // a 16-bit word
 };
 
 // The padding's fields: the grid's, then flag-value and flag-byte (of a 16-bit word).

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/header_fields.h"
 #include "core/polygon_table.h"
 #include "core/tool_runs.h"
 #include "tools/3d/grid3d.h"
@@ -18,8 +19,8 @@ enum class SubsetAction { Extract, Blank };
 struct Subset3DSettings {
     Grid3D grid;
     bool setXYPolygon = false;  // "Set XY polygon"; otherwise "Whole XY extent"
-    HeaderWord xWord{73, HeaderValueFormat::Int32};
-    HeaderWord yWord{77, HeaderValueFormat::Int32};
+    HeaderWord xWord{default_words::kX, HeaderValueFormat::Int32};
+    HeaderWord yWord{default_words::kY, HeaderValueFormat::Int32};
     Polygon polygon;  // the table's polygon, whatever the XY choice (Blank always uses it)
 };
 

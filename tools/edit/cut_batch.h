@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/header_fields.h"
 #include "core/number_formats.h"
 #include "core/polygon_table.h"
 #include "core/tool_fields.h"
@@ -19,7 +20,7 @@ struct CutBatchSettings {
     CutMode mode = CutMode::ByTrace;
     std::string traceRanges;  // "10-12,1-2"
     Polygon polygon;
-    int xByte = 73, yByte = 77;  // 1-based
+    int xByte = default_words::kX, yByte = default_words::kY;  // 1-based
     HeaderValueFormat xFormat = HeaderValueFormat::Int32;
     HeaderValueFormat yFormat = HeaderValueFormat::Int32;
     bool copyWholeFile = false;  // "Copy whole file, if only part inside polygon"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/header_fields.h"
 #include "core/number_formats.h"
 #include "core/tool_fields.h"
 
@@ -28,8 +29,8 @@ struct SectionSettings {
     int spByte = 17;  // 1-based byte positions of 4-byte words
     bool annotateDirection = true;
     HeaderValueFormat xyFormat = HeaderValueFormat::Int32;
-    int xByte = 73;
-    int yByte = 77;
+    int xByte = default_words::kX;
+    int yByte = default_words::kY;
     bool tfsFromHeader = false;  // the time of the first sample from bytes 109-110 of trace 1
     std::string outputFolder;    // empty: each image beside its SEG-Y file; else an existing folder
 };

@@ -39,8 +39,9 @@ QComboBox* ScalerCombo(QWidget* parent, const char* name, const QStringList& ite
     return combo;
 }
 
-QLineEdit* BiasField(QWidget* parent, const char* name, const QString& hint) {
-    auto* field = new QLineEdit("0", parent);
+QLineEdit* BiasField(QWidget* parent, const char* name, const ToolField& bias) {
+    const QString hint = QString::fromStdString(bias.hint);
+    auto* field = new QLineEdit(QString::fromStdString(bias.valueText()), parent);
     field->setObjectName(name);
     field->setValidator(
         new QRegularExpressionValidator(QRegularExpression("-?\\d{0,7}(\\.\\d{0,2})?"), field));
@@ -79,8 +80,8 @@ TConverterForm2::TConverterForm2() {
                            "ScalerIn",
                            {"1", "0.1", "0.01", "0.3048", "3.280839895"},
                            hint("input-scaler"));
-    XBiasIn = BiasField(InputSegyGroup, "XBiasIn", hint("input-x-bias"));
-    YBiasIn = BiasField(InputSegyGroup, "YBiasIn", hint("input-y-bias"));
+    XBiasIn = BiasField(InputSegyGroup, "XBiasIn", FieldNamed(fields, "input-x-bias"));
+    YBiasIn = BiasField(InputSegyGroup, "YBiasIn", FieldNamed(fields, "input-y-bias"));
     XYFormatIn = fields_.formatField(InputSegyGroup, fields, "input-format");
 
     OutputSegyGroup = new QGroupBox("Output segy parameters", this);
@@ -90,8 +91,8 @@ TConverterForm2::TConverterForm2() {
                             "ScalerOut",
                             {"1", "10", "100", "0.3048", "3.280839895"},
                             hint("output-scaler"));
-    XBiasOut = BiasField(OutputSegyGroup, "XBiasOut", hint("output-x-bias"));
-    YBiasOut = BiasField(OutputSegyGroup, "YBiasOut", hint("output-y-bias"));
+    XBiasOut = BiasField(OutputSegyGroup, "XBiasOut", FieldNamed(fields, "output-x-bias"));
+    YBiasOut = BiasField(OutputSegyGroup, "YBiasOut", FieldNamed(fields, "output-y-bias"));
     XYFormatOut = fields_.formatField(OutputSegyGroup, fields, "output-format");
 
     const auto fillSegyGroup = [&](const std::string& side,

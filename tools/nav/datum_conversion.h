@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/header_fields.h"
 #include "core/number_formats.h"
 #include "core/tool_fields.h"
 #include "core/tool_runs.h"
@@ -16,7 +17,8 @@ class Interaction;
 
 struct HeaderConversionSettings {
     // 1-based byte positions in the trace record; each word is 4 bytes long.
-    int xByteIn = 73, yByteIn = 77, xByteOut = 81, yByteOut = 85;
+    int xByteIn = default_words::kX, yByteIn = default_words::kY;
+    int xByteOut = 81, yByteOut = 85;  // CDP X and Y
     HeaderValueFormat formatIn = HeaderValueFormat::Int32;  // Int32, IbmFloat or IeeeFloat
     HeaderValueFormat formatOut = HeaderValueFormat::Int32;
     double scalerIn = 1, scalerOut = 1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/header_fields.h"
 #include "core/number_formats.h"
 #include "core/tool_fields.h"
 #include "core/tool_runs.h"
@@ -48,8 +49,8 @@ struct WriteNav2DSettings {
     int spByteLoc = 17;  // 1-based, in the trace record
     int spScaler = 1;    // the shotpoint word is divided by it
     HeaderValueFormat xyFormat = HeaderValueFormat::Int32;
-    int xByteLoc = 73;
-    int yByteLoc = 77;
+    int xByteLoc = default_words::kX;
+    int yByteLoc = default_words::kY;
     bool extrapolate = true;
 };
 
