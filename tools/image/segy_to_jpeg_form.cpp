@@ -49,78 +49,10 @@ TSegyToJpegForm::TSegyToJpegForm() {
     setObjectName("SegyToJpegForm");
     setWindowTitle("SEGY to JPEG");
 
-    // Image details.
-    ImageGroup = new QGroupBox("Image details", this);
-    ImageGroup->setObjectName("ImageGroup");
     SectionSettings defaults;
     const ToolFields fields = SectionFields(defaults);
-    using Look = TFieldBinding::Look;
-    PicWidthField = fields_.wholeField(ImageGroup, fields, "width", Look::Entry);
-    PicHeightField = fields_.wholeField(ImageGroup, fields, "height", Look::Entry);
-    PicCompressionField = fields_.wholeField(ImageGroup, fields, "quality", Look::Entry);
-    auto* lengthGroup = new QGroupBox("TWT length", ImageGroup);
-    CheckBox2 = Hinted(new QCheckBox("Set length", lengthGroup),
-                       "CheckBox2",
-                       "if checked all images will have the same TWT length");
-    CheckBox2->setChecked(defaults.setLength);
-    TimeLengthField = fields_.wholeField(lengthGroup, fields, "time-length", Look::Entry);
-    auto* lengthGrid = new QGridLayout(lengthGroup);
-    lengthGrid->addWidget(CheckBox2, 0, 0, 1, 2);
-    Row(lengthGrid, 1, fields_.label(lengthGroup, fields, "time-length"), TimeLengthField);
-    auto* fillGroup = new QGroupBox("Wiggle fill", ImageGroup);
-    PositiveFillCheckBox = fields_.switchField(fillGroup, fields, "no-positive-fill");
-    NegativeFillCheckBox = fields_.switchField(fillGroup, fields, "negative-fill");
-    auto* fillColumn = new QVBoxLayout(fillGroup);
-    fillColumn->addWidget(PositiveFillCheckBox);
-    fillColumn->addWidget(NegativeFillCheckBox);
-    AmplifierField = fields_.realField(ImageGroup, fields, "gain", 2);
-    AmplifierField->setLocale(QLocale::c());
-    AmplifierField->setAlignment(Qt::AlignRight);
-    // Its size would follow the largest value, 39 digits wide.
-    AmplifierField->setMaximumWidth(PicWidthField->minimumWidth());
-    auto* imageGrid = new QGridLayout(ImageGroup);
-    Row(imageGrid, 0, fields_.label(ImageGroup, fields, "width"), PicWidthField);
-    Row(imageGrid, 1, fields_.label(ImageGroup, fields, "height"), PicHeightField);
-    Row(imageGrid, 2, fields_.label(ImageGroup, fields, "quality"), PicCompressionField);
-    Row(imageGrid, 3, fields_.label(ImageGroup, fields, "gain"), AmplifierField);
-    imageGrid->addWidget(lengthGroup, 4, 0, 1, 2);
-    imageGrid->addWidget(fillGroup, 5, 0, 1, 2);
-    imageGrid->setRowStretch(6, 1);
-
-    // Annotation.
-    AnnotationGroup = new QGroupBox("Annotation ", this);
-    AnnotationGroup->setObjectName("AnnotationGroup");
-    auto* labelsGroup = new QGroupBox("TWT labels", AnnotationGroup);
-    CheckBox3 = fields_.switchField(labelsGroup, fields, "no-labels");
-    TWTLabelField = fields_.wholeField(labelsGroup, fields, "label-increment", Look::Entry);
-    auto* labelsGrid = new QGridLayout(labelsGroup);
-    labelsGrid->addWidget(CheckBox3, 0, 0, 1, 2);
-    Row(labelsGrid, 1, fields_.label(labelsGroup, fields, "label-increment"), TWTLabelField);
-    auto* spGroup = new QGroupBox("Shotpoints", AnnotationGroup);
-    SPCheckBox = fields_.switchField(spGroup, fields, "no-shotpoints");
-    SpFormat = fields_.formatField(spGroup, fields, "sp-format");
-    SpByteLoc = fields_.wholeField(spGroup, fields, "sp-byte");
-    auto* spGrid = new QGridLayout(spGroup);
-    spGrid->addWidget(SPCheckBox, 0, 0, 1, 2);
-    Row(spGrid, 1, fields_.label(spGroup, fields, "sp-format"), SpFormat);
-    Row(spGrid, 2, fields_.label(spGroup, fields, "sp-byte"), SpByteLoc);
-    auto* directionGroup = new QGroupBox("Geographical direction", AnnotationGroup);
-    LineDirCheckBox = fields_.switchField(directionGroup, fields, "no-direction");
-    XYFormat = fields_.formatField(directionGroup, fields, "xy-format");
-    XByteLoc = fields_.wholeField(directionGroup, fields, "x-byte");
-    YByteLoc = fields_.wholeField(directionGroup, fields, "y-byte");
-    auto* directionGrid = new QGridLayout(directionGroup);
-    directionGrid->addWidget(LineDirCheckBox, 0, 0, 1, 2);
-    Row(directionGrid, 1, fields_.label(directionGroup, fields, "xy-format"), XYFormat);
-    Row(directionGrid, 2, fields_.label(directionGroup, fields, "x-byte"), XByteLoc);
-    Row(directionGrid, 3, fields_.label(directionGroup, fields, "y-byte"), YByteLoc);
-    directionGrid->setRowStretch(4, 1);
-    TFSCheckBox = fields_.switchField(AnnotationGroup, fields, "tfs-from-header");
-    auto* annotationGrid = new QGridLayout(AnnotationGroup);
-    annotationGrid->addWidget(labelsGroup, 0, 0);
-    annotationGrid->addWidget(spGroup, 1, 0);
-    annotationGrid->addWidget(directionGroup, 0, 1, 2, 1);
-    annotationGrid->addWidget(TFSCheckBox, 2, 0, 1, 2);
+    makeImageGroup(fields, defaults);
+    makeAnnotationGroup(fields);
 
     // Output folder.
     DirField = Hinted(
@@ -167,6 +99,82 @@ TSegyToJpegForm::TSegyToJpegForm() {
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
     resize(900, 720);
+}
+
+// "Image details": the picture's size, quality and gain, its length and its fill.
+void TSegyToJpegForm::makeImageGroup(const ToolFields& fields, const SectionSettings& defaults) {
+    ImageGroup = new QGroupBox("Image details", this);
+    ImageGroup->setObjectName("ImageGroup");
+    using Look = TFieldBinding::Look;
+    PicWidthField = fields_.wholeField(ImageGroup, fields, "width", Look::Entry);
+    PicHeightField = fields_.wholeField(ImageGroup, fields, "height", Look::Entry);
+    PicCompressionField = fields_.wholeField(ImageGroup, fields, "quality", Look::Entry);
+    auto* lengthGroup = new QGroupBox("TWT length", ImageGroup);
+    CheckBox2 = Hinted(new QCheckBox("Set length", lengthGroup),
+                       "CheckBox2",
+                       "if checked all images will have the same TWT length");
+    CheckBox2->setChecked(defaults.setLength);
+    TimeLengthField = fields_.wholeField(lengthGroup, fields, "time-length", Look::Entry);
+    auto* lengthGrid = new QGridLayout(lengthGroup);
+    lengthGrid->addWidget(CheckBox2, 0, 0, 1, 2);
+    Row(lengthGrid, 1, fields_.label(lengthGroup, fields, "time-length"), TimeLengthField);
+    auto* fillGroup = new QGroupBox("Wiggle fill", ImageGroup);
+    PositiveFillCheckBox = fields_.switchField(fillGroup, fields, "no-positive-fill");
+    NegativeFillCheckBox = fields_.switchField(fillGroup, fields, "negative-fill");
+    auto* fillColumn = new QVBoxLayout(fillGroup);
+    fillColumn->addWidget(PositiveFillCheckBox);
+    fillColumn->addWidget(NegativeFillCheckBox);
+    AmplifierField = fields_.realField(ImageGroup, fields, "gain", 2);
+    AmplifierField->setLocale(QLocale::c());
+    AmplifierField->setAlignment(Qt::AlignRight);
+    // Its size would follow the largest value, 39 digits wide.
+    AmplifierField->setMaximumWidth(PicWidthField->minimumWidth());
+    auto* imageGrid = new QGridLayout(ImageGroup);
+    Row(imageGrid, 0, fields_.label(ImageGroup, fields, "width"), PicWidthField);
+    Row(imageGrid, 1, fields_.label(ImageGroup, fields, "height"), PicHeightField);
+    Row(imageGrid, 2, fields_.label(ImageGroup, fields, "quality"), PicCompressionField);
+    Row(imageGrid, 3, fields_.label(ImageGroup, fields, "gain"), AmplifierField);
+    imageGrid->addWidget(lengthGroup, 4, 0, 1, 2);
+    imageGrid->addWidget(fillGroup, 5, 0, 1, 2);
+    imageGrid->setRowStretch(6, 1);
+}
+
+// "Annotation": the time labels, the shotpoints, the line direction and the first sample's time.
+void TSegyToJpegForm::makeAnnotationGroup(const ToolFields& fields) {
+    AnnotationGroup = new QGroupBox("Annotation ", this);
+    AnnotationGroup->setObjectName("AnnotationGroup");
+    using Look = TFieldBinding::Look;
+    auto* labelsGroup = new QGroupBox("TWT labels", AnnotationGroup);
+    CheckBox3 = fields_.switchField(labelsGroup, fields, "no-labels");
+    TWTLabelField = fields_.wholeField(labelsGroup, fields, "label-increment", Look::Entry);
+    auto* labelsGrid = new QGridLayout(labelsGroup);
+    labelsGrid->addWidget(CheckBox3, 0, 0, 1, 2);
+    Row(labelsGrid, 1, fields_.label(labelsGroup, fields, "label-increment"), TWTLabelField);
+    auto* spGroup = new QGroupBox("Shotpoints", AnnotationGroup);
+    SPCheckBox = fields_.switchField(spGroup, fields, "no-shotpoints");
+    SpFormat = fields_.formatField(spGroup, fields, "sp-format");
+    SpByteLoc = fields_.wholeField(spGroup, fields, "sp-byte");
+    auto* spGrid = new QGridLayout(spGroup);
+    spGrid->addWidget(SPCheckBox, 0, 0, 1, 2);
+    Row(spGrid, 1, fields_.label(spGroup, fields, "sp-format"), SpFormat);
+    Row(spGrid, 2, fields_.label(spGroup, fields, "sp-byte"), SpByteLoc);
+    auto* directionGroup = new QGroupBox("Geographical direction", AnnotationGroup);
+    LineDirCheckBox = fields_.switchField(directionGroup, fields, "no-direction");
+    XYFormat = fields_.formatField(directionGroup, fields, "xy-format");
+    XByteLoc = fields_.wholeField(directionGroup, fields, "x-byte");
+    YByteLoc = fields_.wholeField(directionGroup, fields, "y-byte");
+    auto* directionGrid = new QGridLayout(directionGroup);
+    directionGrid->addWidget(LineDirCheckBox, 0, 0, 1, 2);
+    Row(directionGrid, 1, fields_.label(directionGroup, fields, "xy-format"), XYFormat);
+    Row(directionGrid, 2, fields_.label(directionGroup, fields, "x-byte"), XByteLoc);
+    Row(directionGrid, 3, fields_.label(directionGroup, fields, "y-byte"), YByteLoc);
+    directionGrid->setRowStretch(4, 1);
+    TFSCheckBox = fields_.switchField(AnnotationGroup, fields, "tfs-from-header");
+    auto* annotationGrid = new QGridLayout(AnnotationGroup);
+    annotationGrid->addWidget(labelsGroup, 0, 0);
+    annotationGrid->addWidget(spGroup, 1, 0);
+    annotationGrid->addWidget(directionGroup, 0, 1, 2, 1);
+    annotationGrid->addWidget(TFSCheckBox, 2, 0, 1, 2);
 }
 
 SectionSettings TSegyToJpegForm::Settings() const {

@@ -58,5 +58,8 @@ public:
     void OvcAttachedButton1Click();
 
 private:
+    // The two groups of settings, made from the picture's fields.
+    void makeImageGroup(const ToolFields& fields, const SectionSettings& defaults);
+    void makeAnnotationGroup(const ToolFields& fields);
     TFieldBinding fields_;  // the picture's fields (SectionFields)
 };
