@@ -29,6 +29,22 @@ QWidget* QtInteraction::dialogParent() const {
                                              : QApplication::activeWindow();
 }
 
+namespace {
+// Whether the title of a box carries something its text does not: a report's own title ("1200
+// traces converted", "Filtering done"), not a kind's word ("Error", "Warning!") nor a question's
+// name. A window manager may cut a title short, so such a title is shown in the box as well.
+bool TitleAddsToText(const QString& title, const QString& text, MessageButtons buttons) {
+    if (title.isEmpty() || buttons != MessageButtons::Ok || text.contains(title)) return false;
+    QString word = title.trimmed();
+    while (word.endsWith('!')) word.chop(1);
+    for (const QString& generic :
+         {QString("Error"), QString("Warning"), QString("Information"),
+          QApplication::applicationName()})
+        if (word.compare(generic, Qt::CaseInsensitive) == 0) return false;
+    return true;
+}
+}  // namespace
+
 Answer QtInteraction::message(MessageKind kind, const std::string& text, const std::string& title,
                               MessageButtons buttons) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -68,6 +84,8 @@ Answer QtInteraction::message(MessageKind kind, const std::string& text, const s
     if (platform == "offscreen" || platform == "minimal")
         std::fprintf(stderr, "trevmar: %s: %s\n", qPrintable(caption), text.c_str());
     QMessageBox box(icon, caption, QString::fromStdString(text), standard, dialogParent());
+    if (TitleAddsToText(QString::fromStdString(title), box.text(), buttons))
+        box.setInformativeText(QString::fromStdString(title));
     switch (box.exec()) {
         case QMessageBox::Ok: return Answer::Ok;
         case QMessageBox::Yes: return Answer::Yes;

@@ -88,7 +88,7 @@ int Extract(const std::string& path, const std::string& output, int first, int l
     settings.grid.inlines = {true, first, last, 1};
     BenchInteraction ui(output);
     const auto result = Subset3D(settings, SubsetAction::Extract, ui);
-    return result.outcome == Subset3DOutcome::Finished && !ui.failed ? 0 : 1;
+    return result.outcome == RunOutcome::Finished && !ui.failed ? 0 : 1;
 }
 
 int Pad(const std::string& path, const std::string& output) {

@@ -173,7 +173,7 @@ std::string TakeField(const ToolField& field, const std::string& text) {
             if (problem.empty() && field.single) *field.single = float(value);
             break;
         }
-        case ToolField::Kind::Switch: *field.flag = true; break;
+        case ToolField::Kind::Switch: *field.flag = !field.negated; break;
         case ToolField::Kind::Format: {
             HeaderValueFormat format = *field.format;
             problem = ParseFormat(text, format);
@@ -202,10 +202,11 @@ std::string TakeField(const ToolField& field, const std::string& text) {
 void CliCommand::addFields(const ToolFields& fields) {
     for (const std::string& line : FieldListLines(fields)) fieldLines_.push_back(line);
     for (const ToolField& field : fields) {
-        const char* argument = field.kind == ToolField::Kind::Switch   ? ""
-                               : field.kind == ToolField::Kind::Format ? "FORMAT"
-                               : field.kind == ToolField::Kind::Real   ? "X"
-                                                                       : "N";
+        const std::string argument = !field.argument.empty()                  ? field.argument
+                                     : field.kind == ToolField::Kind::Switch ? ""
+                                     : field.kind == ToolField::Kind::Format ? "FORMAT"
+                                     : field.kind == ToolField::Kind::Real   ? "X"
+                                                                             : "N";
         CliOption option{field.option,
                          argument,
                          field.helpText(),
@@ -447,9 +448,19 @@ std::string HtmlText(const std::string& text) {
 bool WriteHelpFieldLists(const std::vector<CliCommand>& commands, const std::string& folder,
                          std::string& problem) {
     const std::string begin = "<!-- fields -->", end = "<!-- /fields -->";
+    // The pages in the order of their first command; a page may describe several commands
+    // (clip, scale and agc share one window), each with a list of its own.
+    std::vector<std::pair<std::string, std::vector<const CliCommand*>>> pages;
     for (const CliCommand& command : commands) {
         if (command.helpTopic().empty()) continue;
-        const std::string path = folder + "/" + command.helpTopic() + ".htm";
+        auto page = std::find_if(pages.begin(), pages.end(), [&](const auto& p) {
+            return p.first == command.helpTopic();
+        });
+        if (page == pages.end()) page = pages.insert(pages.end(), {command.helpTopic(), {}});
+        page->second.push_back(&command);
+    }
+    for (const auto& [topic, described] : pages) {
+        const std::string path = folder + "/" + topic + ".htm";
         std::ifstream in(path, std::ios::binary);
         std::stringstream page;
         page << in.rdbuf();
@@ -459,10 +470,15 @@ bool WriteHelpFieldLists(const std::vector<CliCommand>& commands, const std::str
             problem = path + " has no place for the parameter list (" + begin + " ... " + end + ")";
             return false;
         }
-        std::string list = begin + "\n<ul>\n";
-        for (const std::string& line : command.fieldLines())
-            list += "<li>" + HtmlText(line) + "</li>\n";
-        list += "</ul>\n";
+        std::string list = begin + "\n";
+        for (const CliCommand* command : described) {
+            if (described.size() > 1)
+                list += "<p><code>trevmar-cli " + HtmlText(command->name()) + "</code></p>\n";
+            list += "<ul>\n";
+            for (const std::string& line : command->fieldLines())
+                list += "<li>" + HtmlText(line) + "</li>\n";
+            list += "</ul>\n";
+        }
         text.replace(from, to - from, list);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << text;

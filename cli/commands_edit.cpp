@@ -55,8 +55,7 @@ CliCommand Cut() {
         if (!window) return 1;
         if (!NamesSameFile(files[1], files[0]) && !ui.confirmReplace(files[1])) return 1;
         CutSettings settings{files[0], files[1], *window};
-        const CutResult result = CutOneFile(settings, ui);
-        return ExitStatus(RunTally::Ended(result.outcome));
+        return ExitStatus(CutOneFile(settings, ui).tally());
     });
     return c;
 }
@@ -98,7 +97,7 @@ CliCommand CutBatch() {
         const int before = ui.errorCount();
         const CutBatchResult result = CutBatch(files, files, settings, ui);
         if (result.started) ui.notice(CutBatchDoneText(result));
-        return ExitStatus(RunTally::Completed(result.started), ui, before);
+        return ExitStatus(result.tally(), ui, before);
     });
     return c;
 }
@@ -109,10 +108,8 @@ CliCommand Concat() {
                  "HEAD TAIL OUTPUT",
                  "Writes a new file of a range of traces of HEAD followed by a range of traces\n"
                  "of TAIL; headers come from HEAD.");
-    c.addInt("first-trace-head", s->firstTraceHead, "first trace of the head");
-    c.addInt("last-trace-head", s->lastTraceHead, "last trace of the head");
-    c.addInt("first-trace-tail", s->firstTraceTail, "first trace of the tail");
-    c.addInt("last-trace-tail", s->lastTraceTail, "last trace of the tail");
+    c.addFields(ConcatenateFields(*s));
+    c.setHelpTopic("concatenate");
     c.setOperandCount(3, 3);
     c.setLeadingOperands({OperandKind::Input, OperandKind::Input, OperandKind::Output});
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
@@ -120,8 +117,7 @@ CliCommand Concat() {
         settings.headPath = files[0];
         settings.tailPath = files[1];
         ui.queuePath(files[2]);  // the save dialog's answer
-        const ConcatenateResult result = ConcatenateTwo(settings, ui);
-        return ExitStatus(RunTally::Ended(result.outcome));
+        return ExitStatus(ConcatenateTwo(settings, ui).tally());
     });
     return c;
 }
@@ -141,7 +137,7 @@ CliCommand ConcatMany() {
         if (!input && !ui.confirmReplace(files[0])) return 1;
         const int before = ui.errorCount();
         const ConcatenateManyResult result = ConcatenateMany(list, files[0], ui);
-        return ExitStatus(RunTally::Completed(result.written), ui, before);
+        return ExitStatus(result.tally(), ui, before);
     });
     return c;
 }
@@ -165,8 +161,7 @@ CliCommand Null() {
         ui.setSubject(files[0]);
         const auto window = WindowForFile(s->null.window, s->given, files[0], ui);
         if (!window) return 1;
-        const NullResult result = NullSamples({files[0], *window}, ui);
-        return ExitStatus(RunTally::Ended(result.outcome));
+        return ExitStatus(NullSamples({files[0], *window}, ui).tally());
     });
     return c;
 }
@@ -174,7 +169,8 @@ CliCommand Null() {
 CliCommand Report() {
     struct Settings {
         std::string kind = "trace", output;
-        std::string columns[4];
+        ReportColumns fields;   // --column1-byte ... --column4-format
+        std::string columns[4];  // --column1 BYTE:FORMAT ...: each, when given, wins
         std::string filter = "all";
     };
     auto s = std::make_shared<Settings>();
@@ -184,6 +180,8 @@ CliCommand Report() {
                  "trace, binary header words per file, or the textual headers.");
     c.addText("kind", "trace|binary|text", s->kind, "what the report holds");
     c.addText("output", "REPORT", s->output, "the report file (required)");
+    c.addFields(ReportFields(s->fields));
+    c.setHelpTopic("headerrep");
     for (int i = 0; i < 4; ++i)
         c.addText("column" + std::to_string(i + 1),
                   "BYTE:FORMAT",
@@ -199,6 +197,7 @@ CliCommand Report() {
             return 1;
         }
         ReportColumn columns[4];
+        for (int i = 0; i < 4; ++i) columns[i] = s->fields.columns[i];
         for (int i = 0; i < 4; ++i) {
             const std::string& text = s->columns[i];
             if (text.empty()) continue;

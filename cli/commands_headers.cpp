@@ -37,30 +37,20 @@ std::unique_ptr<SegyFile> OpenToRead(const std::string& path, ConsoleInteraction
 }
 
 CliCommand Validate() {
-    struct Settings {
-        bool fixLength = false;
-        int32_t fixFormat = 0;
-    };
-    auto s = std::make_shared<Settings>();
+    auto s = std::make_shared<ValidationRepairs>();
     CliCommand c("validate",
                  "FILE...",
                  "Checks each file and prints the report of the validation window; exit status 1\n"
                  "when a report finds an error. The repairs change the files in place.");
-    c.addSwitch("fix-length",
-                s->fixLength,
-                "Fix variable trace length: rewrite each file with every trace of the length "
-                "its binary header gives");
-    c.addInt("fix-format",
-             s->fixFormat,
-             "store this format code (1, 2, 3, 5, 6 or 8) in each binary header; 0: do not");
+    c.addFields(ValidationFields(*s));
+    c.setHelpTopic("validate");
     c.setChangesFiles([s] { return s->fixLength || s->fixFormat != 0; });
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         int status = 0;
         if (s->fixFormat != 0) {
-            const int codes[] = {1, 2, 3, 5, 6, 8};
-            if (std::find(std::begin(codes), std::end(codes), s->fixFormat) == std::end(codes)) {
-                ui.fail("--fix-format: " + std::to_string(s->fixFormat) +
-                        " is not a sample format code");
+            const std::string problem = StorableFormatProblem(s->fixFormat);
+            if (!problem.empty()) {
+                ui.fail("--fix-format: " + problem);
                 return 1;
             }
             if (SetFormatCode(files, s->fixFormat, ui) != int(files.size())) status = 1;
@@ -234,11 +224,8 @@ CliCommand Graph() {
                  "FILE",
                  "Prints one trace header word of every trace of a window of traces as CSV\n"
                  "(trace,value), as the header graph draws it.");
-    c.addInt("byte", s->byteLocation, "byte position of the word");
-    c.addAlias("byte-location", "byte");  // the older spelling
-    c.addFormat("format", s->format, "word format: int32, ibm, ieee or int16");
-    c.addInt("start", s->start, "first trace");
-    c.addInt("window", s->window, "traces after the first");
+    c.addFields(GraphFields(*s));
+    c.setHelpTopic("headeredit");
     c.setOperandCount(1, 1);
     c.setPerFile();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
@@ -265,13 +252,8 @@ CliCommand Interpolate() {
                  "FILE",
                  "Rewrites one trace header word linearly from a value at the first trace to a\n"
                  "value at the last, in place.");
-    c.addInt("byte", s->byteLocation, "byte position of the word");
-    c.addAlias("byte-location", "byte");  // the older spelling
-    c.addFormat("format", s->format, "word format: int32, ibm, ieee or int16");
-    c.addInt("first-trace", s->firstTrace, "first trace");
-    c.addInt("last-trace", s->lastTrace, "last trace");
-    c.addDouble("first-value", s->firstValue, "value at the first trace");
-    c.addDouble("last-value", s->lastValue, "value at the last trace");
+    c.addFields(InterpolationFields(*s));
+    c.setHelpTopic("headeredit");
     c.setOperandCount(1, 1);
     c.setPerFile();
     c.setChangesFiles();

@@ -54,7 +54,7 @@ CliCommand WriteNav3D() {
         ui.setSubject(files[0]);
         WriteNav3DSettings settings = *s;
         settings.path = files[0];
-        return ExitStatus(RunTally::Completed(WriteNavigation3D(settings, ui).finished));
+        return ExitStatus(WriteNavigation3D(settings, ui).tally());
     });
     return c;
 }
@@ -123,18 +123,8 @@ CliCommand Convert() {
                  "Converts the X and Y words of every trace header from one datum and projection\n"
                  "to another, in place, as the datum converter window does.");
     HeaderConversionSettings& h = s->header;
-    c.addInt("x-byte-in", h.xByteIn, "byte position of the X read");
-    c.addInt("y-byte-in", h.yByteIn, "byte position of the Y read");
-    c.addFormat("format-in", h.formatIn, "format of the words read (int32, ibm or ieee)");
-    c.addDouble("scaler-in", h.scalerIn, "scaler of the words read");
-    c.addDouble("x-bias-in", h.xBiasIn, "X bias of the words read");
-    c.addDouble("y-bias-in", h.yBiasIn, "Y bias of the words read");
-    c.addInt("x-byte-out", h.xByteOut, "byte position of the X written");
-    c.addInt("y-byte-out", h.yByteOut, "byte position of the Y written");
-    c.addFormat("format-out", h.formatOut, "format of the words written");
-    c.addDouble("scaler-out", h.scalerOut, "scaler of the words written");
-    c.addDouble("x-bias-out", h.xBiasOut, "X bias of the words written");
-    c.addDouble("y-bias-out", h.yBiasOut, "Y bias of the words written");
+    c.addFields(ConversionFields(h));
+    c.setHelpTopic("datumconverter");
     AddSide(c, "input-", h.input, s->inDatum, s->inProjection);
     AddSide(c, "output-", h.output, s->outDatum, s->outProjection);
     c.setPerFile();
@@ -165,7 +155,7 @@ CliCommand Convert() {
         }
         const int before = ui.errorCount();
         const HeaderConversionResult result = ConvertTraceHeaders(engine, files, settings, ui);
-        return ExitStatus(RunTally::Completed(result.started && !result.stopped), ui, before);
+        return ExitStatus(result.tally(), ui, before);
     });
     return c;
 }
@@ -202,7 +192,6 @@ CliCommand WriteNav2D() {
         WriteNav2DSettings write;
         NavFileLayout layout = kNavigationPresets[0].layout;
         std::string line;
-        bool noExtrapolate = false;
     };
     auto s = std::make_shared<Settings>();
     CliCommand c("write-nav2d",
@@ -244,16 +233,8 @@ CliCommand WriteNav2D() {
                      if (problem.empty()) l.tabSize = size;
                      return problem;
                  }});
-    c.addFormat("sp-format", s->write.spFormat, "format of the shotpoint word");
-    c.addInt("sp-byte", s->write.spByteLoc, "byte position of the shotpoint word");
-    c.addAlias("sp-byte-loc", "sp-byte");  // the older spelling
-    c.addInt("sp-scaler", s->write.spScaler, "the shotpoint word is divided by it");
-    c.addFormat("xy-format", s->write.xyFormat, "format of X and Y");
-    c.addInt("x-byte", s->write.xByteLoc, "byte position of X");
-    c.addAlias("x-byte-loc", "x-byte");  // the older spelling
-    c.addInt("y-byte", s->write.yByteLoc, "byte position of Y");
-    c.addAlias("y-byte-loc", "y-byte");  // the older spelling
-    c.addSwitch("no-extrapolate", s->noExtrapolate, "no positions beyond the line's ends");
+    c.addFields(WriteNav2DFields(s->write));
+    c.setHelpTopic("coordinatewriter");
     c.addText("line", "NAME", s->line, "link every file to this line instead of by file name");
     c.setOperandCount(2, -1);
     c.setLeadingOperands({OperandKind::Input});
@@ -286,17 +267,14 @@ CliCommand WriteNav2D() {
                 ui.setSubject(std::string());
                 status = 1;
             }
-        WriteNav2DSettings settings = s->write;
-        settings.extrapolate = !s->noExtrapolate;
+        const WriteNav2DSettings& settings = s->write;
         const auto jobs = NavWriteJobs(files, links, lines);
         const int before = ui.errorCount();
         const WriteNav2DResult result =
             WriteNavigation2D(jobs, read.navigation.records, settings, ui);
         return std::max(
             status,
-            ExitStatus(RunTally::Of(result.stopped, result.filesWritten, int64_t(jobs.size())),
-                       ui,
-                       before));
+            ExitStatus(result.tally(int64_t(jobs.size())), ui, before));
     });
     return c;
 }
@@ -304,31 +282,20 @@ CliCommand WriteNav2D() {
 CliCommand Duplicates() {
     struct Settings {
         DuplicateSettings duplicate;
-        bool noDuplicates = false, noZeros = false;
     };
     auto s = std::make_shared<Settings>();
     CliCommand c("duplicates",
                  "FILE...",
                  "Rewrites a header word of every trace by linear interpolation over the traces\n"
                  "whose input word is repeated or zero, in place.");
-    c.addSwitch("no-duplicates", s->noDuplicates, "do not interpolate repeated values");
-    c.addSwitch("no-zeros", s->noZeros, "do not interpolate zero values");
-    c.addInt("input-byte", s->duplicate.byteLoc, "byte position of the input word");
-    c.addAlias("byte-loc", "input-byte");  // the older spelling
-    c.addFormat("input-format", s->duplicate.inputFormat, "format of the input word");
-    c.addInt("output-byte", s->duplicate.byteLocOut, "byte position of the output word");
-    c.addAlias("byte-loc-out", "output-byte");  // the older spelling
-    c.addFormat("output-format", s->duplicate.outputFormat, "format of the output word");
+    c.addFields(DuplicateFields(s->duplicate));
+    c.setHelpTopic("duplicates");
     c.setPerFile();
     c.setChangesFiles();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
-        DuplicateSettings settings = s->duplicate;
-        settings.duplicates = !s->noDuplicates;
-        settings.zeros = !s->noZeros;
         const int before = ui.errorCount();
-        const DuplicateRunResult result = InterpolateDuplicates(files, settings, ui);
-        return ExitStatus(
-            RunTally::Of(result.stopped, result.filesWritten, int64_t(files.size())), ui, before);
+        const DuplicateRunResult result = InterpolateDuplicates(files, s->duplicate, ui);
+        return ExitStatus(result.tally(int64_t(files.size())), ui, before);
     });
     return c;
 }

@@ -60,26 +60,18 @@ CliCommand Clip() {
                  "FILE...",
                  "Clips the samples of each file, in place, at a percentage of the file's median\n"
                  "trace maximum or at --set-value; --check only counts.");
-    c.addInt("median-percentage",
-             s->clip.medianPercentage,
-             "clip level in percent of the median trace maximum");
-    c.addOption(
-        {"set-value", "X", "clip at this amplitude instead", "", [s](const std::string& text) {
-             s->clip.use = ClipLevel::SetValue;
-             return ParseReal(text, s->clip.setValue);
-         }});
-    c.addSwitch("check", s->clip.checkOnly, "only count the files that need clipping");
+    c.addFields(ClipFields(s->clip, s->valueGiven));
+    c.setHelpTopic("scaleclip");
     c.setPerFile();
     c.setChangesFiles([s] { return !s->clip.checkOnly; });
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
+        ClipSettings settings = s->clip;
+        if (s->valueGiven) settings.use = ClipLevel::SetValue;
         const int before = ui.errorCount();
-        const ClipRunResult result = ClipFiles(files, s->clip, ui);
+        const ClipRunResult result = ClipFiles(files, settings, ui);
         for (const auto& [path, beyond] : result.marks)
             if (beyond) std::printf("%s\n", path.c_str());
-        return ExitStatus(
-            RunTally::Of(result.stopped, int64_t(result.marks.size()), int64_t(files.size())),
-            ui,
-            before);
+        return ExitStatus(result.tally(int64_t(files.size())), ui, before);
     });
     return c;
 }
@@ -95,7 +87,8 @@ CliCommand Scale() {
                  "Divides the samples of each file by a scaler and stores them as IBM floats;\n"
                  "each file is replaced only when its new version is complete.");
     c.addText("use", "median-rms|absolute-max|set-value|trace-rms", s->use, "the scaler");
-    c.addDouble("scaler", s->scale.scaler, "the scaler of --use set-value");
+    c.addFields(ScaleFields(s->scale));
+    c.setHelpTopic("scaleclip");
     c.setPerFile();
     c.setChangesFiles();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
@@ -111,27 +104,22 @@ CliCommand Scale() {
         settings.use = ScalerChoice(use);
         const int before = ui.errorCount();
         const ScaleRunResult result = ScaleFiles(files, settings, ui);
-        return ExitStatus(
-            RunTally::Of(result.stopped, int64_t(result.scaled.size()), int64_t(files.size())),
-            ui,
-            before);
+        return ExitStatus(result.tally(int64_t(files.size())), ui, before);
     });
     return c;
 }
 
 CliCommand Agc() {
-    auto window = std::make_shared<double>(0.5);
+    auto window = std::make_shared<AgcSettings>();
     CliCommand c("agc", "FILE...", "Automatic gain control of each file, in place.");
-    c.addDouble("agc-window", *window, "window length in seconds");
+    c.addFields(AgcFields(*window));
+    c.setHelpTopic("scaleclip");
     c.setPerFile();
     c.setChangesFiles();
     c.setRun([window](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         const int before = ui.errorCount();
-        const AgcRunResult result = AgcFiles(files, *window, ui);
-        return ExitStatus(
-            RunTally::Of(result.stopped, int64_t(result.done.size()), int64_t(files.size())),
-            ui,
-            before);
+        const AgcRunResult result = AgcFiles(files, window->windowSeconds, ui);
+        return ExitStatus(result.tally(int64_t(files.size())), ui, before);
     });
     return c;
 }
@@ -159,8 +147,7 @@ CliCommand Filter() {
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         const int before = ui.errorCount();
         const FilterRunResult result = FilterFiles(files, *s, ui);
-        return ExitStatus(
-            RunTally::Of(result.stopped, result.filesProcessed, int64_t(files.size())), ui, before);
+        return ExitStatus(result.tally(int64_t(files.size())), ui, before);
     });
     return c;
 }
@@ -171,22 +158,8 @@ CliCommand Resample() {
                  "FILE...",
                  "Resamples each file with sinc interpolation; each file is replaced only when\n"
                  "its new version is complete.");
-    c.addOption({"tfs", "MS", "new time of the first sample, ms", "", [s](const std::string& text) {
-                     s->setTfs = true;
-                     return ParseInt32(text, s->newTfs);
-                 }});
-    c.addOption({"time-length", "MS", "new trace length, ms", "", [s](const std::string& text) {
-                     s->setTimeLength = true;
-                     return ParseInt32(text, s->timeLength);
-                 }});
-    c.addOption({"sample-interval",
-                 "US",
-                 "new sample interval, microseconds",
-                 "",
-                 [s](const std::string& text) {
-                     s->setSampleInterval = true;
-                     return ParseInt32(text, s->newSampleInterval);
-                 }});
+    c.addFields(ResampleFields(*s));
+    c.setHelpTopic("resample");
     c.setPerFile();
     c.setChangesFiles();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
@@ -197,123 +170,51 @@ CliCommand Resample() {
         }
         const int before = ui.errorCount();
         const ResampleRunResult result = ResampleFiles(files, *s, ui);
-        return ExitStatus(
-            RunTally::Of(result.stopped, result.filesResampled, int64_t(files.size())), ui, before);
+        return ExitStatus(result.tally(int64_t(files.size())), ui, before);
     });
     return c;
 }
 
 CliCommand Recalculate() {
-    struct Settings {
-        RecalcSettings recalc;
-        int32_t h1Byte = 1, h2Byte = 1, h3Byte = 1, firstTrace = 1, lastTrace = 2147483647;
-    };
-    auto s = std::make_shared<Settings>();
+    auto s = std::make_shared<RecalcSettings>();
     CliCommand c("recalculate",
                  "FILE...",
                  "Writes the value of an expression of H1, H2, TN, NSAMP and SAMPINT into the\n"
                  "word H3 of every trace header (or of a range of traces), in place.");
-    c.addText("expression", "EXPR", s->recalc.expression, "the expression");
-    c.addInt("h1-byte", s->h1Byte, "byte position of H1");
-    c.addFormat("h1-format", s->recalc.h1Format, "format of H1");
-    c.addInt("h2-byte", s->h2Byte, "byte position of H2");
-    c.addFormat("h2-format", s->recalc.h2Format, "format of H2");
-    c.addInt("h3-byte", s->h3Byte, "byte position of the result H3");
-    c.addFormat("h3-format", s->recalc.h3Format, "format of H3");
-    c.addOption({"first-trace",
-                 "N",
-                 "first trace (with --last-trace: a range of traces)",
-                 "",
-                 [s](const std::string& text) {
-                     s->recalc.traceRange = true;
-                     return ParseInt32(text, s->firstTrace);
-                 }});
-    c.addOption({"last-trace", "N", "last trace", "", [s](const std::string& text) {
-                     s->recalc.traceRange = true;
-                     return ParseInt32(text, s->lastTrace);
-                 }});
+    c.addText("expression", "EXPR", s->expression, "the expression");
+    c.addFields(RecalcFields(*s));
+    c.setHelpTopic("reformat");
     c.setPerFile();
     c.setChangesFiles();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
-        RecalcSettings settings = s->recalc;
-        settings.h1Byte = s->h1Byte;
-        settings.h2Byte = s->h2Byte;
-        settings.h3Byte = s->h3Byte;
-        settings.firstTrace = s->firstTrace;
-        settings.lastTrace = s->lastTrace;
-        const std::string problem = CheckRecalcSettings(settings);
+        const std::string problem = CheckRecalcSettings(*s);
         if (!problem.empty()) {
             ui.error(problem);
             return 1;
         }
         const int before = ui.errorCount();
-        const RecalcResult result = RecalculateHeaders(files, settings, ui);
-        return ExitStatus(
-            RunTally::Completed(!result.stopped && !result.expressionError), ui, before);
+        const RecalcResult result = RecalculateHeaders(files, *s, ui);
+        return ExitStatus(result.tally(), ui, before);
     });
     return c;
 }
 
 CliCommand Jpeg() {
-    struct Settings {
-        SectionSettings section;
-        int32_t width = 1188, height = 840, quality = 25, timeLength = 4000, labelIncrement = 500,
-                spByte = 17, xByte = 73, yByte = 77;
-        bool noPositiveFill = false, noLabels = false, noShotpoints = false, noDirection = false;
-    };
-    auto s = std::make_shared<Settings>();
+    auto s = std::make_shared<SectionSettings>();
     CliCommand c("jpeg",
                  "FILE...",
                  "Draws each file as a section and saves it as a JPEG image beside it (or in\n"
                  "--output-folder).");
-    c.addInt("width", s->width, "picture width, pixels");
-    c.addInt("height", s->height, "picture height, pixels");
-    c.addInt("quality", s->quality, "JPEG quality, 1 to 100");
-    c.addOption({"time-length",
-                 "MS",
-                 "draw this many ms of each trace (all of it otherwise)",
-                 "",
-                 [s](const std::string& text) {
-                     s->section.setLength = true;
-                     return ParseInt32(text, s->timeLength);
-                 }});
-    c.addSwitch("no-positive-fill", s->noPositiveFill, "do not fill positive lobes");
-    c.addSwitch("negative-fill", s->section.negativeFill, "fill negative lobes");
-    c.addDouble("gain", s->section.gain, "gain relative to the median trace RMS");
-    c.addSwitch("no-labels", s->noLabels, "no time labels");
-    c.addInt("label-increment", s->labelIncrement, "time label increment, ms");
-    c.addSwitch("no-shotpoints", s->noShotpoints, "no shotpoint annotation");
-    c.addFormat("sp-format", s->section.spFormat, "format of the shotpoint word");
-    c.addInt("sp-byte", s->spByte, "byte position of the shotpoint word");
-    c.addSwitch("no-direction", s->noDirection, "no compass words");
-    c.addFormat("xy-format", s->section.xyFormat, "format of the X and Y words");
-    c.addInt("x-byte", s->xByte, "byte position of X");
-    c.addInt("y-byte", s->yByte, "byte position of Y");
-    c.addSwitch("tfs-from-header",
-                s->section.tfsFromHeader,
-                "time of the first sample from bytes 109-110 of trace 1");
-    c.addText("output-folder", "FOLDER", s->section.outputFolder, "folder for the images");
+    c.addFields(SectionFields(*s));
+    c.setHelpTopic("segy2jpeg");
+    c.addText("output-folder", "FOLDER", s->outputFolder, "folder for the images");
     c.setPerFile();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
-        SectionSettings settings = s->section;
-        settings.width = s->width;
-        settings.height = s->height;
-        settings.quality = s->quality;
-        settings.timeLength = s->timeLength;
-        settings.labelIncrement = s->labelIncrement;
-        settings.spByte = s->spByte;
-        settings.xByte = s->xByte;
-        settings.yByte = s->yByte;
-        settings.positiveFill = !s->noPositiveFill;
-        settings.drawLabels = !s->noLabels;
-        settings.annotateShotpoints = !s->noShotpoints;
-        settings.annotateDirection = !s->noDirection;
         static const std::unique_ptr<SectionTextPainter> painter = LoadTextPainter(ui);
         if (!painter) return 1;
         const int before = ui.errorCount();
-        const ImageRunResult result = MakeImages(files, settings, painter.get(), ui);
-        return ExitStatus(
-            RunTally::Of(result.stopped, result.imagesSaved, int64_t(files.size())), ui, before);
+        const ImageRunResult result = MakeImages(files, *s, painter.get(), ui);
+        return ExitStatus(result.tally(int64_t(files.size())), ui, before);
     });
     return c;
 }
@@ -355,9 +256,8 @@ CliCommand Cut3D() {
             settings.setXYPolygon = true;
         }
         ui.queuePath(files[1]);
-        const Subset3DResult result =
-            Subset3D(settings, s->blank ? SubsetAction::Blank : SubsetAction::Extract, ui);
-        return ExitStatus(RunTally::Ended(result.outcome));
+        return ExitStatus(
+            Subset3D(settings, s->blank ? SubsetAction::Blank : SubsetAction::Extract, ui).tally());
     });
     return c;
 }
@@ -384,7 +284,7 @@ CliCommand Pad3D() {
         ui.queuePath(files[1]);
         const Pad3DResult result =
             Pad3D(settings, s->missingXlines ? PadAction::MissingXlines : PadAction::Rectangle, ui);
-        return ExitStatus(RunTally::Completed(result.finished));
+        return ExitStatus(result.tally());
     });
     return c;
 }

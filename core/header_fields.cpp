@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+#include "core/number_formats.h"
+#include "core/segy_file.h"
+
 namespace {
 
 constexpr HeaderField kTraceFields[] = {
@@ -139,3 +142,5 @@ const HeaderField* Find(const HeaderField (&table)[N], int byte) {
 
 const HeaderField* TraceHeaderField(int byte) { return Find(kTraceFields, byte); }
 const HeaderField* BinaryHeaderField(int byte) { return Find(kBinaryFields, byte); }
+
+int LastFourByteTraceWord() { return LastBytePosition(HeaderValueFormat::Int32, kTraceHeaderBytes); }

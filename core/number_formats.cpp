@@ -120,10 +120,10 @@ int32_t WrapToInt32(double roundedValue) {
 
 namespace {
 constexpr HeaderValueFormatInfo kFormatTable[4] = {
-    {HeaderValueFormat::Int32, "32 bit ibm int", "int32", 4},
-    {HeaderValueFormat::IbmFloat, "32 bit ibm float", "ibm", 4},
-    {HeaderValueFormat::IeeeFloat, "32 bit ieee", "ieee", 4},
-    {HeaderValueFormat::Int16, "16 bit ibm int", "int16", 2},
+    {HeaderValueFormat::Int32, "32 bit ibm int", "int32", 4, "32 bit ibm int"},
+    {HeaderValueFormat::IbmFloat, "32 bit ibm float", "ibm", 4, "32 bit ibm float"},
+    {HeaderValueFormat::IeeeFloat, "32 bit ieee", "ieee", 4, "32 bit ieee float"},
+    {HeaderValueFormat::Int16, "16 bit ibm int", "int16", 2, "16 bit ibm int"},
 };
 }  // namespace
 
@@ -178,8 +178,7 @@ HeaderValueFormat HeaderValueFormatFromIndex(int index) {
 
 HeaderValueFormat HeaderValueFormatFromText(const std::string& text) {
     for (const HeaderValueFormatInfo& info : kFormatTable)
-        if (text == info.text) return info.format;
-    if (text == "32 bit ieee float") return HeaderValueFormat::IeeeFloat;  // an older caption
+        if (text == info.text || text == info.longText) return info.format;
     return HeaderValueFormat::Int16;
 }
 

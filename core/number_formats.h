@@ -46,13 +46,17 @@ enum class Rounding { HalfEven, HalfAwayFromZero };
 // list shows, the name the command line takes and the size of the word.
 struct HeaderValueFormatInfo {
     HeaderValueFormat format;
-    const char* text;  // "32 bit ibm int"
-    const char* name;  // "int32"
-    int size;          // in bytes
+    const char* text;      // "32 bit ibm int"
+    const char* name;      // "int32"
+    int size;              // in bytes
+    const char* longText;  // the text of the lists that say "float" in full: "32 bit ieee float"
 };
 const HeaderValueFormatInfo& HeaderValueFormatInfoOf(HeaderValueFormat format);
 inline const char* HeaderValueFormatText(HeaderValueFormat format) {
     return HeaderValueFormatInfoOf(format).text;
+}
+inline const char* HeaderValueFormatLongText(HeaderValueFormat format) {
+    return HeaderValueFormatInfoOf(format).longText;
 }
 inline const char* HeaderValueFormatName(HeaderValueFormat format) {
     return HeaderValueFormatInfoOf(format).name;

@@ -59,28 +59,48 @@ bool Printable(uint8_t c) { return c >= 0x20 && c < 0x7F; }
 
 }  // namespace
 
+const std::vector<SampleFormatInfo>& SampleFormats() {
+    static const std::vector<SampleFormatInfo> formats = {
+        {1, 4, 4, "4-byte IBM float", true},
+        {2, 4, 4, "4-byte two's complement integer", true},
+        {3, 2, 2, "2-byte two's complement integer", true},
+        {4, 4, 4, "4-byte fixed point with gain", false},
+        {5, 4, 4, "4-byte IEEE float", true},
+        {6, 4, 8, "4-byte IEEE float (revision 2: 8-byte IEEE float)", true},
+        {7, 0, 3, "3-byte two's complement integer", true},
+        {8, 1, 1, "1-byte two's complement integer", true},
+        {9, 0, 8, "8-byte two's complement integer", true},
+        {10, 0, 4, "4-byte unsigned integer", true},
+        {11, 0, 2, "2-byte unsigned integer", true},
+        {12, 0, 8, "8-byte unsigned integer", true},
+        {15, 0, 3, "3-byte unsigned integer", true},
+        {16, 0, 1, "1-byte unsigned integer", true},
+    };
+    return formats;
+}
+
+const SampleFormatInfo* SampleFormatOf(int code) {
+    for (const SampleFormatInfo& info : SampleFormats())
+        if (info.code == code) return &info;
+    return nullptr;
+}
+
 int SampleSizeForFormat(int formatCode, int revisionMajor) {
-    switch (formatCode) {
-        case 1:
-        case 2:
-        case 4:
-        case 5: return 4;
-        case 6: return revisionMajor >= 2 ? 8 : 4;
-        case 3: return 2;
-        case 8: return 1;
-        default: break;
-    }
-    if (revisionMajor < 2) return 0;
-    switch (formatCode) {
-        case 7:
-        case 15: return 3;
-        case 9:
-        case 12: return 8;
-        case 10: return 4;
-        case 11: return 2;
-        case 16: return 1;
-        default: return 0;
-    }
+    const SampleFormatInfo* info = SampleFormatOf(formatCode);
+    if (!info) return 0;
+    return revisionMajor >= 2 ? info->revision2Size : info->size;
+}
+
+int DecodedSampleSize(int formatCode, int revisionMajor) {
+    const SampleFormatInfo* info = SampleFormatOf(formatCode);
+    return info && info->decoded ? SampleSizeForFormat(formatCode, revisionMajor) : 0;
+}
+
+std::vector<int> StorableFormatCodes() {
+    std::vector<int> codes;
+    for (const SampleFormatInfo& info : SampleFormats())
+        if (info.decoded && info.size > 0) codes.push_back(info.code);
+    return codes;
 }
 
 bool FileLayout::isStandard() const {

@@ -62,10 +62,28 @@ struct FileLayout {
     int64_t traceSize() const;
 };
 
-// Sample size in bytes of a format code: the codes of revision 2 (6 as an 8-byte double, 7, 9,
-// 10, 11, 12, 15, 16) only count from revision 2 on; before, 6 is a 4-byte IEEE float as it has
-// always been read here. 0 for a code without a size.
+// The sample format codes in one table: the size of a sample before revision 2 and from
+// revision 2 on (0: the code means nothing then), its name, and whether the program reads and
+// writes such samples. The codes of revision 2 (6 as an 8-byte double, 7, 9, 10, 11, 12, 15, 16)
+// only count from revision 2 on; before, 6 is a 4-byte IEEE float as it has always been read
+// here. Code 4 (fixed point with gain) has a size but no decoding.
+struct SampleFormatInfo {
+    int code;
+    int size;           // bytes per sample in a revision 0 or 1 file
+    int revision2Size;  // bytes per sample in a revision 2 file
+    const char* name;   // "4-byte IBM float"
+    bool decoded;       // the sample codec reads and writes it
+};
+const std::vector<SampleFormatInfo>& SampleFormats();
+// The entry of `code`, or null for a code the table does not know.
+const SampleFormatInfo* SampleFormatOf(int code);
+// Sample size in bytes of a format code in a file of that revision; 0 for a code without a size.
 int SampleSizeForFormat(int formatCode, int revisionMajor);
+// The size of a sample the program reads and writes; 0 for a code it does not (4 included).
+int DecodedSampleSize(int formatCode, int revisionMajor);
+// The codes a revision 0 or 1 binary header may be given for samples the program reads and
+// writes: 1, 2, 3, 5, 6 and 8.
+std::vector<int> StorableFormatCodes();
 
 // Reads `count` bytes at `offset` of the file into `buffer`; false when they are not all there.
 using LayoutReader = std::function<bool(int64_t offset, uint8_t* buffer, std::size_t count)>;

@@ -1,5 +1,7 @@
 #include "core/tool_fields.h"
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -58,6 +60,12 @@ ToolField RealField(std::string option, float& target, double minimum, double ma
                  maximum, std::move(caption), std::move(hint));
 }
 
+ToolField AnyRealField(std::string option, double& target, std::string caption, std::string hint) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    return RealField(
+        std::move(option), target, -kInfinity, kInfinity, std::move(caption), std::move(hint));
+}
+
 ToolField SwitchField(std::string option, bool& target, std::string caption, std::string hint) {
     return Aimed(ToolField::Kind::Switch, &ToolField::flag, target, std::move(option), 0, 0,
                  std::move(caption), std::move(hint));
@@ -95,7 +103,9 @@ std::vector<std::string> FieldListLines(const ToolFields& fields) {
     for (const ToolField& field : fields) {
         std::string line = field.caption + " (--" + field.option + ")";
         if (!field.helpText().empty()) line += ": " + field.helpText();
-        if (field.kind == ToolField::Kind::Whole || field.kind == ToolField::Kind::Real) {
+        const bool ranged = std::isfinite(field.minimum) && std::isfinite(field.maximum);
+        if ((field.kind == ToolField::Kind::Whole || field.kind == ToolField::Kind::Real) &&
+            ranged) {
             std::ostringstream range;
             range.precision(15);
             range << field.minimum << " to " << field.maximum;
@@ -104,10 +114,11 @@ std::vector<std::string> FieldListLines(const ToolFields& fields) {
         if (field.kind == ToolField::Kind::Format) {
             line += "; ";
             for (std::size_t i = 0; i < field.formats.size(); ++i)
-                line += (i ? ", " : "") + std::string(HeaderValueFormatText(field.formats[i]));
+                line += (i ? ", " : "") + std::string(field.formatText(field.formats[i]));
         }
         line += "; default " +
                 (field.commandDefault.empty() ? field.valueText() : field.commandDefault);
+        if (field.negated) line += ", the option turns it off";
         if (!field.windowNote.empty()) line += " (" + field.windowNote + ")";
         lines.push_back(line);
     }

@@ -21,8 +21,11 @@ struct ToolField {
     std::string control;  // the window's objectName: "XbyteLocField"; empty: no window control
     std::string caption;  // the window's caption: "X byte pos"
     std::string hint;     // the window's hint, and the line --help shows
-    // What --help says where the window's control has no hint.
+    // What --help says where the window's control has no hint, or where the hint does not fit
+    // the option (a switch that turns off what the window's check box turns on).
     std::string commandHelp;
+    // What --help shows as the option's value: "N", "X", "FORMAT" by kind where empty; "MS".
+    std::string argument;
     // Whole and Real: the range the window accepts. The command line takes any value of the
     // type; the algorithm says what it makes of one outside.
     double minimum = 0, maximum = 0;
@@ -30,6 +33,11 @@ struct ToolField {
     // unless `onlyOffered`.
     HeaderValueFormats formats;
     bool onlyOffered = false;
+    // The window's list says "float" in full: "32 bit ieee float" (HeaderValueFormatLongText).
+    bool longFormatTexts = false;
+    // Switch: the option turns the target off ("--no-labels"); the window's check box shows the
+    // target itself ("Draw labels", on by default).
+    bool negated = false;
     // Older option spellings the command line still takes; --help does not list them.
     std::vector<std::string> aliases;
     // How the window departs from the table, said once (a limit of its own, a reset on showing).
@@ -51,7 +59,11 @@ struct ToolField {
     HeaderValueFormat* format = nullptr;
 
     // The line --help shows.
-    const std::string& helpText() const { return hint.empty() ? commandHelp : hint; }
+    const std::string& helpText() const { return commandHelp.empty() ? hint : commandHelp; }
+    // The text of `format` in the window's list.
+    const char* formatText(HeaderValueFormat f) const {
+        return longFormatTexts ? HeaderValueFormatLongText(f) : HeaderValueFormatText(f);
+    }
     // The target's value as the command line and --help write it: "73", "2.5", "int32", "off".
     std::string valueText() const;
 
@@ -66,6 +78,22 @@ struct ToolField {
     }
     ToolField& note(std::string text) {
         windowNote = std::move(text);
+        return *this;
+    }
+    ToolField& helpSays(std::string text) {
+        commandHelp = std::move(text);
+        return *this;
+    }
+    ToolField& takes(std::string name) {
+        argument = std::move(name);
+        return *this;
+    }
+    ToolField& longTexts() {
+        longFormatTexts = true;
+        return *this;
+    }
+    ToolField& turnsOff() {
+        negated = true;
         return *this;
     }
     ToolField& strict() {
@@ -95,6 +123,8 @@ ToolField RealField(std::string option, double& target, double minimum, double m
                     std::string caption, std::string hint);
 ToolField RealField(std::string option, float& target, double minimum, double maximum,
                     std::string caption, std::string hint);
+// A real number of no range the table states (the window takes it as a text of its own).
+ToolField AnyRealField(std::string option, double& target, std::string caption, std::string hint);
 ToolField SwitchField(std::string option, bool& target, std::string caption, std::string hint);
 ToolField FormatField(std::string option, HeaderValueFormat& target, HeaderValueFormats formats,
                       std::string caption, std::string hint);

@@ -265,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         std::remove(output.c_str());
         const Subset3DResult result =
             Subset3D(settings, blank ? SubsetAction::Blank : SubsetAction::Extract, ui);
-        Require((result.outcome == Subset3DOutcome::Finished) == !refused,
+        Require((result.outcome == RunOutcome::Finished) == !refused,
                 "the subset refuses exactly the inlines whose xlines it cannot search");
         Require(ReadOutput(output, grid) == expected, "the subset writes the model's traces");
         return 0;

@@ -92,8 +92,11 @@ QDoubleSpinBox* TFieldBinding::realField(QWidget* parent, const ToolFields& fiel
 QComboBox* TFieldBinding::formatField(QWidget* parent, const ToolFields& fields,
                                       const std::string& option) {
     const ToolField& field = FieldNamed(fields, option);
-    QComboBox* combo = HeaderFormatCombo(
-        parent, field.control.c_str(), field.formats, QString::fromStdString(field.hint));
+    QComboBox* combo = HeaderFormatCombo(parent,
+                                         field.control.c_str(),
+                                         field.formats,
+                                         QString::fromStdString(field.hint),
+                                         field.longFormatTexts);
     ShowValue(combo, field);
     bind(field.option, combo);
     return combo;

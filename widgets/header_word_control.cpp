@@ -9,14 +9,16 @@
 using named_controls::Named;
 
 QComboBox* HeaderFormatCombo(QWidget* parent, const char* name, const HeaderValueFormats& formats,
-                             const QString& hint) {
+                             const QString& hint, bool longTexts) {
     auto* combo = Named(new QComboBox(parent), name, hint);
-    AddHeaderFormats(combo, formats);
+    AddHeaderFormats(combo, formats, longTexts);
     return combo;
 }
 
-void AddHeaderFormats(QComboBox* combo, const HeaderValueFormats& formats) {
-    for (HeaderValueFormat format : formats) combo->addItem(HeaderValueFormatText(format));
+void AddHeaderFormats(QComboBox* combo, const HeaderValueFormats& formats, bool longTexts) {
+    for (HeaderValueFormat format : formats)
+        combo->addItem(longTexts ? HeaderValueFormatLongText(format)
+                                 : HeaderValueFormatText(format));
 }
 
 HeaderValueFormat FormatInCombo(const QComboBox* combo) {
@@ -24,7 +26,8 @@ HeaderValueFormat FormatInCombo(const QComboBox* combo) {
 }
 
 bool ShowFormatInCombo(QComboBox* combo, HeaderValueFormat format) {
-    const int index = combo->findText(HeaderValueFormatText(format));
+    int index = combo->findText(HeaderValueFormatText(format));
+    if (index < 0) index = combo->findText(HeaderValueFormatLongText(format));
     if (index < 0) return false;
     combo->setCurrentIndex(index);
     return true;

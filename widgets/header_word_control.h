@@ -12,11 +12,12 @@ class QComboBox;
 class QSpinBox;
 class QWidget;
 
-// A drop-down list of `formats` in their list texts, the first chosen.
+// A drop-down list of `formats` in their list texts (their long texts, "32 bit ieee float", with
+// `longTexts`), the first chosen.
 QComboBox* HeaderFormatCombo(QWidget* parent, const char* name, const HeaderValueFormats& formats,
-                             const QString& hint = QString());
+                             const QString& hint = QString(), bool longTexts = false);
 // Adds the list texts of `formats` to `combo`.
-void AddHeaderFormats(QComboBox* combo, const HeaderValueFormats& formats);
+void AddHeaderFormats(QComboBox* combo, const HeaderValueFormats& formats, bool longTexts = false);
 // The format a list shows; a list without a choice means the 16-bit integer.
 HeaderValueFormat FormatInCombo(const QComboBox* combo);
 // Chooses `format` in `combo` when the list offers it; returns whether it does.

@@ -587,7 +587,7 @@ TEST_F(CliTest, BatchCut3DToolsAndPicturesAsTheirWindowsGiveThem) {
         ScriptedInteraction direct;
         direct.answerPath(directCut);
         EXPECT_EQ(Subset3D(settings, SubsetAction::Extract, direct).outcome,
-                  Subset3DOutcome::Finished);
+                  RunOutcome::Finished);
     }
     EXPECT_EQ(ReadBytes(cliCut), ReadBytes(directCut));
     EXPECT_EQ(ReadBytes(cliCut).size(), 3600u + 4 * (240 + 20 * 4));

@@ -18,9 +18,21 @@
 #include "tools/3d/subset3d_form.h"
 #include "tools/3d/write_nav3d_form.h"
 #include "tools/edit/blank_form.h"
+#include "tools/edit/concatenate_form.h"
 #include "tools/edit/cut_batch_form.h"
 #include "tools/edit/cut_form.h"
+#include "tools/edit/report_form.h"
+#include "tools/expr/modify_headers_form.h"
+#include "tools/headers/check_form.h"
+#include "tools/headers/graph_form.h"
+#include "tools/headers/interpolate_header_form.h"
+#include "tools/image/segy_to_jpeg_form.h"
+#include "tools/nav/converter_form.h"
+#include "tools/nav/duplicate_form.h"
+#include "tools/nav/write_nav2d_form.h"
 #include "tools/signal/filter_form.h"
+#include "tools/signal/resample_form.h"
+#include "tools/signal/scale_amp_form.h"
 #include "widgets/forms.h"
 
 namespace {
@@ -116,6 +128,107 @@ std::vector<ToolCase> Cases() {
                  return NullFields(s, given, given);
              });
          }},
+        {"jpeg",
+         "segy2jpeg",
+         [] { return SegyToJpegForm; },
+         [] {
+             return Tables(SegyToJpegForm->Settings(),
+                           [](SectionSettings& s, bool&) { return SectionFields(s); });
+         }},
+        {"write-nav2d",
+         "coordinatewriter",
+         [] { return FormatForm; },
+         [] {
+             return Tables(FormatForm->Settings(),
+                           [](WriteNav2DSettings& s, bool&) { return WriteNav2DFields(s); });
+         }},
+        {"duplicates",
+         "duplicates",
+         [] { return DuplicateForm; },
+         [] {
+             return Tables(DuplicateForm->Settings(),
+                           [](DuplicateSettings& s, bool&) { return DuplicateFields(s); });
+         }},
+        {"convert",
+         "datumconverter",
+         [] { return ConverterForm2; },
+         [] {
+             return Tables(*ConverterForm2->Settings(), [](HeaderConversionSettings& s, bool&) {
+                 return ConversionFields(s);
+             });
+         }},
+        {"graph",
+         "headeredit",
+         [] { return GraphForm; },
+         [] {
+             return Tables(GraphForm->Settings(),
+                           [](GraphSettings& s, bool&) { return GraphFields(s); });
+         }},
+        {"interpolate",
+         "headeredit",
+         [] { return InterpolateHeaderForm; },
+         [] {
+             return Tables(InterpolateHeaderForm->Settings(), [](HeaderInterpolation& s, bool&) {
+                 return InterpolationFields(s);
+             });
+         }},
+        {"concat",
+         "concatenate",
+         [] { return ConcatenateForm; },
+         [] {
+             return Tables(ConcatenateForm->Settings(),
+                           [](ConcatenateSettings& s, bool&) { return ConcatenateFields(s); });
+         }},
+        {"clip",
+         "scaleclip",
+         [] { return ScaleAmpForm; },
+         [] {
+             return Tables(ScaleAmpForm->ClipSettingsShown(),
+                           [](ClipSettings& s, bool& given) { return ClipFields(s, given); });
+         }},
+        {"scale",
+         "scaleclip",
+         [] { return ScaleAmpForm; },
+         [] {
+             return Tables(ScaleAmpForm->ScaleSettingsShown(),
+                           [](ScaleSettings& s, bool&) { return ScaleFields(s); });
+         }},
+        {"agc",
+         "scaleclip",
+         [] { return ScaleAmpForm; },
+         [] {
+             return Tables(ScaleAmpForm->AgcSettingsShown(),
+                           [](AgcSettings& s, bool&) { return AgcFields(s); });
+         }},
+        {"resample",
+         "resample",
+         [] { return ResampleForm; },
+         [] {
+             return Tables(ResampleForm->Settings(),
+                           [](ResampleSettings& s, bool&) { return ResampleFields(s); });
+         }},
+        {"recalculate",
+         "reformat",
+         [] { return ModifyHeadersForm; },
+         [] {
+             return Tables(ModifyHeadersForm->Settings(),
+                           [](RecalcSettings& s, bool&) { return RecalcFields(s); });
+         }},
+        {"validate",
+         "validate",
+         [] { return CheckForm; },
+         [] {
+             // The window has the repairs as menu items, not as fields.
+             return Tables(ValidationRepairs(),
+                           [](ValidationRepairs& r, bool&) { return ValidationFields(r); });
+         }},
+        {"report",
+         "headerrep",
+         [] { return ReportDupSP; },
+         [] {
+             return Tables(ReportDupSP->Columns(),
+                           [](ReportColumns& c, bool&) { return ReportFields(c); });
+         }},
     };
 }
 
@@ -161,7 +274,7 @@ TEST_F(FieldTableTest, WindowsShowTheTablesDefaultsUnderTheirNamesCaptionsAndRan
                 ASSERT_EQ(std::size_t(combo->count()), field.formats.size());
                 for (int k = 0; k < combo->count(); ++k)
                     EXPECT_EQ(combo->itemText(k).toStdString(),
-                              HeaderValueFormatText(field.formats[std::size_t(k)]));
+                              field.formatText(field.formats[std::size_t(k)]));
             }
         }
         window->hide();
@@ -185,11 +298,12 @@ TEST_F(FieldTableTest, CommandHelpListsEveryFieldWithTheWindowsDefault) {
             const std::string entry = help.out.substr(at, next - at);
             const std::string shown =
                 field.commandDefault.empty() ? field.valueText() : field.commandDefault;
-            // A switch is off unless given, and says no default.
+            // A switch is off unless given, and says no default: one that turns a setting off
+            // finds it on.
             if (field.kind != ToolField::Kind::Switch) {
                 EXPECT_NE(entry.find("(default " + shown + ")"), std::string::npos) << entry;
             } else {
-                EXPECT_EQ(shown, "off");
+                EXPECT_EQ(shown, field.negated ? "on" : "off");
             }
             for (const std::string& alias : field.aliases) {
                 EXPECT_EQ(help.out.find("--" + alias + " "), std::string::npos) << alias;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/header_fields.h"
 #include "core/tool_fields.h"
 #include "tools/3d/halving_search.h"
 
@@ -24,8 +25,8 @@ struct LineRange {
 
 struct Grid3D {
     std::string path;
-    HeaderWord inlineWord{197, HeaderValueFormat::Int32};
-    HeaderWord xlineWord{201, HeaderValueFormat::Int32};
+    HeaderWord inlineWord{default_words::kInline, HeaderValueFormat::Int32};
+    HeaderWord xlineWord{default_words::kXline, HeaderValueFormat::Int32};
     LineRange inlines, xlines;
 };
 

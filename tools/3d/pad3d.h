@@ -4,12 +4,14 @@
 // rectangle of inlines and xlines; "Pad missing xlines" only the gaps inside existing inlines.
 #pragma once
 
+#include "core/header_fields.h"
 #include "core/segy_layout.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "core/tool_runs.h"
 #include "tools/3d/grid3d.h"
 
 class Interaction;
@@ -19,7 +21,7 @@ enum class PadAction { Rectangle, MissingXlines };
 struct Pad3DSettings {
     Grid3D grid;
     int flagValue = 1;
-    int flagByteLocation = 29;  // a 16-bit word
+    int flagByteLocation = default_words::kFlag;  // a 16-bit word
 };
 
 // The padding's fields: the grid's, then flag-value and flag-byte (of a 16-bit word).
@@ -38,6 +40,12 @@ struct Pad3DResult {
     // The ranges "Pad to rectangle" took from the file for "All inlines" / "All xlines", which
     // the window shows from then on.
     std::optional<NumberRange> inlineRange, xlineRange;
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally() const {
+        return {finished ? RunOutcome::Finished : RunOutcome::Failed,
+                tracesCopied + tracesPadded,
+                0};
+    }
 };
 
 // The header words of a padded trace, written in this order into a zeroed trace header (a

@@ -122,7 +122,7 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
         input.reset();
         ui.pump();
         ui.information(kOperationCompleted);
-        result.outcome = Subset3DOutcome::Cancelled;
+        result.outcome = RunOutcome::Cancelled;
         return result;
     }
     const std::string& outputPath = *chosen;
@@ -280,10 +280,10 @@ Subset3DResult Subset3D(const Subset3DSettings& settings, SubsetAction action, I
         ui.information("The command was stopped because the window was closed.\nFile " +
                        outputPath + " holds the traces written until then (" +
                        Number(result.tracesWritten) + ").");
-        result.outcome = Subset3DOutcome::Stopped;
+        result.outcome = RunOutcome::Stopped;
         return result;
     }
     ui.information(kOperationCompleted);
-    result.outcome = Subset3DOutcome::Finished;
+    result.outcome = RunOutcome::Finished;
     return result;
 }

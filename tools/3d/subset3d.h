@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/header_fields.h"
 #include "core/polygon_table.h"
 #include "core/tool_runs.h"
 #include "tools/3d/grid3d.h"
@@ -18,8 +19,8 @@ enum class SubsetAction { Extract, Blank };
 struct Subset3DSettings {
     Grid3D grid;
     bool setXYPolygon = false;  // "Set XY polygon"; otherwise "Whole XY extent"
-    HeaderWord xWord{73, HeaderValueFormat::Int32};
-    HeaderWord yWord{77, HeaderValueFormat::Int32};
+    HeaderWord xWord{default_words::kX, HeaderValueFormat::Int32};
+    HeaderWord yWord{default_words::kY, HeaderValueFormat::Int32};
     Polygon polygon;  // the table's polygon, whatever the XY choice (Blank always uses it)
 };
 
@@ -28,16 +29,15 @@ ToolFields Subset3DFields(Subset3DSettings& settings);
 // The hints of the inline and xline format lists in the subset window.
 LineWordHints Subset3DWordHints();
 
-// The subset's outcome is a run's outcome; the older name stays for its callers.
-using Subset3DOutcome = RunOutcome;
-
 struct Subset3DResult {
-    Subset3DOutcome outcome = Subset3DOutcome::Failed;
+    RunOutcome outcome = RunOutcome::Failed;
     std::string outputPath;
     int64_t tracesWritten = 0;
     // Traces looked at one by one after the searches (header or whole trace): the traces of the
     // narrowed spans only.
     int64_t tracesVisited = 0;
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally() const { return {outcome, tracesWritten, 0}; }
 };
 
 // Extract and Blank: checks, asks for the output in a save dialog, writes it inline by inline in

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "core/header_fields.h"
+#include "core/tool_runs.h"
 #include "tools/3d/grid3d.h"
 #include "tools/3d/halving_search.h"
 
@@ -43,10 +45,10 @@ std::optional<Position> GridPosition(const NavGrid& grid, int64_t inlineNumber,
 
 struct WriteNav3DSettings {
     std::string path;
-    HeaderWord inlineWord{197, HeaderValueFormat::Int32};
-    HeaderWord xlineWord{201, HeaderValueFormat::Int32};
-    HeaderWord xWord{73, HeaderValueFormat::Int32};
-    HeaderWord yWord{77, HeaderValueFormat::Int32};
+    HeaderWord inlineWord{default_words::kInline, HeaderValueFormat::Int32};
+    HeaderWord xlineWord{default_words::kXline, HeaderValueFormat::Int32};
+    HeaderWord xWord{default_words::kX, HeaderValueFormat::Int32};
+    HeaderWord yWord{default_words::kY, HeaderValueFormat::Int32};
     ReferencePoint points[3];
 };
 
@@ -58,6 +60,10 @@ ToolFields WriteNav3DFields(WriteNav3DSettings& settings);
 struct WriteNav3DResult {
     bool finished = false;
     int64_t tracesWritten = 0;
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally() const {
+        return {finished ? RunOutcome::Finished : RunOutcome::Failed, tracesWritten, 0};
+    }
 };
 
 // "Write Navigation": the grid, the confirmation, then every trace header of the file, with

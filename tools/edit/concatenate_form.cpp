@@ -15,7 +15,6 @@
 namespace {
 const char* const kHeadFilter = "*.sgy, *.segy|*sgy;*segy|all|*.*";
 const char* const kTailFilter = "*.sgy, *.segy|*.sgy;*segy|all|*.*";
-constexpr int kIntMax = std::numeric_limits<int>::max();
 }  // namespace
 
 TConcatenateForm::TConcatenateForm() {
@@ -43,28 +42,21 @@ TConcatenateForm::TConcatenateForm() {
 
     RangeGroup = new QGroupBox("Trace range", this);
     RangeGroup->setObjectName("RangeGroup");
-    FirstTraceHead =
-        WholeNumberField(RangeGroup, "FirstTraceHead", 0, kIntMax, "0 counts as trace 1");
-    LastTraceHead = WholeNumberField(RangeGroup,
-                                     "LastTraceHead",
-                                     0,
-                                     kIntMax,
-                                     "Cut back to the head's trace count; 0 takes no head trace");
-    FirstTraceTail =
-        WholeNumberField(RangeGroup, "FirstTraceTail", 0, kIntMax, "0 counts as trace 1");
-    LastTraceTail = WholeNumberField(RangeGroup,
-                                     "LastTraceTail",
-                                     0,
-                                     kIntMax,
-                                     "Cut back to the tail's trace count; 0 takes no tail trace");
+    ConcatenateSettings defaults;
+    const ToolFields fields = ConcatenateFields(defaults);
+    using Look = TFieldBinding::Look;
+    FirstTraceHead = fields_.wholeField(RangeGroup, fields, "first-trace-head", Look::Entry);
+    LastTraceHead = fields_.wholeField(RangeGroup, fields, "last-trace-head", Look::Entry);
+    FirstTraceTail = fields_.wholeField(RangeGroup, fields, "first-trace-tail", Look::Entry);
+    LastTraceTail = fields_.wholeField(RangeGroup, fields, "last-trace-tail", Look::Entry);
     auto* range = new QGridLayout(RangeGroup);
-    range->addWidget(FieldLabel(RangeGroup, "first trace (head)", FirstTraceHead), 0, 0);
+    range->addWidget(fields_.label(RangeGroup, fields, "first-trace-head"), 0, 0);
     range->addWidget(FirstTraceHead, 0, 1);
-    range->addWidget(FieldLabel(RangeGroup, "last trace (head)", LastTraceHead), 0, 2);
+    range->addWidget(fields_.label(RangeGroup, fields, "last-trace-head"), 0, 2);
     range->addWidget(LastTraceHead, 0, 3);
-    range->addWidget(FieldLabel(RangeGroup, "first trace (tail)", FirstTraceTail), 1, 0);
+    range->addWidget(fields_.label(RangeGroup, fields, "first-trace-tail"), 1, 0);
     range->addWidget(FirstTraceTail, 1, 1);
-    range->addWidget(FieldLabel(RangeGroup, "last trace (tail)", LastTraceTail), 1, 2);
+    range->addWidget(fields_.label(RangeGroup, fields, "last-trace-tail"), 1, 2);
     range->addWidget(LastTraceTail, 1, 3);
     range->setHorizontalSpacing(10);
     for (int column : {1, 3}) range->setColumnStretch(column, 1);
@@ -98,18 +90,15 @@ TConcatenateForm::TConcatenateForm() {
 void TConcatenateForm::Reset() {
     ClearPath(HeadSegyFile);
     ClearPath(TailSegyFile);
-    for (QSpinBox* field : {FirstTraceHead, LastTraceHead, FirstTraceTail, LastTraceTail})
-        field->setValue(1);
+    ConcatenateSettings defaults;
+    fields_.show(ConcatenateFields(defaults));
 }
 
 ConcatenateSettings TConcatenateForm::Settings() const {
     ConcatenateSettings settings;
     settings.headPath = S(HeadSegyFile->text());
     settings.tailPath = S(TailSegyFile->text());
-    settings.firstTraceHead = FirstTraceHead->value();
-    settings.lastTraceHead = LastTraceHead->value();
-    settings.firstTraceTail = FirstTraceTail->value();
-    settings.lastTraceTail = LastTraceTail->value();
+    fields_.read(ConcatenateFields(settings));
     return settings;
 }
 

@@ -4,6 +4,7 @@
 
 #include "tools/edit/concatenate_two.h"
 #include "tools/edit/edit_tool_form.h"
+#include "widgets/field_binding.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -40,6 +41,7 @@ public:
     ConcatenateSettings Settings() const;
 
 private:
+    TFieldBinding fields_;  // ConcatenateFields
     void BrowseFile(QLineEdit* field, QSpinBox* first, QSpinBox* last, const char* title,
                     const char* filter);
     void ShowHeaders(QLineEdit* field);

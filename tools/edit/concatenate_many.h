@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/file_list.h"
+#include "core/tool_runs.h"
 
 class Interaction;
 
@@ -14,6 +15,10 @@ struct ConcatenateManyResult {
     bool written = false;
     int filesConcatenated = 0;
     int64_t tracesWritten = 0;
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally() const {
+        return {written ? RunOutcome::Finished : RunOutcome::Failed, filesConcatenated, 0};
+    }
 };
 
 // `list` gives the order, the first entry (checked or not) defines the output's headers and

@@ -10,6 +10,40 @@
 #include "core/interaction.h"
 #include "core/segy_file.h"
 
+ToolFields ConcatenateFields(ConcatenateSettings& s) {
+    constexpr double kAny = 2147483647;
+    const auto range = [&](const char* option, int32_t& target, const char* caption,
+                           const char* hint, const char* help) {
+        return WholeField(option, target, 0, kAny, caption, hint).helpSays(help);
+    };
+    return {
+        range("first-trace-head",
+              s.firstTraceHead,
+              "first trace (head)",
+              "0 counts as trace 1",
+              "first trace of the head")
+            .named("FirstTraceHead"),
+        range("last-trace-head",
+              s.lastTraceHead,
+              "last trace (head)",
+              "Cut back to the head's trace count; 0 takes no head trace",
+              "last trace of the head")
+            .named("LastTraceHead"),
+        range("first-trace-tail",
+              s.firstTraceTail,
+              "first trace (tail)",
+              "0 counts as trace 1",
+              "first trace of the tail")
+            .named("FirstTraceTail"),
+        range("last-trace-tail",
+              s.lastTraceTail,
+              "last trace (tail)",
+              "Cut back to the tail's trace count; 0 takes no tail trace",
+              "last trace of the tail")
+            .named("LastTraceTail"),
+    };
+}
+
 const char* const kHeadOrTailNotSelected = "Head or Tail file not selected";
 const char* const kTraceSizesDiffer =
     "Head and tail files have different trace size\nUse Cut tool to adjust trace lengths";

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/tool_fields.h"
 #include "core/tool_runs.h"
 
 class Interaction;
@@ -19,6 +20,10 @@ struct ConcatenateSettings {
     int32_t firstTraceHead = 1, lastTraceHead = 1;
     int32_t firstTraceTail = 1, lastTraceTail = 1;
 };
+
+// The trace ranges' fields: first-trace-head, last-trace-head, first-trace-tail and
+// last-trace-tail. The window shows a file's whole range once the file is chosen.
+ToolFields ConcatenateFields(ConcatenateSettings& settings);
 
 extern const char* const kHeadOrTailNotSelected;  // "Head or Tail file not selected"
 extern const char* const kTraceSizesDiffer;       // the two lines naming the Cut tool
@@ -41,6 +46,8 @@ struct ConcatenateResult {
     bool resetWindow = false;
     std::string outputPath;  // empty when nothing was created
     int64_t tracesWritten = 0;
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally() const { return {outcome, tracesWritten, 0}; }
 };
 
 // The "Concatenate" command: checks both files, asks for the output in a save dialog, refuses an

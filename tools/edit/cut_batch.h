@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/header_fields.h"
 #include "core/number_formats.h"
 #include "core/polygon_table.h"
 #include "core/tool_fields.h"
+#include "core/tool_runs.h"
 
 class Interaction;
 
@@ -18,7 +20,7 @@ struct CutBatchSettings {
     CutMode mode = CutMode::ByTrace;
     std::string traceRanges;  // "10-12,1-2"
     Polygon polygon;
-    int xByte = 73, yByte = 77;  // 1-based
+    int xByte = default_words::kX, yByte = default_words::kY;  // 1-based
     HeaderValueFormat xFormat = HeaderValueFormat::Int32;
     HeaderValueFormat yFormat = HeaderValueFormat::Int32;
     bool copyWholeFile = false;  // "Copy whole file, if only part inside polygon"
@@ -38,6 +40,10 @@ struct CutBatchResult {
     bool started = false;              // false: refused before any file (message shown)
     std::vector<std::string> written;  // output files left on disk
     int64_t tracesWritten = 0;         // in all of them
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally() const {
+        return {started ? RunOutcome::Finished : RunOutcome::Failed, int64_t(written.size()), 0};
+    }
 };
 
 // What the final status text says: "Processing done: 3 files, 697 traces written".

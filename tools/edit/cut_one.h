@@ -42,6 +42,8 @@ struct CutResult {
     RunOutcome outcome = RunOutcome::Failed;
     bool resetWindow = false;
     int64_t tracesWritten = 0;
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally() const { return {outcome, tracesWritten, 0}; }
 };
 
 // The "Cut" command: checks everything, then creates the output and writes it trace by trace

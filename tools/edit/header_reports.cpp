@@ -13,6 +13,28 @@
 #include "core/segy_file.h"
 #include "tools/headers/header_edit.h"
 
+ToolFields ReportFields(ReportColumns& c) {
+    const HeaderValueFormats& formats = AllHeaderValueFormats();
+    ToolFields fields;
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = std::to_string(i + 1);
+        ReportColumn& column = c.columns[i];
+        fields.push_back(BytePositionField("column" + n + "-byte",
+                                           column.byte,
+                                           formats,
+                                           "Column " + n,
+                                           "Byte position in the trace header; 0 leaves the "
+                                           "column out")
+                             .named("ByteEdit" + n)
+                             .helpSays("byte position of column " + n + " (0 leaves it out)"));
+        fields.back().minimum = 0;
+        fields.push_back(FormatField("column" + n + "-format", column.format, formats, "Format", "")
+                             .named("HeaderCombo" + n)
+                             .helpSays("format of column " + n));
+    }
+    return fields;
+}
+
 namespace {
 
 // The report file: lines end in CR LF; a failed write is remembered and reported once.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/number_formats.h"
+#include "core/tool_fields.h"
 
 class Interaction;
 
@@ -14,6 +15,14 @@ struct ReportColumn {
     int byte = 0;  // 1-based position in the trace header; 0 switches the column off
     HeaderValueFormat format = HeaderValueFormat::Int32;
 };
+
+// The four columns of the trace and binary header reports.
+struct ReportColumns {
+    ReportColumn columns[4];
+};
+// The columns' fields: column1-byte, column1-format, ... column4-format. The command line also
+// takes each column as one --columnN BYTE:FORMAT.
+ToolFields ReportFields(ReportColumns& columns);
 
 enum class TraceReportFilter { All, NoDuplicates, NoZeros };
 

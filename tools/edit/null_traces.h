@@ -23,6 +23,8 @@ struct NullResult {
     RunOutcome outcome = RunOutcome::Failed;
     bool resetWindow = false;
     int64_t tracesNulled = 0;
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally() const { return {outcome, tracesNulled, 0}; }
 };
 
 // The "Null" command. A file that cannot be written (read-only) is refused before any trace is

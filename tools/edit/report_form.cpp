@@ -30,15 +30,18 @@ TReportDupSP::TReportDupSP() {
     grid->addWidget(new QLabel("Format", columnsGroup), 0, 2);
     QSpinBox** edits[4] = {&ByteEdit1, &ByteEdit2, &ByteEdit3, &ByteEdit4};
     QComboBox** combos[4] = {&HeaderCombo1, &HeaderCombo2, &HeaderCombo3, &HeaderCombo4};
+    ReportColumns defaults;
+    const ToolFields fields = ReportFields(defaults);
     for (int i = 0; i < 4; ++i) {
-        auto* edit = *edits[i] = byteEdits_[i] = new QSpinBox(columnsGroup);
-        edit->setObjectName(QString("ByteEdit%1").arg(i + 1));
-        edit->setRange(0, LastTraceHeaderBytePosition(AllHeaderValueFormats()));
-        edit->setToolTip("Byte position in the trace header; 0 leaves the column out");
-        auto* combo = *combos[i] = headerCombos_[i] = new QComboBox(columnsGroup);
-        combo->setObjectName(QString("HeaderCombo%1").arg(i + 1));
-        AddHeaderFormats(combo, AllHeaderValueFormats());
-        grid->addWidget(new QLabel(QString("Column %1").arg(i + 1), columnsGroup), i + 1, 0);
+        const std::string n = std::to_string(i + 1);
+        auto* edit = *edits[i] = fields_.wholeField(columnsGroup, fields, "column" + n + "-byte");
+        // The hint as the tooltip alone, as the window has always had it.
+        edit->setStatusTip(QString());
+        auto* combo = *combos[i] = fields_.formatField(columnsGroup, fields, "column" + n + "-format");
+        grid->addWidget(
+            new QLabel(Q(FieldNamed(fields, "column" + n + "-byte").caption), columnsGroup),
+            i + 1,
+            0);
         grid->addWidget(edit, i + 1, 1);
         grid->addWidget(combo, i + 1, 2);
     }
@@ -95,9 +98,14 @@ TReportDupSP::TReportDupSP() {
 }
 
 void TReportDupSP::columns(ReportColumn (&out)[4]) const {
-    for (int i = 0; i < 4; ++i)
-        out[i] = {byteEdits_[i]->value(),
-                  HeaderValueFormatFromIndex(headerCombos_[i]->currentIndex())};
+    const ReportColumns shown = Columns();
+    for (int i = 0; i < 4; ++i) out[i] = shown.columns[i];
+}
+
+ReportColumns TReportDupSP::Columns() const {
+    ReportColumns shown;
+    fields_.read(ReportFields(shown));
+    return shown;
 }
 
 void TReportDupSP::RunReport(

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/edit/header_reports.h"
+#include "widgets/field_binding.h"
 #include "widgets/tool_dialog.h"
 
 class QComboBox;
@@ -42,6 +43,8 @@ public:
     void TraceReportClick(TraceReportFilter filter);
     void ReportBinaryButtonClick();
     void ReportEbcidicButtonClick();
+    // The four columns as the fields show them.
+    ReportColumns Columns() const;
 
 private:
     void columns(ReportColumn (&out)[4]) const;
@@ -49,6 +52,5 @@ private:
     // with the window's commands disabled.
     void RunReport(bool usesColumns,
                    const std::function<int(const ReportColumn (&)[4], const std::string&)>& write);
-    QSpinBox* byteEdits_[4];
-    QComboBox* headerCombos_[4];
+    TFieldBinding fields_;  // ReportFields
 };

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/number_formats.h"
+#include "core/tool_fields.h"
+#include "core/tool_runs.h"
 
 class Interaction;
 
@@ -20,15 +22,29 @@ struct RecalcSettings {
     HeaderValueFormat h3Format = HeaderValueFormat::Int32;
     int h3Byte = 1;
     bool traceRange = false;  // false: every trace of each file
-    int64_t firstTrace = 1;
-    int64_t lastTrace = 2147483647;
+    int32_t firstTrace = 1;
+    int32_t lastTrace = 2147483647;
 };
+
+// The recalculation's fields: h1-byte, h1-format, h2-byte, h2-format, h3-byte, h3-format,
+// first-trace and last-trace (either of which, given on the command line, sets traceRange; the
+// window has a check box for it). The expression is a text the window and the command take in
+// their own ways.
+ToolFields RecalcFields(RecalcSettings& settings);
 
 struct RecalcResult {
     int64_t tracesConverted = 0;
     bool expressionError = false;
     int errorPosition = -1;  // where in the expression text the error is; -1: nowhere in particular
     bool stopped = false;    // the window was closed during the run
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally() const {
+        return {expressionError ? RunOutcome::Failed
+                : stopped       ? RunOutcome::Stopped
+                                : RunOutcome::Finished,
+                tracesConverted,
+                0};
+    }
 };
 
 // The message of a byte position where the word does not fit in the header, or empty.

@@ -17,8 +17,8 @@
 #include "tools/expr/expression.h"
 #include "widgets/entry_fields.h"
 #include "widgets/file_list_view.h"
-#include "widgets/status_progress.h"
 #include "widgets/header_word_control.h"
+#include "widgets/status_progress.h"
 
 namespace {
 
@@ -28,19 +28,6 @@ Widget* Hinted(Widget* widget, const char* name, const QString& hint) {
     widget->setToolTip(hint);
     widget->setStatusTip(hint);
     return widget;
-}
-
-QComboBox* FormatBox(QWidget* parent, const char* name, const QString& hint) {
-    auto* combo = Hinted(new QComboBox(parent), name, hint);
-    AddHeaderFormats(combo, AllHeaderValueFormats());
-    return combo;
-}
-
-QSpinBox* BytePosition(QWidget* parent, const char* name, const QString& hint) {
-    auto* field = Hinted(new QSpinBox(parent), name, hint);
-    field->setRange(1, LastTraceHeaderBytePosition(CoordinateFormats()));  // a 4-byte word fits
-    field->setValue(1);
-    return field;
 }
 
 }  // namespace
@@ -62,23 +49,25 @@ TModifyHeadersForm::TModifyHeadersForm() {
     HeadersGroup->setObjectName("HeadersGroup");
 
     auto* input = new QGroupBox("Input headers", HeadersGroup);
-    Header1FormatIn = FormatBox(input, "Header1FormatIn", "Input H1 header format");
-    Header1ByteLocIn = BytePosition(input, "Header1ByteLocIn", "H1 byte position  (input)");
-    Header2FormatIn = FormatBox(input, "Header2FormatIn", "Input H2 header format");
-    Header2ByteLocIn = BytePosition(input, "Header2ByteLocIn", "H2 byte position  (input)");
+    RecalcSettings defaults;
+    const ToolFields fields = RecalcFields(defaults);
+    Header1FormatIn = fields_.formatField(input, fields, "h1-format");
+    Header1ByteLocIn = fields_.wholeField(input, fields, "h1-byte");
+    Header2FormatIn = fields_.formatField(input, fields, "h2-format");
+    Header2ByteLocIn = fields_.wholeField(input, fields, "h2-byte");
     auto* inputGrid = new QGridLayout(input);
-    inputGrid->addWidget(FieldLabel(input, "H1 header format", Header1FormatIn), 0, 0);
+    inputGrid->addWidget(fields_.label(input, fields, "h1-format"), 0, 0);
     inputGrid->addWidget(Header1FormatIn, 0, 1);
-    inputGrid->addWidget(FieldLabel(input, "H1 header byte pos", Header1ByteLocIn), 0, 2);
+    inputGrid->addWidget(fields_.label(input, fields, "h1-byte"), 0, 2);
     inputGrid->addWidget(Header1ByteLocIn, 0, 3);
-    inputGrid->addWidget(FieldLabel(input, "H2 header format", Header2FormatIn), 1, 0);
+    inputGrid->addWidget(fields_.label(input, fields, "h2-format"), 1, 0);
     inputGrid->addWidget(Header2FormatIn, 1, 1);
-    inputGrid->addWidget(FieldLabel(input, "H2 header byte pos", Header2ByteLocIn), 1, 2);
+    inputGrid->addWidget(fields_.label(input, fields, "h2-byte"), 1, 2);
     inputGrid->addWidget(Header2ByteLocIn, 1, 3);
     inputGrid->setColumnStretch(4, 1);
 
     auto* expression = new QGroupBox("Expression", HeadersGroup);
-    ExprEdit = Hinted(new TExpressionEdit("H1", expression),
+    ExprEdit = Hinted(new TExpressionEdit(Q(defaults.expression), expression),
                       "ExprEdit",
                       "Mathematical expression used to calculate value of the output header");
     ExprEdit->setMinimumWidth(360);
@@ -87,26 +76,24 @@ TModifyHeadersForm::TModifyHeadersForm() {
     expressionRow->addWidget(ExprEdit, 1);
 
     auto* output = new QGroupBox("Output header", HeadersGroup);
-    Header3FormatOut = FormatBox(output, "Header3FormatOut", "Output header format");
-    Header3ByteLocOut = BytePosition(output, "Header3ByteLocOut", "Byte position (output)");
+    Header3FormatOut = fields_.formatField(output, fields, "h3-format");
+    Header3ByteLocOut = fields_.wholeField(output, fields, "h3-byte");
     auto* outputGrid = new QGridLayout(output);
-    outputGrid->addWidget(FieldLabel(output, "H3 header format", Header3FormatOut), 0, 0);
+    outputGrid->addWidget(fields_.label(output, fields, "h3-format"), 0, 0);
     outputGrid->addWidget(Header3FormatOut, 0, 1);
-    outputGrid->addWidget(FieldLabel(output, "H3 header pos", Header3ByteLocOut), 0, 2);
+    outputGrid->addWidget(fields_.label(output, fields, "h3-byte"), 0, 2);
     outputGrid->addWidget(Header3ByteLocOut, 0, 3);
     outputGrid->setColumnStretch(4, 1);
 
     auto* range = new QGroupBox("Trace range", HeadersGroup);
     TraceRangeCheckBox = new QCheckBox("Select trace range", range);
     TraceRangeCheckBox->setObjectName("TraceRangeCheckBox");
-    FirstTraceField =
-        WholeNumberField(range, "FirstTraceField", 1, 2147483647, "First trace to convert");
-    FirstTraceField->setValue(1);
-    LastTraceField =
-        WholeNumberField(range, "LastTraceField", 1, 2147483647, "Last trace to convert");
-    LastTraceField->setValue(2147483647);
-    FirstTraceLabel = FieldLabel(range, "First trace", FirstTraceField);
-    LastTraceLabel = FieldLabel(range, "Last trace", LastTraceField);
+    TraceRangeCheckBox->setChecked(defaults.traceRange);
+    using Look = TFieldBinding::Look;
+    FirstTraceField = fields_.wholeField(range, fields, "first-trace", Look::Entry);
+    LastTraceField = fields_.wholeField(range, fields, "last-trace", Look::Entry);
+    FirstTraceLabel = fields_.label(range, fields, "first-trace");
+    LastTraceLabel = fields_.label(range, fields, "last-trace");
     auto* rangeGrid = new QGridLayout(range);
     rangeGrid->addWidget(TraceRangeCheckBox, 0, 0, 1, 2);
     rangeGrid->addWidget(FirstTraceLabel, 1, 0);
@@ -158,16 +145,9 @@ TModifyHeadersForm::TModifyHeadersForm() {
 
 RecalcSettings TModifyHeadersForm::Settings() const {
     RecalcSettings s;
-    s.h1Format = FormatInCombo(Header1FormatIn);
-    s.h1Byte = Header1ByteLocIn->value();
-    s.h2Format = FormatInCombo(Header2FormatIn);
-    s.h2Byte = Header2ByteLocIn->value();
+    fields_.read(RecalcFields(s));
     s.expression = S(ExprEdit->text());
-    s.h3Format = FormatInCombo(Header3FormatOut);
-    s.h3Byte = Header3ByteLocOut->value();
     s.traceRange = TraceRangeCheckBox->isChecked();
-    s.firstTrace = FirstTraceField->value();
-    s.lastTrace = LastTraceField->value();
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "tools/expr/header_recalc.h"
+#include "widgets/field_binding.h"
 #include "widgets/tool_dialog.h"
 
 class QCheckBox;
@@ -61,4 +62,7 @@ public:
     void TraceRangeCheckBoxClick();
     // Enter in the expression field: the value replaces the text, or the caret goes to the error.
     void ExprEditEvaluate();
+
+private:
+    TFieldBinding fields_;  // RecalcFields
 };

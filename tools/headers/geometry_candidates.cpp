@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/header_fields.h"
 #include "tools/headers/geometry_grid.h"
 
 const HeaderValueFormat kFormats[3] = {HeaderValueFormat::Int32, HeaderValueFormat::IbmFloat,
@@ -38,7 +39,8 @@ std::vector<Candidate> LineCandidates(const HeaderSample& sample, const int* usu
                                       GeometryRole role, const std::vector<TextClaim>& claims) {
     std::vector<int> positions;
     for (const TextClaim& c : claims)
-        if (c.role == role && c.byteLocation <= 237) positions.push_back(c.byteLocation);
+        if (c.role == role && c.byteLocation <= LastFourByteTraceWord())
+            positions.push_back(c.byteLocation);
     positions.insert(positions.end(), usual, usual + usualCount);
     positions = EachOnce(positions);
     std::vector<Candidate> candidates;
@@ -169,7 +171,7 @@ std::vector<CoordinateCandidate> CoordinateCandidates(const HeaderSample& sample
                                                       const std::vector<TextClaim>& claims) {
     std::vector<int> positions;
     for (const TextClaim& c : claims) {
-        if (c.role == GeometryRole::X && c.byteLocation + 4 <= 237)
+        if (c.role == GeometryRole::X && c.byteLocation + 4 <= LastFourByteTraceWord())
             positions.push_back(c.byteLocation);
         if (c.role == GeometryRole::Y && c.byteLocation >= 5) positions.push_back(c.byteLocation - 4);
     }

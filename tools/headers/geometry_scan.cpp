@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 
+#include "core/header_fields.h"
 #include "core/segy_file.h"
 #include "tools/headers/geometry_candidates.h"
 #include "tools/headers/geometry_grid.h"
@@ -417,7 +418,8 @@ GeometryReport AnalyseGeometry(const SegyFile& file, const HeaderSample& sample)
         for (GeometryRole role : {GeometryRole::Cdp, GeometryRole::Shotpoint}) {
             std::vector<int> positions;
             for (const TextClaim& c : report.claims)
-                if (c.role == role && c.byteLocation <= 237) positions.push_back(c.byteLocation);
+                if (c.role == role && c.byteLocation <= LastFourByteTraceWord())
+                    positions.push_back(c.byteLocation);
             if (role == GeometryRole::Cdp)
                 positions.push_back(21);
             else

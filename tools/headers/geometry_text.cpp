@@ -4,6 +4,8 @@
 #include <cctype>
 #include <optional>
 
+#include "core/header_fields.h"
+
 namespace {
 
 constexpr int kLines = 40, kColumns = 80;
@@ -121,7 +123,7 @@ bool IsNumber(const std::string& token) {
 
 void Claim(std::vector<TextClaim>& claims, Word word, int byte, int line, bool explicitly) {
     const auto add = [&](GeometryRole role, int at) {
-        if (at < 1 || at > 237) return;
+        if (at < 1 || at > LastFourByteTraceWord()) return;
         if (!explicitly && !IsUsualPosition(role, at)) return;
         for (const TextClaim& c : claims)
             if (c.role == role && c.byteLocation == at) return;

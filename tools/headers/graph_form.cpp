@@ -57,10 +57,9 @@ TGraphForm::TGraphForm() {
     connect(ScrollBar1, &QScrollBar::actionTriggered, this, &TGraphForm::ScrollBar1Action);
     connect(ScrollBar1, &QScrollBar::sliderReleased, this, &TGraphForm::ScrollBar1Drop);
 
-    ByteNumberField = new QSpinBox(this);
-    ByteNumberField->setObjectName("ByteNumberField");
-    ByteNumberField->setRange(1, 9999);  // room to type 240, which is read as byte 1
-    ByteNumberField->setValue(1);
+    GraphSettings defaults;
+    const ToolFields fields = GraphFields(defaults);
+    ByteNumberField = fields_.wholeField(this, fields, "byte");
     // Only a finished entry redraws: typing 181 must not draw bytes 1 and 18 on the way.
     ByteNumberField->setKeyboardTracking(false);
     connect(ByteNumberField,
@@ -68,9 +67,7 @@ TGraphForm::TGraphForm() {
             this,
             &TGraphForm::ByteNumberFieldChange);
 
-    FormatCombo = new QComboBox(this);
-    FormatCombo->setObjectName("FormatCombo");
-    AddHeaderFormats(FormatCombo, AllHeaderValueFormats());
+    FormatCombo = fields_.formatField(this, fields, "format");
     connect(FormatCombo,
             qOverload<int>(&QComboBox::currentIndexChanged),
             this,
@@ -124,13 +121,14 @@ TGraphForm::TGraphForm() {
         panel->addWidget(field);
         panel->addSpacing(6);
     };
-    labelled("Byte header location", ByteNumberField);
-    labelled("Format", FormatCombo);
+    const auto caption = [&](const char* option) { return FieldNamed(fields, option).caption.c_str(); };
+    labelled(caption("byte"), ByteNumberField);
+    labelled(caption("format"), FormatCombo);
     panel->addWidget(RadioGroup1);
     panel->addWidget(ZoomAllButton);
     panel->addWidget(UnZoomButton);
     panel->addSpacing(6);
-    labelled("Visible traces", TracesNum);
+    labelled(caption("window"), TracesNum);
     panel->addStretch();
     panel->addWidget(CloseButton);
 
@@ -191,6 +189,14 @@ void TGraphForm::done(int result) {
         return;
     }
     TToolDialog::done(result);
+}
+
+GraphSettings TGraphForm::Settings() const {
+    GraphSettings settings;
+    fields_.read(GraphFields(settings));
+    settings.start = ScrollBar1->value();
+    settings.window = visibleTraces();
+    return settings;
 }
 
 int TGraphForm::visibleTraces() const { return TracesNum->currentText().toInt(); }

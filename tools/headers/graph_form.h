@@ -9,6 +9,7 @@
 #include "core/number_formats.h"
 #include "tools/headers/header_graph.h"
 #include "widgets/chart_view.h"
+#include "widgets/field_binding.h"
 #include "widgets/tool_dialog.h"
 
 class QButtonGroup;
@@ -58,6 +59,8 @@ public:
     void ScrollBar1Action(int action);  // arrows, clicks beside the thumb, keys, wheel
     void ScrollBar1Drop();              // the thumb let go at a new place
 
+    // The word, the first trace drawn and the visible traces, as the fields show them.
+    GraphSettings Settings() const;
     int visibleTraces() const;
     int RadioGroup1ItemIndex() const;
     const GraphDrawing& drawing() const { return drawing_; }
@@ -69,6 +72,7 @@ protected:
     void done(int result) override;
 
 private:
+    TFieldBinding fields_;  // the byte and format of GraphFields
     void Redraw();  // from trace 1, scroll bar back to 1
     void ShowDrawing(GraphDrawing drawing);
     GraphView ChartView() const;

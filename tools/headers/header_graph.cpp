@@ -8,6 +8,24 @@
 #include "core/segy_file.h"
 #include "tools/headers/header_edit.h"
 
+ToolFields GraphFields(GraphSettings& s) {
+    ToolFields fields = {
+        WholeField("byte", s.byteLocation, 1, 9999, "Byte header location", "")
+            .named("ByteNumberField")
+            .helpSays("byte position of the word")
+            .alias({"byte-location"})
+            .note("room to type 240, which is read as byte 1; the word chosen in the header "
+                  "viewer on showing"),
+        FormatField("format", s.format, AllHeaderValueFormats(), "Format", "")
+            .named("FormatCombo")
+            .helpSays("word format: int32, ibm, ieee or int16"),
+        WholeField("start", s.start, 1, 2147483647, "First trace", "").helpSays("first trace"),
+        WholeField("window", s.window, 1, 2147483647, "Visible traces", "")
+            .helpSays("traces after the first"),
+    };
+    return fields;
+}
+
 int GraphBytePosition(int typed) { return typed > kGraphLastBytePosition || typed < 1 ? 1 : typed; }
 
 TraceSpan GraphTraceSpan(int start, int window, int traceCount) {

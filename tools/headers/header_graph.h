@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+
+#include "core/tool_fields.h"
 #include <vector>
 
 #include "core/number_formats.h"
@@ -77,6 +79,10 @@ struct GraphSettings {
     int start = 1;
     int window = 1000;
 };
+
+// The graph's fields: byte, format, start and window. The window starts at the word chosen in
+// the header viewer; its scroll bar and list of visible traces give the start and the window.
+ToolFields GraphFields(GraphSettings& settings);
 
 struct GraphDrawing {
     int byteLocation = 1;  // the position read, after the fallback to byte 1

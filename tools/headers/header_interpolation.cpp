@@ -62,6 +62,34 @@ long double EndValue(const HeaderInterpolation& settings, double value) {
 }
 }  // namespace
 
+ToolFields InterpolationFields(HeaderInterpolation& s) {
+    constexpr double kAny = 2147483647;
+    return {
+        // Any number may be typed; one that puts the word past the trace header is refused with
+        // a message when it is used.
+        WholeField("byte", s.byteLocation, -kAny - 1, kAny, "Byte location", "")
+            .named("ByteLocationField")
+            .helpSays("byte position of the word")
+            .alias({"byte-location"})
+            .note("the word chosen in the header viewer on showing"),
+        FormatField("format", s.format, AllHeaderValueFormats(), "Format", "")
+            .named("FormatCombo")
+            .helpSays("word format: int32, ibm, ieee or int16"),
+        WholeField("first-trace", s.firstTrace, 1, kAny, "First trace", "")
+            .named("FirstTraceField")
+            .helpSays("first trace")
+            .note("the header viewer's trace on showing, within the file's traces"),
+        WholeField("last-trace", s.lastTrace, 1, kAny, "Last trace", "")
+            .named("LastTraceField")
+            .helpSays("last trace")
+            .note("the file's last trace on showing"),
+        AnyRealField("first-value", s.firstValue, "First trace value", "")
+            .helpSays("value at the first trace"),
+        AnyRealField("last-value", s.lastValue, "Last trace value", "")
+            .helpSays("value at the last trace"),
+    };
+}
+
 float InterpolationStep(const HeaderInterpolation& settings) {
     const long double first = EndValue(settings, settings.firstValue);
     const long double last = EndValue(settings, settings.lastValue);

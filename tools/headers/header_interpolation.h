@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/number_formats.h"
+#include "core/tool_fields.h"
 
 class Interaction;
 class SegyFile;
@@ -35,6 +36,11 @@ struct HeaderInterpolation {
     double firstValue = 0, lastValue = 0;
     int firstTrace = 1, lastTrace = 1;
 };
+
+// The interpolation's fields: byte, format, first-trace, last-trace, first-value and
+// last-value. The window starts at the header viewer's word, at its current trace and at the
+// file's last; its values are pages of one field per format.
+ToolFields InterpolationFields(HeaderInterpolation& settings);
 
 constexpr const char* kFirstEqualsLastMessage = "First trace equals last trace";
 

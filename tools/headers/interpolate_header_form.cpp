@@ -36,24 +36,21 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
 TInterpolateHeaderForm::TInterpolateHeaderForm() {
     setObjectName("InterpolateHeaderForm");
     setWindowTitle("Interpolate Headers");
-    constexpr int kIntMax = std::numeric_limits<int>::max();
 
     // Any number may be typed; one that puts the word past the trace header is refused with a
     // message when it is used.
-    ByteLocationField =
-        NumberField(this, "ByteLocationField", std::numeric_limits<int>::min(), kIntMax);
-    ByteLocationField->setValue(1);
-    FormatCombo = new QComboBox(this);
-    FormatCombo->setObjectName("FormatCombo");
-    AddHeaderFormats(FormatCombo, AllHeaderValueFormats());
+    HeaderInterpolation defaults;
+    const ToolFields fields = InterpolationFields(defaults);
+    ByteLocationField = fields_.wholeField(this, fields, "byte");
+    FormatCombo = fields_.formatField(this, fields, "format");
     ValuePages = new THeaderValuePairs(
         "First trace value", "FirstValue", "Last trace value", "LastValue", this);
     connect(FormatCombo,
             qOverload<int>(&QComboBox::currentIndexChanged),
             ValuePages,
             &QStackedWidget::setCurrentIndex);
-    FirstTraceField = NumberField(this, "FirstTraceField", 1, kIntMax);
-    LastTraceField = NumberField(this, "LastTraceField", 1, kIntMax);
+    FirstTraceField = fields_.wholeField(this, fields, "first-trace");
+    LastTraceField = fields_.wholeField(this, fields, "last-trace");
 
     ReadHeadersButton = Button(this, "ReadHeadersButton", "Read headers");
     connect(
@@ -79,17 +76,17 @@ TInterpolateHeaderForm::TInterpolateHeaderForm() {
 
     auto* form = new QFormLayout;
     QList<QLabel*> labels;
-    const auto addRow = [&](const char* caption, QWidget* field) {
-        auto* label = new QLabel(caption, this);
+    const auto addRow = [&](const char* option, QWidget* field) {
+        auto* label = *option ? fields_.label(this, fields, option) : new QLabel(this);
         label->setBuddy(field);
         labels.append(label);
         form->addRow(label, field);
     };
-    addRow("Byte location", ByteLocationField);
-    addRow("Format", FormatCombo);
+    addRow("byte", ByteLocationField);
+    addRow("format", FormatCombo);
     form->addRow(ValuePages);
-    addRow("First trace", FirstTraceField);
-    addRow("Last trace", LastTraceField);
+    addRow("first-trace", FirstTraceField);
+    addRow("last-trace", LastTraceField);
     addRow("", ReadHeadersButton);
     // One column of labels, the value pages' own included.
     int labelWidth = ValuePages->labelWidth();
@@ -153,12 +150,9 @@ void TInterpolateHeaderForm::ReadHeadersClick() {
 
 HeaderInterpolation TInterpolateHeaderForm::Settings() const {
     HeaderInterpolation settings;
-    settings.byteLocation = ByteLocationField->value();
-    settings.format = HeaderValueFormatFromIndex(FormatCombo->currentIndex());
+    fields_.read(InterpolationFields(settings));
     settings.firstValue = ValuePages->value(settings.format, 0);
     settings.lastValue = ValuePages->value(settings.format, 1);
-    settings.firstTrace = FirstTraceField->value();
-    settings.lastTrace = LastTraceField->value();
     return settings;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/number_formats.h"
 #include "tools/headers/header_interpolation.h"
+#include "widgets/field_binding.h"
 #include "widgets/tool_dialog.h"
 
 class QComboBox;
@@ -46,6 +47,7 @@ protected:
     void done(int result) override;
 
 private:
+    TFieldBinding fields_;  // InterpolationFields but the values
     void SetRunning(bool running);
 
     SegyFile* file_ = nullptr;

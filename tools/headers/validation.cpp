@@ -1,5 +1,6 @@
 #include "tools/headers/validation.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -159,6 +160,30 @@ bool SaveParameters(const std::string& path, const SegyParameters& p, Interactio
     return true;
 }
 
+ToolFields ValidationFields(ValidationRepairs& r) {
+    std::string codes;
+    const std::vector<int> storable = StorableFormatCodes();
+    for (std::size_t i = 0; i < storable.size(); ++i)
+        codes += (i == 0 ? "" : i + 1 == storable.size() ? " or " : ", ") +
+                 std::to_string(storable[i]);
+    return {
+        SwitchField("fix-length", r.fixLength, "Fix variable trace length", "")
+            .helpSays("Fix variable trace length: rewrite each file with every trace of the "
+                      "length its binary header gives")
+            .note("the Repair menu"),
+        WholeField("fix-format", r.fixFormat, 0, storable.back(), "Set format code", "")
+            .helpSays("store this format code (" + codes + ") in each binary header; 0: do not")
+            .note("the Repair menu, with the code of the Format code field"),
+    };
+}
+
+std::string StorableFormatProblem(int code) {
+    const std::vector<int> storable = StorableFormatCodes();
+    return std::find(storable.begin(), storable.end(), code) == storable.end()
+               ? std::to_string(code) + " is not a sample format code"
+               : std::string();
+}
+
 int SetFormatCode(const std::vector<std::string>& paths, int formatCode, Interaction& ui) {
     int changed = 0;
     for (const std::string& path : paths) {
@@ -279,8 +304,7 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
     const int samplesPerTrace = layout.samplesPerTrace;
     const int formatCode = layout.formatCode;
     const int sampleInterval = layout.sampleInterval;
-    const int sampleSize =
-        formatCode == 4 ? 0 : SampleSizeForFormat(formatCode, layout.revisionMajor);
+    const int sampleSize = DecodedSampleSize(formatCode, layout.revisionMajor);
     const int64_t headerBytes = layout.traceHeaderBytes();
     // A trailer after the last trace of a revision 2 file is kept, not taken for traces.
     const int64_t tracesEnd = size - int64_t(layout.trailerRecords) * kTextHeaderBytes;

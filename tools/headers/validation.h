@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/tool_fields.h"
+
 class Interaction;
 
 struct SegyParameters {
@@ -28,6 +30,17 @@ std::vector<std::string> ReportWithParameters(const std::string& path,
                                               const SegyParameters& parameters);
 // Writes the three words into the binary header of `path`. Reports a failure and returns false.
 bool SaveParameters(const std::string& path, const SegyParameters& parameters, Interaction& ui);
+
+// The repairs the command line asks for before it validates: the window's Repair menu.
+struct ValidationRepairs {
+    bool fixLength = false;
+    int32_t fixFormat = 0;  // 0: none
+};
+// The repairs' fields: fix-length and fix-format. The window has them as the items of its
+// Repair menu, the format code from its "Format code" field.
+ToolFields ValidationFields(ValidationRepairs& repairs);
+// Why `code` is not a format code --fix-format may store, or empty (see StorableFormatCodes).
+std::string StorableFormatProblem(int code);
 
 // Stores `formatCode` in the binary header of every existing file; files SegyFile cannot open
 // are skipped (with their message). Returns the number of files changed.

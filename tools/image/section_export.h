@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tool_runs.h"
 #include "tools/image/section_render.h"
 
 class Interaction;
@@ -45,6 +46,8 @@ RenderOutcome RenderSection(SegyFile& file, const SectionSettings& settings,
 struct ImageRunResult {
     int imagesSaved = 0;
     bool stopped = false;
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally(int64_t files) const { return RunTally::Of(stopped, imagesSaved, files); }
 };
 
 // The "Make Images" command over the checked files, in list order: "Processing file:  " and the

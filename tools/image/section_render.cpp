@@ -23,6 +23,113 @@ std::string Formatted(const char* format, ...) {
     return text;
 }
 
+ToolFields SectionFields(SectionSettings& s) {
+    constexpr double kAny = 2147483647;
+    const HeaderValueFormats spFormats = {
+        HeaderValueFormat::IbmFloat, HeaderValueFormat::Int32, HeaderValueFormat::IeeeFloat};
+    const HeaderValueFormats& xyFormats = CoordinateFormats();
+    return {
+        WholeField("width", s.width, 0, kAny, "Width [pixels]", "Width of the image in pixels")
+            .named("PicWidthField")
+            .helpSays("picture width, pixels"),
+        WholeField("height", s.height, 0, kAny, "Height [pixels]", "Height of the image in pixels")
+            .named("PicHeightField")
+            .helpSays("picture height, pixels"),
+        WholeField("quality", s.quality, 0, 100, "Compression", "Image compression [1 to 100]")
+            .named("PicCompressionField")
+            .helpSays("JPEG quality, 1 to 100"),
+        WholeField("time-length",
+                   s.timeLength,
+                   1,
+                   kAny,
+                   "TWT length [ms]",
+                   "Set trace TWT length in miliseconds")
+            .named("TimeLengthField")
+            .helpSays("draw this many ms of each trace")
+            .takes("MS")
+            .marks(s.setLength, "all of it"),
+        SwitchField("no-positive-fill", s.positiveFill, "positive fill", "")
+            .named("PositiveFillCheckBox")
+            .turnsOff()
+            .helpSays("do not fill positive lobes"),
+        SwitchField("negative-fill", s.negativeFill, "negative fill", "")
+            .named("NegativeFillCheckBox")
+            .helpSays("fill negative lobes"),
+        RealField("gain", s.gain, 0, 1.7e38, "Wiggle gain", "Wiggle gain relative to median rms value")
+            .named("AmplifierField")
+            .helpSays("gain relative to the median trace RMS"),
+        SwitchField("no-labels", s.drawLabels, "Draw labels", "Checked to draw TWT labels")
+            .named("CheckBox3")
+            .turnsOff()
+            .helpSays("no time labels"),
+        WholeField("label-increment",
+                   s.labelIncrement,
+                   0,
+                   kAny,
+                   "Label int [ms]",
+                   "Set labels increment in milliseconds")
+            .named("TWTLabelField")
+            .helpSays("time label increment, ms"),
+        SwitchField("no-shotpoints",
+                    s.annotateShotpoints,
+                    "Annotate first and last SP",
+                    "Check if shotpoints recorded in trace headers")
+            .named("SPCheckBox")
+            .turnsOff()
+            .helpSays("no shotpoint annotation"),
+        FormatField("sp-format",
+                    s.spFormat,
+                    spFormats,
+                    "SP format",
+                    "Format for reading shotpoint numbers from segy trace headers")
+            .named("SpFormat")
+            .helpSays("format of the shotpoint word"),
+        BytePositionField("sp-byte",
+                          s.spByte,
+                          spFormats,
+                          "SP byte loc",
+                          "Shotpoint byte location in trace headers")
+            .named("SpByteLoc")
+            .helpSays("byte position of the shotpoint word"),
+        SwitchField("no-direction",
+                    s.annotateDirection,
+                    "Annotate line direction",
+                    "Check if coordinates recorded in trace headers")
+            .named("LineDirCheckBox")
+            .turnsOff()
+            .helpSays("no compass words"),
+        FormatField("xy-format",
+                    s.xyFormat,
+                    xyFormats,
+                    "XY format",
+                    "Format for reading X and Y coordinates from segy trace headers")
+            .named("XYFormat")
+            .longTexts()
+            .helpSays("format of the X and Y words"),
+        BytePositionField("x-byte",
+                          s.xByte,
+                          xyFormats,
+                          "X byte loc",
+                          "X coordinate byte location in trace headers")
+            .named("XByteLoc")
+            .helpSays("byte position of X"),
+        BytePositionField("y-byte",
+                          s.yByte,
+                          xyFormats,
+                          "Y byte loc",
+                          "Y coordinate byte location in trace headers")
+            .named("YByteLoc")
+            .helpSays("byte position of Y"),
+        SwitchField("tfs-from-header",
+                    s.tfsFromHeader,
+                    "TFS  ( if recorded at byte 109)",
+                    "if checked TFS (time of first sample) is read from byte position 109 using "
+                    "16 bit integer format")
+            .named("TFSCheckBox")
+            .helpSays("time of the first sample from bytes 109-110 of trace 1"),
+    };
+}
+
 std::string CheckSectionSettings(const SectionSettings& s) {
     // A width below 2 leaves no column for a trace ((W - 2r) / d is 0), a height below 2 one row
     // for every sample.

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/header_fields.h"
 #include "core/number_formats.h"
+#include "core/tool_fields.h"
 
 class SegyFile;
 
@@ -27,11 +29,18 @@ struct SectionSettings {
     int spByte = 17;  // 1-based byte positions of 4-byte words
     bool annotateDirection = true;
     HeaderValueFormat xyFormat = HeaderValueFormat::Int32;
-    int xByte = 73;
-    int yByte = 77;
+    int xByte = default_words::kX;
+    int yByte = default_words::kY;
     bool tfsFromHeader = false;  // the time of the first sample from bytes 109-110 of trace 1
     std::string outputFolder;    // empty: each image beside its SEG-Y file; else an existing folder
 };
+
+// The picture's fields, in the order of the command's options: width, height, quality,
+// time-length (which sets setLength when given; the window has its own check box for it),
+// no-positive-fill, negative-fill, gain, no-labels, label-increment, no-shotpoints, sp-format,
+// sp-byte, no-direction, xy-format, x-byte, y-byte and tfs-from-header. The output folder is a
+// path the window and the command take in their own ways.
+ToolFields SectionFields(SectionSettings& settings);
 
 // The largest picture side a JPEG file can hold, and the most pixels a picture may have (a
 // buffer of 1 GiB).

@@ -22,8 +22,8 @@
 #include "tools/image/section_text.h"
 #include "widgets/entry_fields.h"
 #include "widgets/file_list_view.h"
-#include "widgets/status_progress.h"
 #include "widgets/header_word_control.h"
+#include "widgets/status_progress.h"
 
 namespace {
 
@@ -37,37 +37,9 @@ Widget* Hinted(Widget* widget, const char* name, const QString& hint) {
     return widget;
 }
 
-QSpinBox* Whole(QWidget* parent, const char* name, int minimum, int maximum, int value,
-                const QString& hint) {
-    QSpinBox* field = WholeNumberField(parent, name, minimum, maximum, hint);
-    field->setValue(value);
-    return field;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const QString& caption, bool checked,
-                 const QString& hint = QString()) {
-    auto* box = Hinted(new QCheckBox(caption, parent), name, hint);
-    box->setChecked(checked);
-    return box;
-}
-
-QComboBox* Formats(QWidget* parent, const char* name, const QStringList& items,
-                   const QString& hint) {
-    auto* combo = Hinted(new QComboBox(parent), name, hint);
-    combo->addItems(items);
-    return combo;
-}
-
-QSpinBox* ByteLoc(QWidget* parent, const char* name, int value, const QString& hint) {
-    auto* field = Hinted(new QSpinBox(parent), name, hint);
-    field->setRange(1, LastTraceHeaderBytePosition(CoordinateFormats()));  // 4-byte words
-    field->setValue(value);
-    return field;
-}
-
 // A caption and its field, one row of a grid.
-void Row(QGridLayout* grid, int row, const QString& caption, QWidget* field) {
-    grid->addWidget(FieldLabel(field->parentWidget(), caption, field), row, 0);
+void Row(QGridLayout* grid, int row, QLabel* caption, QWidget* field) {
+    grid->addWidget(caption, row, 0);
     grid->addWidget(field, row, 1);
 }
 
@@ -77,107 +49,10 @@ TSegyToJpegForm::TSegyToJpegForm() {
     setObjectName("SegyToJpegForm");
     setWindowTitle("SEGY to JPEG");
 
-    // Image details.
-    ImageGroup = new QGroupBox("Image details", this);
-    ImageGroup->setObjectName("ImageGroup");
-    PicWidthField =
-        Whole(ImageGroup, "PicWidthField", 0, 2147483647, 1188, "Width of the image in pixels");
-    PicHeightField =
-        Whole(ImageGroup, "PicHeightField", 0, 2147483647, 840, "Height of the image in pixels");
-    PicCompressionField =
-        Whole(ImageGroup, "PicCompressionField", 0, 100, 25, "Image compression [1 to 100]");
-    auto* lengthGroup = new QGroupBox("TWT length", ImageGroup);
-    CheckBox2 = Check(lengthGroup,
-                      "CheckBox2",
-                      "Set length",
-                      false,
-                      "if checked all images will have the same TWT length");
-    TimeLengthField = Whole(
-        lengthGroup, "TimeLengthField", 1, 2147483647, 4000, "Set trace TWT length in miliseconds");
-    auto* lengthGrid = new QGridLayout(lengthGroup);
-    lengthGrid->addWidget(CheckBox2, 0, 0, 1, 2);
-    Row(lengthGrid, 1, "TWT length [ms]", TimeLengthField);
-    auto* fillGroup = new QGroupBox("Wiggle fill", ImageGroup);
-    PositiveFillCheckBox = Check(fillGroup, "PositiveFillCheckBox", "positive fill", true);
-    NegativeFillCheckBox = Check(fillGroup, "NegativeFillCheckBox", "negative fill", false);
-    auto* fillColumn = new QVBoxLayout(fillGroup);
-    fillColumn->addWidget(PositiveFillCheckBox);
-    fillColumn->addWidget(NegativeFillCheckBox);
-    AmplifierField = Hinted(new QDoubleSpinBox(ImageGroup),
-                            "AmplifierField",
-                            "Wiggle gain relative to median rms value");
-    AmplifierField->setLocale(QLocale::c());
-    AmplifierField->setDecimals(2);
-    AmplifierField->setRange(0, 1.7e38);
-    AmplifierField->setValue(1.25);
-    AmplifierField->setAlignment(Qt::AlignRight);
-    // Its size would follow the largest value, 39 digits wide.
-    AmplifierField->setMaximumWidth(PicWidthField->minimumWidth());
-    auto* imageGrid = new QGridLayout(ImageGroup);
-    Row(imageGrid, 0, "Width [pixels]", PicWidthField);
-    Row(imageGrid, 1, "Height [pixels]", PicHeightField);
-    Row(imageGrid, 2, "Compression", PicCompressionField);
-    Row(imageGrid, 3, "Wiggle gain", AmplifierField);
-    imageGrid->addWidget(lengthGroup, 4, 0, 1, 2);
-    imageGrid->addWidget(fillGroup, 5, 0, 1, 2);
-    imageGrid->setRowStretch(6, 1);
-
-    // Annotation.
-    AnnotationGroup = new QGroupBox("Annotation ", this);
-    AnnotationGroup->setObjectName("AnnotationGroup");
-    auto* labelsGroup = new QGroupBox("TWT labels", AnnotationGroup);
-    CheckBox3 = Check(labelsGroup, "CheckBox3", "Draw labels", true, "Checked to draw TWT labels");
-    TWTLabelField = Whole(
-        labelsGroup, "TWTLabelField", 0, 2147483647, 500, "Set labels increment in milliseconds");
-    auto* labelsGrid = new QGridLayout(labelsGroup);
-    labelsGrid->addWidget(CheckBox3, 0, 0, 1, 2);
-    Row(labelsGrid, 1, "Label int [ms]", TWTLabelField);
-    auto* spGroup = new QGroupBox("Shotpoints", AnnotationGroup);
-    SPCheckBox = Check(spGroup,
-                       "SPCheckBox",
-                       "Annotate first and last SP",
-                       true,
-                       "Check if shotpoints recorded in trace headers");
-    SpFormat = Formats(spGroup,
-                       "SpFormat",
-                       {"32 bit ibm float", "32 bit ibm int", "32 bit ieee"},
-                       "Format for reading shotpoint numbers from segy trace headers");
-    SpByteLoc = ByteLoc(spGroup, "SpByteLoc", 17, "Shotpoint byte location in trace headers");
-    auto* spGrid = new QGridLayout(spGroup);
-    spGrid->addWidget(SPCheckBox, 0, 0, 1, 2);
-    Row(spGrid, 1, "SP format", SpFormat);
-    Row(spGrid, 2, "SP byte loc", SpByteLoc);
-    auto* directionGroup = new QGroupBox("Geographical direction", AnnotationGroup);
-    LineDirCheckBox = Check(directionGroup,
-                            "LineDirCheckBox",
-                            "Annotate line direction",
-                            true,
-                            "Check if coordinates recorded in trace headers");
-    XYFormat = Formats(directionGroup,
-                       "XYFormat",
-                       {"32 bit ibm int", "32 bit ibm float", "32 bit ieee float"},
-                       "Format for reading X and Y coordinates from segy trace headers");
-    XByteLoc =
-        ByteLoc(directionGroup, "XByteLoc", 73, "X coordinate byte location in trace headers");
-    YByteLoc =
-        ByteLoc(directionGroup, "YByteLoc", 77, "Y coordinate byte location in trace headers");
-    auto* directionGrid = new QGridLayout(directionGroup);
-    directionGrid->addWidget(LineDirCheckBox, 0, 0, 1, 2);
-    Row(directionGrid, 1, "XY format", XYFormat);
-    Row(directionGrid, 2, "X byte loc", XByteLoc);
-    Row(directionGrid, 3, "Y byte loc", YByteLoc);
-    directionGrid->setRowStretch(4, 1);
-    TFSCheckBox = Check(AnnotationGroup,
-                        "TFSCheckBox",
-                        "TFS  ( if recorded at byte 109)",
-                        false,
-                        "if checked TFS (time of first sample) is read from byte position 109 "
-                        "using 16 bit integer format");
-    auto* annotationGrid = new QGridLayout(AnnotationGroup);
-    annotationGrid->addWidget(labelsGroup, 0, 0);
-    annotationGrid->addWidget(spGroup, 1, 0);
-    annotationGrid->addWidget(directionGroup, 0, 1, 2, 1);
-    annotationGrid->addWidget(TFSCheckBox, 2, 0, 1, 2);
+    SectionSettings defaults;
+    const ToolFields fields = SectionFields(defaults);
+    makeImageGroup(fields, defaults);
+    makeAnnotationGroup(fields);
 
     // Output folder.
     DirField = Hinted(
@@ -226,26 +101,86 @@ TSegyToJpegForm::TSegyToJpegForm() {
     resize(900, 720);
 }
 
+// "Image details": the picture's size, quality and gain, its length and its fill.
+void TSegyToJpegForm::makeImageGroup(const ToolFields& fields, const SectionSettings& defaults) {
+    ImageGroup = new QGroupBox("Image details", this);
+    ImageGroup->setObjectName("ImageGroup");
+    using Look = TFieldBinding::Look;
+    PicWidthField = fields_.wholeField(ImageGroup, fields, "width", Look::Entry);
+    PicHeightField = fields_.wholeField(ImageGroup, fields, "height", Look::Entry);
+    PicCompressionField = fields_.wholeField(ImageGroup, fields, "quality", Look::Entry);
+    auto* lengthGroup = new QGroupBox("TWT length", ImageGroup);
+    CheckBox2 = Hinted(new QCheckBox("Set length", lengthGroup),
+                       "CheckBox2",
+                       "if checked all images will have the same TWT length");
+    CheckBox2->setChecked(defaults.setLength);
+    TimeLengthField = fields_.wholeField(lengthGroup, fields, "time-length", Look::Entry);
+    auto* lengthGrid = new QGridLayout(lengthGroup);
+    lengthGrid->addWidget(CheckBox2, 0, 0, 1, 2);
+    Row(lengthGrid, 1, fields_.label(lengthGroup, fields, "time-length"), TimeLengthField);
+    auto* fillGroup = new QGroupBox("Wiggle fill", ImageGroup);
+    PositiveFillCheckBox = fields_.switchField(fillGroup, fields, "no-positive-fill");
+    NegativeFillCheckBox = fields_.switchField(fillGroup, fields, "negative-fill");
+    auto* fillColumn = new QVBoxLayout(fillGroup);
+    fillColumn->addWidget(PositiveFillCheckBox);
+    fillColumn->addWidget(NegativeFillCheckBox);
+    AmplifierField = fields_.realField(ImageGroup, fields, "gain", 2);
+    AmplifierField->setLocale(QLocale::c());
+    AmplifierField->setAlignment(Qt::AlignRight);
+    // Its size would follow the largest value, 39 digits wide.
+    AmplifierField->setMaximumWidth(PicWidthField->minimumWidth());
+    auto* imageGrid = new QGridLayout(ImageGroup);
+    Row(imageGrid, 0, fields_.label(ImageGroup, fields, "width"), PicWidthField);
+    Row(imageGrid, 1, fields_.label(ImageGroup, fields, "height"), PicHeightField);
+    Row(imageGrid, 2, fields_.label(ImageGroup, fields, "quality"), PicCompressionField);
+    Row(imageGrid, 3, fields_.label(ImageGroup, fields, "gain"), AmplifierField);
+    imageGrid->addWidget(lengthGroup, 4, 0, 1, 2);
+    imageGrid->addWidget(fillGroup, 5, 0, 1, 2);
+    imageGrid->setRowStretch(6, 1);
+}
+
+// "Annotation": the time labels, the shotpoints, the line direction and the first sample's time.
+void TSegyToJpegForm::makeAnnotationGroup(const ToolFields& fields) {
+    AnnotationGroup = new QGroupBox("Annotation ", this);
+    AnnotationGroup->setObjectName("AnnotationGroup");
+    using Look = TFieldBinding::Look;
+    auto* labelsGroup = new QGroupBox("TWT labels", AnnotationGroup);
+    CheckBox3 = fields_.switchField(labelsGroup, fields, "no-labels");
+    TWTLabelField = fields_.wholeField(labelsGroup, fields, "label-increment", Look::Entry);
+    auto* labelsGrid = new QGridLayout(labelsGroup);
+    labelsGrid->addWidget(CheckBox3, 0, 0, 1, 2);
+    Row(labelsGrid, 1, fields_.label(labelsGroup, fields, "label-increment"), TWTLabelField);
+    auto* spGroup = new QGroupBox("Shotpoints", AnnotationGroup);
+    SPCheckBox = fields_.switchField(spGroup, fields, "no-shotpoints");
+    SpFormat = fields_.formatField(spGroup, fields, "sp-format");
+    SpByteLoc = fields_.wholeField(spGroup, fields, "sp-byte");
+    auto* spGrid = new QGridLayout(spGroup);
+    spGrid->addWidget(SPCheckBox, 0, 0, 1, 2);
+    Row(spGrid, 1, fields_.label(spGroup, fields, "sp-format"), SpFormat);
+    Row(spGrid, 2, fields_.label(spGroup, fields, "sp-byte"), SpByteLoc);
+    auto* directionGroup = new QGroupBox("Geographical direction", AnnotationGroup);
+    LineDirCheckBox = fields_.switchField(directionGroup, fields, "no-direction");
+    XYFormat = fields_.formatField(directionGroup, fields, "xy-format");
+    XByteLoc = fields_.wholeField(directionGroup, fields, "x-byte");
+    YByteLoc = fields_.wholeField(directionGroup, fields, "y-byte");
+    auto* directionGrid = new QGridLayout(directionGroup);
+    directionGrid->addWidget(LineDirCheckBox, 0, 0, 1, 2);
+    Row(directionGrid, 1, fields_.label(directionGroup, fields, "xy-format"), XYFormat);
+    Row(directionGrid, 2, fields_.label(directionGroup, fields, "x-byte"), XByteLoc);
+    Row(directionGrid, 3, fields_.label(directionGroup, fields, "y-byte"), YByteLoc);
+    directionGrid->setRowStretch(4, 1);
+    TFSCheckBox = fields_.switchField(AnnotationGroup, fields, "tfs-from-header");
+    auto* annotationGrid = new QGridLayout(AnnotationGroup);
+    annotationGrid->addWidget(labelsGroup, 0, 0);
+    annotationGrid->addWidget(spGroup, 1, 0);
+    annotationGrid->addWidget(directionGroup, 0, 1, 2, 1);
+    annotationGrid->addWidget(TFSCheckBox, 2, 0, 1, 2);
+}
+
 SectionSettings TSegyToJpegForm::Settings() const {
     SectionSettings s;
-    s.width = PicWidthField->value();
-    s.height = PicHeightField->value();
-    s.quality = PicCompressionField->value();
+    fields_.read(SectionFields(s));
     s.setLength = CheckBox2->isChecked();
-    s.timeLength = TimeLengthField->value();
-    s.positiveFill = PositiveFillCheckBox->isChecked();
-    s.negativeFill = NegativeFillCheckBox->isChecked();
-    s.gain = AmplifierField->value();
-    s.drawLabels = CheckBox3->isChecked();
-    s.labelIncrement = TWTLabelField->value();
-    s.annotateShotpoints = SPCheckBox->isChecked();
-    s.spFormat = FormatInCombo(SpFormat);
-    s.spByte = SpByteLoc->value();
-    s.annotateDirection = LineDirCheckBox->isChecked();
-    s.xyFormat = FormatInCombo(XYFormat);
-    s.xByte = XByteLoc->value();
-    s.yByte = YByteLoc->value();
-    s.tfsFromHeader = TFSCheckBox->isChecked();
     s.outputFolder = S(DirField->text());
     return s;
 }

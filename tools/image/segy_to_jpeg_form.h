@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/image/section_render.h"
+#include "widgets/field_binding.h"
 #include "widgets/tool_dialog.h"
 
 class QCheckBox;
@@ -55,4 +56,10 @@ public:
 
     void Button1Click();
     void OvcAttachedButton1Click();
+
+private:
+    // The two groups of settings, made from the picture's fields.
+    void makeImageGroup(const ToolFields& fields, const SectionSettings& defaults);
+    void makeAnnotationGroup(const ToolFields& fields);
+    TFieldBinding fields_;  // the picture's fields (SectionFields)
 };

@@ -20,8 +20,8 @@
 #include "widgets/entry_fields.h"
 #include "widgets/file_list_view.h"
 #include "widgets/forms.h"
-#include "widgets/status_progress.h"
 #include "widgets/header_word_control.h"
+#include "widgets/status_progress.h"
 
 namespace {
 
@@ -39,18 +39,15 @@ QComboBox* ScalerCombo(QWidget* parent, const char* name, const QStringList& ite
     return combo;
 }
 
-QLineEdit* BiasField(QWidget* parent, const char* name, const QString& hint) {
-    auto* field = new QLineEdit("0", parent);
+QLineEdit* BiasField(QWidget* parent, const char* name, const ToolField& bias) {
+    const QString hint = QString::fromStdString(bias.hint);
+    auto* field = new QLineEdit(QString::fromStdString(bias.valueText()), parent);
     field->setObjectName(name);
     field->setValidator(
         new QRegularExpressionValidator(QRegularExpression("-?\\d{0,7}(\\.\\d{0,2})?"), field));
     field->setToolTip(hint);
     field->setStatusTip(hint);
     return field;
-}
-
-QComboBox* FormatCombo(QWidget* parent, const char* name, const QString& hint) {
-    return HeaderFormatCombo(parent, name, CoordinateFormats(), hint);
 }
 
 double Bias(const QLineEdit* field) {
@@ -73,60 +70,60 @@ TConverterForm2::TConverterForm2() {
     (new QVBoxLayout(filesGroup))->addWidget(FileList);
 
     InputSegyGroup = new QGroupBox("Input segy parameters", this);
-    XByteIn = WholeNumberField(
-        InputSegyGroup, "XByteIn", 1, 1000000, "Byte position for easting (input)");
-    XByteIn->setValue(73);
-    YByteIn = WholeNumberField(
-        InputSegyGroup, "YByteIn", 1, 1000000, "Byte position for northing (input)");
-    YByteIn->setValue(77);
+    HeaderConversionSettings defaults;
+    const ToolFields fields = ConversionFields(defaults);
+    const auto hint = [&](const char* option) { return Q(FieldNamed(fields, option).hint); };
+    using Look = TFieldBinding::Look;
+    XByteIn = fields_.wholeField(InputSegyGroup, fields, "input-x-byte", Look::Entry);
+    YByteIn = fields_.wholeField(InputSegyGroup, fields, "input-y-byte", Look::Entry);
     ScalerIn = ScalerCombo(InputSegyGroup,
                            "ScalerIn",
                            {"1", "0.1", "0.01", "0.3048", "3.280839895"},
-                           "Scaler to multiply trace coordinates (input)");
-    XBiasIn = BiasField(InputSegyGroup, "XBiasIn", "Bias added to X coordinate (input)");
-    YBiasIn = BiasField(InputSegyGroup, "YBiasIn", "Bias added to Y coordinate (input)");
-    XYFormatIn =
-        FormatCombo(InputSegyGroup, "XYFormatIn", "Format used for reading trace coordinates");
+                           hint("input-scaler"));
+    XBiasIn = BiasField(InputSegyGroup, "XBiasIn", FieldNamed(fields, "input-x-bias"));
+    YBiasIn = BiasField(InputSegyGroup, "YBiasIn", FieldNamed(fields, "input-y-bias"));
+    XYFormatIn = fields_.formatField(InputSegyGroup, fields, "input-format");
 
     OutputSegyGroup = new QGroupBox("Output segy parameters", this);
-    XByteOut = WholeNumberField(
-        OutputSegyGroup, "XByteOut", 1, 1000000, "Byte position for easting (output)");
-    XByteOut->setValue(81);
-    YByteOut = WholeNumberField(
-        OutputSegyGroup, "YByteOut", 1, 1000000, "Byte position for northing (output)");
-    YByteOut->setValue(85);
+    XByteOut = fields_.wholeField(OutputSegyGroup, fields, "output-x-byte", Look::Entry);
+    YByteOut = fields_.wholeField(OutputSegyGroup, fields, "output-y-byte", Look::Entry);
     ScalerOut = ScalerCombo(OutputSegyGroup,
                             "ScalerOut",
                             {"1", "10", "100", "0.3048", "3.280839895"},
-                            "Scaler to multiply trace coordinates (otput)");
-    XBiasOut = BiasField(OutputSegyGroup, "XBiasOut", "Bias added to X coordinate (output)");
-    YBiasOut = BiasField(OutputSegyGroup, "YBiasOut", "Bias added to Y coordinate (output)");
-    XYFormatOut =
-        FormatCombo(OutputSegyGroup, "XYFormatOut", "Format used for writing trace coordinates");
+                            hint("output-scaler"));
+    XBiasOut = BiasField(OutputSegyGroup, "XBiasOut", FieldNamed(fields, "output-x-bias"));
+    YBiasOut = BiasField(OutputSegyGroup, "YBiasOut", FieldNamed(fields, "output-y-bias"));
+    XYFormatOut = fields_.formatField(OutputSegyGroup, fields, "output-format");
 
-    const auto fillSegyGroup = [](QGroupBox* group,
+    const auto fillSegyGroup = [&](const std::string& side,
+                                   QGroupBox* group,
                                   QSpinBox* x,
                                   QSpinBox* y,
                                   QComboBox* scaler,
                                   QLineEdit* xBias,
                                   QLineEdit* yBias,
                                   QComboBox* format) {
+        const auto caption = [&](const char* field) {
+            return new QLabel(Q(FieldNamed(fields, side + field).caption), group);
+        };
         auto* grid = new QGridLayout(group);
-        grid->addWidget(new QLabel("X location", group), 0, 0);
+        grid->addWidget(caption("-x-byte"), 0, 0);
         grid->addWidget(x, 0, 1);
-        grid->addWidget(new QLabel("Y location", group), 0, 2);
+        grid->addWidget(caption("-y-byte"), 0, 2);
         grid->addWidget(y, 0, 3);
-        grid->addWidget(new QLabel("X bias", group), 1, 0);
+        grid->addWidget(caption("-x-bias"), 1, 0);
         grid->addWidget(xBias, 1, 1);
-        grid->addWidget(new QLabel("Y bias", group), 1, 2);
+        grid->addWidget(caption("-y-bias"), 1, 2);
         grid->addWidget(yBias, 1, 3);
-        grid->addWidget(new QLabel("Scaler", group), 2, 0);
+        grid->addWidget(caption("-scaler"), 2, 0);
         grid->addWidget(scaler, 2, 1);
-        grid->addWidget(new QLabel("Format", group), 2, 2);
+        grid->addWidget(caption("-format"), 2, 2);
         grid->addWidget(format, 2, 3);
     };
-    fillSegyGroup(InputSegyGroup, XByteIn, YByteIn, ScalerIn, XBiasIn, YBiasIn, XYFormatIn);
-    fillSegyGroup(OutputSegyGroup, XByteOut, YByteOut, ScalerOut, XBiasOut, YBiasOut, XYFormatOut);
+    fillSegyGroup(
+        "input", InputSegyGroup, XByteIn, YByteIn, ScalerIn, XBiasIn, YBiasIn, XYFormatIn);
+    fillSegyGroup(
+        "output", OutputSegyGroup, XByteOut, YByteOut, ScalerOut, XBiasOut, YBiasOut, XYFormatOut);
 
     InputPanel = new TCoordinateSystemPanel(CoordinateDirection::Input, this);
     OutputPanel = new TCoordinateSystemPanel(CoordinateDirection::Output, this);
@@ -196,18 +193,13 @@ void TConverterForm2::OutputProjectionComboChange() {
 
 std::optional<HeaderConversionSettings> TConverterForm2::Settings() {
     HeaderConversionSettings s;
-    s.formatIn = HeaderValueFormatFromIndex(XYFormatIn->currentIndex());
-    s.formatOut = HeaderValueFormatFromIndex(XYFormatOut->currentIndex());
+    fields_.read(ConversionFields(s));
     const auto scalerIn = ParseScaler(S(ScalerIn->currentText()), ui());
     if (!scalerIn) return std::nullopt;
     const auto scalerOut = ParseScaler(S(ScalerOut->currentText()), ui());
     if (!scalerOut) return std::nullopt;
     s.scalerIn = *scalerIn;
     s.scalerOut = *scalerOut;
-    s.xByteIn = XByteIn->value();
-    s.yByteIn = YByteIn->value();
-    s.xByteOut = XByteOut->value();
-    s.yByteOut = YByteOut->value();
     s.xBiasIn = Bias(XBiasIn);
     s.yBiasIn = Bias(YBiasIn);
     s.xBiasOut = Bias(XBiasOut);

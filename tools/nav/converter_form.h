@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "tools/nav/datum_conversion.h"
+#include "widgets/field_binding.h"
 #include "widgets/tool_dialog.h"
 
 class QComboBox;
@@ -81,6 +82,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    TFieldBinding fields_;  // the byte positions and formats of ConversionFields
 };
 
 // Binds a window's named panel members to the controls of its two panels.

@@ -10,6 +10,69 @@
 #include "core/segy_file.h"
 
 namespace {
+// The fields of one side, "input" or "output".
+void AddSideFields(ToolFields& fields, const std::string& side, int& xByte, int& yByte,
+                   HeaderValueFormat& format, double& scaler, double& xBias, double& yBias) {
+    constexpr double kLastByte = 1000000;  // anywhere in the trace record
+    const bool in = side == "input";
+    const std::string older = in ? "-in" : "-out";  // the older spellings: --x-byte-in
+    const std::string words = in ? "read" : "written";
+    fields.push_back(WholeField(side + "-x-byte",
+                                xByte,
+                                1,
+                                kLastByte,
+                                "X location",
+                                "Byte position for easting (" + side + ")")
+                         .named(in ? "XByteIn" : "XByteOut")
+                         .helpSays("byte position of the X " + words)
+                         .alias({("x-byte" + older).c_str()}));
+    fields.push_back(WholeField(side + "-y-byte",
+                                yByte,
+                                1,
+                                kLastByte,
+                                "Y location",
+                                "Byte position for northing (" + side + ")")
+                         .named(in ? "YByteIn" : "YByteOut")
+                         .helpSays("byte position of the Y " + words)
+                         .alias({("y-byte" + older).c_str()}));
+    fields.push_back(FormatField(side + "-format",
+                                 format,
+                                 CoordinateFormats(),
+                                 "Format",
+                                 in ? "Format used for reading trace coordinates"
+                                    : "Format used for writing trace coordinates")
+                         .named(in ? "XYFormatIn" : "XYFormatOut")
+                         .helpSays(in ? "format of the words read (int32, ibm or ieee)"
+                                      : "format of the words written")
+                         .alias({("format" + older).c_str()}));
+    // The window's own misspelling of "output" stays in its hint.
+    fields.push_back(AnyRealField(side + "-scaler",
+                                  scaler,
+                                  "Scaler",
+                                  std::string("Scaler to multiply trace coordinates (") +
+                                      (in ? "input" : "otput") + ")")
+                         .helpSays("scaler of the words " + words)
+                         .alias({("scaler" + older).c_str()}));
+    fields.push_back(AnyRealField(
+                         side + "-x-bias", xBias, "X bias", "Bias added to X coordinate (" + side + ")")
+                         .helpSays("X bias of the words " + words)
+                         .alias({("x-bias" + older).c_str()}));
+    fields.push_back(AnyRealField(
+                         side + "-y-bias", yBias, "Y bias", "Bias added to Y coordinate (" + side + ")")
+                         .helpSays("Y bias of the words " + words)
+                         .alias({("y-bias" + older).c_str()}));
+}
+}  // namespace
+
+ToolFields ConversionFields(HeaderConversionSettings& s) {
+    ToolFields fields;
+    AddSideFields(fields, "input", s.xByteIn, s.yByteIn, s.formatIn, s.scalerIn, s.xBiasIn, s.yBiasIn);
+    AddSideFields(
+        fields, "output", s.xByteOut, s.yByteOut, s.formatOut, s.scalerOut, s.xBiasOut, s.yBiasOut);
+    return fields;
+}
+
+namespace {
 
 constexpr int kWordBytes = 4;
 // Traces converted with one engine call: enough to make the call's cost vanish, little memory.

@@ -17,15 +17,6 @@
 
 namespace {
 
-const QStringList kFormats = {"32 bit ibm int", "32 bit ibm float", "32 bit ieee float"};
-
-QComboBox* FormatList(QWidget* parent, const char* name) {
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->addItems(kFormats);
-    return combo;
-}
-
 void Hint(QWidget* widget, const QString& hint) {
     widget->setToolTip(hint);
     widget->setStatusTip(hint);
@@ -39,24 +30,25 @@ TDuplicateForm::TDuplicateForm() {
 
     SettingsGroup = new QGroupBox("Header", this);
     SettingsGroup->setObjectName("SettingsGroup");
-    DuplicatesCheckBox = new QCheckBox("Interpolate duplicate", SettingsGroup);
-    DuplicatesCheckBox->setObjectName("DuplicatesCheckBox");
-    ZeroCheckBox = new QCheckBox("Interpolate zero", SettingsGroup);
-    ZeroCheckBox->setObjectName("ZeroCheckBox");
-    ByteLoc = WholeNumberField(SettingsGroup, "ByteLoc", 1, 240);
-    InputFormat = FormatList(SettingsGroup, "InputFormat");
-    ByteLocOut = WholeNumberField(SettingsGroup, "ByteLocOut", 1, 240);
-    OutputFormat = FormatList(SettingsGroup, "OutputFormat");
+    DuplicateSettings defaults;
+    const ToolFields fields = DuplicateFields(defaults);
+    using Look = TFieldBinding::Look;
+    DuplicatesCheckBox = fields_.switchField(SettingsGroup, fields, "no-duplicates");
+    ZeroCheckBox = fields_.switchField(SettingsGroup, fields, "no-zeros");
+    ByteLoc = fields_.wholeField(SettingsGroup, fields, "input-byte", Look::Entry);
+    InputFormat = fields_.formatField(SettingsGroup, fields, "input-format");
+    ByteLocOut = fields_.wholeField(SettingsGroup, fields, "output-byte", Look::Entry);
+    OutputFormat = fields_.formatField(SettingsGroup, fields, "output-format");
     auto* grid = new QGridLayout(SettingsGroup);
     grid->addWidget(DuplicatesCheckBox, 0, 0, 1, 2);
     grid->addWidget(ZeroCheckBox, 0, 2, 1, 2);
-    grid->addWidget(FieldLabel(SettingsGroup, "Input byte loc", ByteLoc), 1, 0);
+    grid->addWidget(fields_.label(SettingsGroup, fields, "input-byte"), 1, 0);
     grid->addWidget(ByteLoc, 1, 1);
-    grid->addWidget(FieldLabel(SettingsGroup, "Input format", InputFormat), 1, 2);
+    grid->addWidget(fields_.label(SettingsGroup, fields, "input-format"), 1, 2);
     grid->addWidget(InputFormat, 1, 3);
-    grid->addWidget(FieldLabel(SettingsGroup, "Output byte loc", ByteLocOut), 2, 0);
+    grid->addWidget(fields_.label(SettingsGroup, fields, "output-byte"), 2, 0);
     grid->addWidget(ByteLocOut, 2, 1);
-    grid->addWidget(FieldLabel(SettingsGroup, "Output format", OutputFormat), 2, 2);
+    grid->addWidget(fields_.label(SettingsGroup, fields, "output-format"), 2, 2);
     grid->addWidget(OutputFormat, 2, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
@@ -95,22 +87,13 @@ TDuplicateForm::TDuplicateForm() {
 }
 
 void TDuplicateForm::FormCreate() {
-    DuplicatesCheckBox->setChecked(true);
-    ZeroCheckBox->setChecked(true);
-    ByteLoc->setValue(17);
-    InputFormat->setCurrentIndex(0);  // "32 bit ibm int"
-    ByteLocOut->setValue(17);
-    OutputFormat->setCurrentIndex(1);  // "32 bit ibm float"
+    DuplicateSettings defaults;
+    fields_.show(DuplicateFields(defaults));
 }
 
 DuplicateSettings TDuplicateForm::Settings() const {
     DuplicateSettings s;
-    s.duplicates = DuplicatesCheckBox->isChecked();
-    s.zeros = ZeroCheckBox->isChecked();
-    s.byteLoc = ByteLoc->value();
-    s.inputFormat = HeaderValueFormatFromText(S(InputFormat->currentText()));
-    s.byteLocOut = ByteLocOut->value();
-    s.outputFormat = HeaderValueFormatFromText(S(OutputFormat->currentText()));
+    fields_.read(DuplicateFields(s));
     return s;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/nav/duplicate_interpolation.h"
+#include "widgets/field_binding.h"
 #include "widgets/tool_dialog.h"
 
 class QCheckBox;
@@ -36,4 +37,7 @@ public:
     DuplicateSettings Settings() const;
     void FormCreate();  // the defaults
     void InterpolateButtonClick();
+
+private:
+    TFieldBinding fields_;  // DuplicateFields
 };

@@ -11,6 +11,36 @@
 #include "core/interaction.h"
 #include "core/segy_file.h"
 
+ToolFields DuplicateFields(DuplicateSettings& s) {
+    const HeaderValueFormats& formats = CoordinateFormats();
+    return {
+        SwitchField("no-duplicates", s.duplicates, "Interpolate duplicate", "")
+            .named("DuplicatesCheckBox")
+            .turnsOff()
+            .helpSays("do not interpolate repeated values"),
+        SwitchField("no-zeros", s.zeros, "Interpolate zero", "")
+            .named("ZeroCheckBox")
+            .turnsOff()
+            .helpSays("do not interpolate zero values"),
+        WholeField("input-byte", s.byteLoc, 1, kTraceHeaderBytes, "Input byte loc", "")
+            .named("ByteLoc")
+            .helpSays("byte position of the input word")
+            .alias({"byte-loc"}),
+        FormatField("input-format", s.inputFormat, formats, "Input format", "")
+            .named("InputFormat")
+            .longTexts()
+            .helpSays("format of the input word"),
+        WholeField("output-byte", s.byteLocOut, 1, kTraceHeaderBytes, "Output byte loc", "")
+            .named("ByteLocOut")
+            .helpSays("byte position of the output word")
+            .alias({"byte-loc-out"}),
+        FormatField("output-format", s.outputFormat, formats, "Output format", "")
+            .named("OutputFormat")
+            .longTexts()
+            .helpSays("format of the output word"),
+    };
+}
+
 void NodeCollector::Add(int32_t traceNumber, double value) {
     if (settings_.zeros && value == 0) return;
     if (settings_.duplicates && !firstSeen_) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/number_formats.h"
+#include "core/tool_fields.h"
+#include "core/tool_runs.h"
 
 class Interaction;
 
@@ -25,6 +27,10 @@ struct DuplicateSettings {
     int byteLocOut = 17;
     HeaderValueFormat outputFormat = HeaderValueFormat::IbmFloat;
 };
+
+// The fields of the tool: no-duplicates, no-zeros, input-byte, input-format, output-byte and
+// output-format.
+ToolFields DuplicateFields(DuplicateSettings& settings);
 
 // Collects nodes from the input values of the traces in scan order. A zero is passed over when
 // zeros are interpolated; with duplicates interpolated the first value makes no node and a
@@ -61,6 +67,8 @@ std::string CheckNodes(const std::vector<InterpolationNode>& nodes, int64_t trac
 struct DuplicateRunResult {
     int filesWritten = 0;
     bool stopped = false;
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally(int64_t files) const { return RunTally::Of(stopped, filesWritten, files); }
 };
 
 // "Interpolate": for each checked file (missing ones and those the file checks refuse skipped),

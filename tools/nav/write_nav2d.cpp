@@ -95,6 +95,51 @@ std::string LinkedLineName(const std::string& path, const NavLinks& links,
     return lines[std::size_t(it->second)].lineName;
 }
 
+ToolFields WriteNav2DFields(WriteNav2DSettings& s) {
+    constexpr double kLastByte = 99999999;  // anywhere in the trace record
+    const HeaderValueFormats spFormats = {HeaderValueFormat::IbmFloat,
+                                          HeaderValueFormat::Int32,
+                                          HeaderValueFormat::IeeeFloat,
+                                          HeaderValueFormat::Int16};
+    return {
+        FormatField("sp-format", s.spFormat, spFormats, "sp format", "")
+            .named("SpFormat")
+            .helpSays("format of the shotpoint word"),
+        WholeField("sp-byte", s.spByteLoc, 1, kLastByte, "sp byte loc", "sp byte loc")
+            .named("SpByteLoc")
+            .helpSays("byte position of the shotpoint word")
+            .alias({"sp-byte-loc"}),
+        WholeField("sp-scaler",
+                   s.spScaler,
+                   double(INT32_MIN),
+                   double(INT32_MAX),
+                   "sp scaler",
+                   "scaler to divide sp header")
+            .named("SpScaler")
+            .helpSays("the shotpoint word is divided by it"),
+        FormatField("xy-format",
+                    s.xyFormat,
+                    AllHeaderValueFormats(),
+                    "XY format",
+                    "format to write coordinates to trace headers")
+            .named("XYFormat")
+            .longTexts()
+            .helpSays("format of X and Y"),
+        WholeField("x-byte", s.xByteLoc, 1, kLastByte, "X byte loc", "easting byte location")
+            .named("XByteLoc")
+            .helpSays("byte position of X")
+            .alias({"x-byte-loc"}),
+        WholeField("y-byte", s.yByteLoc, 1, kLastByte, "Y byte loc", "northing byte location")
+            .named("YByteLoc")
+            .helpSays("byte position of Y")
+            .alias({"y-byte-loc"}),
+        SwitchField("no-extrapolate", s.extrapolate, "extrapolate coordinates", "")
+            .named("CheckBox1")
+            .turnsOff()
+            .helpSays("no positions beyond the line's ends"),
+    };
+}
+
 double ReadShotpoint(const uint8_t* trace, const WriteNav2DSettings& settings, ByteOrder order) {
     const double value =
         ReadHeaderValue(trace, std::size_t(settings.spByteLoc - 1), settings.spFormat, order);

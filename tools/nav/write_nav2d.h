@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/header_fields.h"
 #include "core/number_formats.h"
+#include "core/tool_fields.h"
+#include "core/tool_runs.h"
 #include "tools/nav/navigation_file.h"
 
 class Interaction;
@@ -46,10 +49,15 @@ struct WriteNav2DSettings {
     int spByteLoc = 17;  // 1-based, in the trace record
     int spScaler = 1;    // the shotpoint word is divided by it
     HeaderValueFormat xyFormat = HeaderValueFormat::Int32;
-    int xByteLoc = 73;
-    int yByteLoc = 77;
+    int xByteLoc = default_words::kX;
+    int yByteLoc = default_words::kY;
     bool extrapolate = true;
 };
+
+// The header words' fields: sp-format, sp-byte, sp-scaler, xy-format, x-byte, y-byte and
+// no-extrapolate. The byte positions lie in the trace record, not only in its header. The
+// navigation file's columns come from a preset the window and the command choose in their ways.
+ToolFields WriteNav2DFields(WriteNav2DSettings& settings);
 
 // The shotpoint of a trace record: the word at spByteLoc in spFormat, divided by spScaler.
 double ReadShotpoint(const uint8_t* trace, const WriteNav2DSettings& settings, ByteOrder order);
@@ -66,6 +74,8 @@ struct WriteNav2DResult {
     int filesWritten = 0;  // files whose every trace was visited
     int64_t tracesWritten = 0;
     bool stopped = false;  // the window was closed during the run
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally(int64_t jobs) const { return RunTally::Of(stopped, filesWritten, jobs); }
 };
 
 // "Write navigation": for each job, every trace whose shotpoint has a position on the file's

@@ -20,8 +20,8 @@
 #include "tools/nav/nav_data_form.h"
 #include "widgets/entry_fields.h"
 #include "widgets/forms.h"
-#include "widgets/status_progress.h"
 #include "widgets/header_word_control.h"
+#include "widgets/status_progress.h"
 
 namespace {
 
@@ -44,6 +44,10 @@ QSpinBox* ColumnField(QWidget* parent, const char* name, const QString& hint) {
 // A caption and its field, side by side in a grid row.
 void AddField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field) {
     grid->addWidget(FieldLabel(field->parentWidget(), caption, field), row, column);
+    grid->addWidget(field, row, column + 1);
+}
+void AddField(QGridLayout* grid, int row, int column, QLabel* caption, QWidget* field) {
+    grid->addWidget(caption, row, column);
     grid->addWidget(field, row, column + 1);
 }
 
@@ -127,43 +131,30 @@ void TFormatForm::makeHeaderWordGroups() {
     // The shotpoint word.
     SpGroup = new QGroupBox("SP format in segy trace header", this);
     SpGroup->setObjectName("SpGroup");
-    SpFormat = Combo(SpGroup,
-                     "SpFormat",
-                     {"32 bit ibm float", "32 bit ibm int", "32 bit ieee", "16 bit ibm int"});
+    WriteNav2DSettings defaults;
+    const ToolFields fields = WriteNav2DFields(defaults);
+    using Look = TFieldBinding::Look;
+    SpFormat = fields_.formatField(SpGroup, fields, "sp-format");
     SpFormat->setStatusTip("sp format");
-    SpByteLoc = WholeNumberField(SpGroup, "SpByteLoc", 1, 99999999, "sp byte loc");
-    SpByteLoc->setValue(17);
-    SpScaler = WholeNumberField(SpGroup,
-                                "SpScaler",
-                                std::numeric_limits<int>::min(),
-                                std::numeric_limits<int>::max(),
-                                "scaler to divide sp header");
-    SpScaler->setValue(1);
+    SpByteLoc = fields_.wholeField(SpGroup, fields, "sp-byte", Look::Entry);
+    SpScaler = fields_.wholeField(SpGroup, fields, "sp-scaler", Look::Entry);
     auto* spGrid = new QGridLayout(SpGroup);
-    AddField(spGrid, 0, 0, "sp format", SpFormat);
-    AddField(spGrid, 1, 0, "sp byte loc", SpByteLoc);
-    AddField(spGrid, 2, 0, "sp scaler", SpScaler);
+    AddField(spGrid, 0, 0, fields_.label(SpGroup, fields, "sp-format"), SpFormat);
+    AddField(spGrid, 1, 0, fields_.label(SpGroup, fields, "sp-byte"), SpByteLoc);
+    AddField(spGrid, 2, 0, fields_.label(SpGroup, fields, "sp-scaler"), SpScaler);
     spGrid->setColumnStretch(1, 1);
 
     // The coordinate words.
     XYGroup = new QGroupBox("XY format in segy trace header", this);
     XYGroup->setObjectName("XYGroup");
-    QStringList xyFormats;
-    for (const char* text : kHeaderValueFormatTexts) xyFormats << text;
-    xyFormats[2] = "32 bit ieee float";
-    XYFormat =
-        Combo(XYGroup, "XYFormat", xyFormats, "format to write coordinates to trace headers");
-    XByteLoc = WholeNumberField(XYGroup, "XByteLoc", 1, 99999999, "easting byte location");
-    XByteLoc->setValue(73);
-    YByteLoc = WholeNumberField(XYGroup, "YByteLoc", 1, 99999999, "northing byte location");
-    YByteLoc->setValue(77);
-    CheckBox1 = new QCheckBox("extrapolate coordinates", XYGroup);
-    CheckBox1->setObjectName("CheckBox1");
-    CheckBox1->setChecked(true);
+    XYFormat = fields_.formatField(XYGroup, fields, "xy-format");
+    XByteLoc = fields_.wholeField(XYGroup, fields, "x-byte", Look::Entry);
+    YByteLoc = fields_.wholeField(XYGroup, fields, "y-byte", Look::Entry);
+    CheckBox1 = fields_.switchField(XYGroup, fields, "no-extrapolate");
     auto* xyGrid = new QGridLayout(XYGroup);
-    AddField(xyGrid, 0, 0, "XY format", XYFormat);
-    AddField(xyGrid, 1, 0, "X byte loc", XByteLoc);
-    AddField(xyGrid, 2, 0, "Y byte loc", YByteLoc);
+    AddField(xyGrid, 0, 0, fields_.label(XYGroup, fields, "xy-format"), XYFormat);
+    AddField(xyGrid, 1, 0, fields_.label(XYGroup, fields, "x-byte"), XByteLoc);
+    AddField(xyGrid, 2, 0, fields_.label(XYGroup, fields, "y-byte"), YByteLoc);
     xyGrid->addWidget(CheckBox1, 3, 0, 1, 2);
     xyGrid->setColumnStretch(1, 1);
 }
@@ -328,13 +319,7 @@ NavFileLayout TFormatForm::Layout() const {
 
 WriteNav2DSettings TFormatForm::Settings() const {
     WriteNav2DSettings s;
-    s.spFormat = FormatInCombo(SpFormat);
-    s.spByteLoc = SpByteLoc->value();
-    s.spScaler = SpScaler->value();
-    s.xyFormat = FormatInCombo(XYFormat);
-    s.xByteLoc = XByteLoc->value();
-    s.yByteLoc = YByteLoc->value();
-    s.extrapolate = CheckBox1->isChecked();
+    fields_.read(WriteNav2DFields(s));
     return s;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/file_list.h"
 #include "tools/nav/write_nav2d.h"
+#include "widgets/field_binding.h"
 #include "widgets/tool_dialog.h"
 
 class QCheckBox;
@@ -86,6 +87,7 @@ public:
     void NavListBoxDblClick();
 
 private:
+    TFieldBinding fields_;  // the header words (WriteNav2DFields)
     // The constructor's parts, each making one group of controls.
     QGroupBox* makeNavigationGroup();
     void makeFormatGroup();       // where the fields stand in the navigation file

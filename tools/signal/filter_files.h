@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tool_runs.h"
 #include "tools/signal/butterworth.h"
 
 class Interaction;
@@ -15,6 +16,8 @@ class SegyFile;
 struct FilterRunResult {
     int filesProcessed = 0;  // files opened and started, those stopped by a parameter error too
     bool stopped = false;    // the window was closed during the run
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally(int64_t files) const { return RunTally::Of(stopped, filesProcessed, files); }
 };
 
 // The "Apply filter" command over the checked files, in list order. A parameter error shows its

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/tool_fields.h"
+#include "core/tool_runs.h"
+
 class Interaction;
 
 // ratio = old interval / new interval. Below 1 the input is low-passed (zero phase) below the
@@ -31,6 +34,10 @@ struct ResampleSettings {
     int32_t newSampleInterval = 4000;  // us; 0 keeps each file's interval
 };
 
+// The resampling's fields: tfs, time-length and sample-interval, each of which sets its set...
+// flag when the command line gives it (the window's check boxes set them there).
+ToolFields ResampleFields(ResampleSettings& settings);
+
 // The samples per trace of the output: with a new trace length T (ms, not 0),
 // T / (dtNew * 0.001) + 1 rounded half away from zero to two decimals and then truncated;
 // otherwise ceil(nOld * ratio).
@@ -43,6 +50,8 @@ std::string CheckResampleSettings(const ResampleSettings& settings);
 struct ResampleRunResult {
     int filesResampled = 0;
     bool stopped = false;
+    // How the run ended, in the one shape a run's end is judged in.
+    RunTally tally(int64_t files) const { return RunTally::Of(stopped, filesResampled, files); }
 };
 
 // The "Resample" command over the checked files, in list order.

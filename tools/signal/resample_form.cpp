@@ -37,39 +37,30 @@ TResampleForm::TResampleForm() {
                                "SetTFSCheckBox",
                                "set new TFS",
                                "set new time of first sample in miliseconds");
-    NewTFSField = WholeNumberField(ParametersGroup,
-                                   "NewTFSField",
-                                   INT_MIN,
-                                   INT_MAX,
-                                   "new time of first sample in miliseconds");
-    NewTFSField->setValue(0);
+    ResampleSettings defaults;
+    const ToolFields fields = ResampleFields(defaults);
+    using Look = TFieldBinding::Look;
+    NewTFSField = fields_.wholeField(ParametersGroup, fields, "tfs", Look::Entry);
     TimeLengthCheckBox = OptionBox(ParametersGroup,
                                    "TimeLengthCheckBox",
                                    "set new trace time length",
                                    "set new trace time length in miliseconds");
-    TimeLengthField = WholeNumberField(
-        ParametersGroup, "TimeLengthField", 0, INT_MAX, "new trace time length in miliseconds");
-    TimeLengthField->setValue(4000);
+    TimeLengthField = fields_.wholeField(ParametersGroup, fields, "time-length", Look::Entry);
     SampIntCheckBox = OptionBox(ParametersGroup,
                                 "SampIntCheckBox",
                                 "set new sample interval",
                                 "set new sample interval in microseconds");
-    NewSampleRateField = WholeNumberField(ParametersGroup,
-                                          "NewSampleRateField",
-                                          INT_MIN,
-                                          INT_MAX,
-                                          "new sample interval in microseconds");
-    NewSampleRateField->setValue(4000);
+    NewSampleRateField =
+        fields_.wholeField(ParametersGroup, fields, "sample-interval", Look::Entry);
     auto* grid = new QGridLayout(ParametersGroup);
     grid->addWidget(SetTFSCheckBox, 0, 0);
-    grid->addWidget(FieldLabel(ParametersGroup, "TFS [ms]", NewTFSField), 0, 1);
+    grid->addWidget(fields_.label(ParametersGroup, fields, "tfs"), 0, 1);
     grid->addWidget(NewTFSField, 0, 2);
     grid->addWidget(TimeLengthCheckBox, 1, 0);
-    grid->addWidget(FieldLabel(ParametersGroup, "trace time length [ms]", TimeLengthField), 1, 1);
+    grid->addWidget(fields_.label(ParametersGroup, fields, "time-length"), 1, 1);
     grid->addWidget(TimeLengthField, 1, 2);
     grid->addWidget(SampIntCheckBox, 2, 0);
-    grid->addWidget(
-        FieldLabel(ParametersGroup, "sample int [microseconds]", NewSampleRateField), 2, 1);
+    grid->addWidget(fields_.label(ParametersGroup, fields, "sample-interval"), 2, 1);
     grid->addWidget(NewSampleRateField, 2, 2);
     grid->setColumnStretch(2, 1);
     for (QSpinBox* field : {NewTFSField, TimeLengthField, NewSampleRateField})
@@ -117,12 +108,10 @@ void TResampleForm::SampIntCheckBoxClick() {
 
 ResampleSettings TResampleForm::Settings() const {
     ResampleSettings s;
+    fields_.read(ResampleFields(s));
     s.setTfs = SetTFSCheckBox->isChecked();
-    s.newTfs = NewTFSField->value();
     s.setTimeLength = TimeLengthCheckBox->isChecked();
-    s.timeLength = TimeLengthField->value();
     s.setSampleInterval = SampIntCheckBox->isChecked();
-    s.newSampleInterval = NewSampleRateField->value();
     return s;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/signal/resample.h"
+#include "widgets/field_binding.h"
 #include "widgets/tool_dialog.h"
 
 class QCheckBox;
@@ -37,4 +38,7 @@ public:
     void SetTFSCheckBoxClick();
     void TimeLengthCheckBoxClick();
     void SampIntCheckBoxClick();
+
+private:
+    TFieldBinding fields_;  // ResampleFields
 };

@@ -27,18 +27,9 @@
 
 namespace {
 
-QDoubleSpinBox* RealField(QWidget* parent, const char* name, int decimals, double minimum,
-                          double maximum, double value, const QString& hint = QString()) {
-    auto* field = new QDoubleSpinBox(parent);
-    field->setObjectName(name);
-    field->setDecimals(decimals);
-    field->setRange(minimum, maximum);
-    field->setValue(value);
+// Numbers with a decimal point, whatever the language of the desktop.
+QDoubleSpinBox* CLocale(QDoubleSpinBox* field) {
     field->setLocale(QLocale::c());
-    if (!hint.isEmpty()) {
-        field->setToolTip(hint);
-        field->setStatusTip(hint);
-    }
     return field;
 }
 
@@ -67,109 +58,11 @@ TScaleAmpForm::TScaleAmpForm() {
 
     auto* parameters = new QGroupBox("Clipping and scaling parameters", this);
 
-    // Clipping.
-    auto* clipGroup = new QGroupBox("Clip  samples", parameters);
-    RadioGroup1 = new QGroupBox("Use", clipGroup);
-    RadioGroup1->setObjectName("RadioGroup1");
-    RadioGroup1Items = new QButtonGroup(RadioGroup1);
-    MedianMaximumItem =
-        Item(RadioGroup1, RadioGroup1Items, "MedianMaximumItem", "Median maximum", 0);
-    SetValueItem = Item(RadioGroup1, RadioGroup1Items, "SetValueItem", "Set value", 1);
-    MedianMaximumItem->setChecked(true);
-    auto* useClip = new QHBoxLayout(RadioGroup1);  // two columns
-    useClip->addWidget(MedianMaximumItem);
-    useClip->addWidget(SetValueItem);
-    MedianPercentageField = WholeNumberField(clipGroup, "MedianPercentageField", 0, 2147483647);
-    MedianPercentageField->setValue(300);
-    MedianPercentageLabel = FieldLabel(clipGroup, "Median max percent", MedianPercentageField);
-    MedianClipAttachedButton =
-        AttachedButton(clipGroup, "MedianClipAttachedButton", "Check for clipped files");
-    SetValueField = RealField(clipGroup, "SetValueField", 6, 0, 1e15, 0);
-    SetValueLabel = FieldLabel(clipGroup, "Clipping value", SetValueField);
-    SetClipAttachedButton =
-        AttachedButton(clipGroup, "SetClipAttachedButton", "check for clipped files");
-    ClipButton = HintedButton(clipGroup, "ClipButton", "Clip samples");
-    auto* clipGrid = new QGridLayout(clipGroup);
-    clipGrid->addWidget(RadioGroup1, 0, 0, 1, 3);
-    clipGrid->addWidget(MedianPercentageLabel, 1, 0);
-    clipGrid->addWidget(MedianPercentageField, 1, 1);
-    clipGrid->addWidget(MedianClipAttachedButton, 1, 2);
-    clipGrid->addWidget(SetValueLabel, 2, 0);
-    clipGrid->addWidget(SetValueField, 2, 1);
-    clipGrid->addWidget(SetClipAttachedButton, 2, 2);
-    ClipPreviewButton = HintedButton(clipGroup, "ClipPreviewButton", "Preview",
-                                     "Show the chosen file clipped beside it, without changing it");
-    clipGrid->addLayout(CommandRow({ClipPreviewButton, ClipButton}), 3, 0, 1, 3);
-
-    // Scaling.
-    auto* scaleGroup = new QGroupBox("Scale  samples", parameters);
-    RadioGroup2 = new QGroupBox("Use", scaleGroup);
-    RadioGroup2->setObjectName("RadioGroup2");
-    RadioGroup2Items = new QButtonGroup(RadioGroup2);
-    auto* useScale = new QGridLayout(RadioGroup2);
-    const char* names[] = {
-        "MedianRmsItem", "AbsoluteMaxItem", "ScalerSetValueItem", "TraceRmsItem"};
-    const char* captions[] = {"Median RMS", "Absolute max", "Set value", "Trace RMS"};
-    for (int i = 0; i < 4; ++i)
-        useScale->addWidget(
-            Item(RadioGroup2, RadioGroup2Items, names[i], captions[i], i), i / 2, i % 2);
-    RadioGroup2Items->button(0)->setChecked(true);
-    const QString scalerHint = "use 1 when converting samples to ibm float format";
-    ScalerField = RealField(scaleGroup, "ScalerField", 6, -1e15, 1e15, 1.0, scalerHint);
-    ScalerLabel = FieldLabel(scaleGroup, "scaler value", ScalerField);
-    ScaleAmpButton = HintedButton(scaleGroup, "ScaleAmpButton", "Scale samples");
-    auto* scaleGrid = new QGridLayout(scaleGroup);
-    scaleGrid->addWidget(RadioGroup2, 0, 0, 1, 2);
-    scaleGrid->addWidget(ScalerLabel, 1, 0);
-    scaleGrid->addWidget(ScalerField, 1, 1);
-    ScalePreviewButton = HintedButton(scaleGroup, "ScalePreviewButton", "Preview",
-                                      "Show the chosen file scaled beside it, without changing it");
-    scaleGrid->addLayout(CommandRow({ScalePreviewButton, ScaleAmpButton}), 2, 0, 1, 2);
-    scaleGrid->setRowStretch(3, 1);
-
-    // AGC.
-    auto* agcGroup = new QGroupBox("Automatic Gain Control", parameters);
-    AgcWinSimpleField = RealField(agcGroup, "AgcWinSimpleField", 2, 0, 99999.99, 0.5);
-    AgcButton = HintedButton(agcGroup, "AgcButton", "AGC", "Perform AGC scaling");
-    auto* agcGrid = new QGridLayout(agcGroup);
-    agcGrid->addWidget(FieldLabel(agcGroup, "AGC window [sec]", AgcWinSimpleField), 0, 0);
-    agcGrid->addWidget(AgcWinSimpleField, 0, 1);
-    AgcPreviewButton = HintedButton(agcGroup, "AgcPreviewButton", "Preview",
-                                    "Show the chosen file after AGC beside it, without changing it");
-    agcGrid->addLayout(CommandRow({AgcPreviewButton, AgcButton}), 1, 0, 1, 2);
-    agcGrid->setRowStretch(2, 1);
-
     auto* parameterRow = new QHBoxLayout(parameters);
-    parameterRow->addWidget(clipGroup);
-    parameterRow->addWidget(scaleGroup);
-    parameterRow->addWidget(agcGroup);
-
-    // The files, marked where a clip found samples beyond its level.
-    auto* filesGroup = new QGroupBox("Segy files", this);
-    FileListOptions options;
-    options.adding = FileListOptions::Adding::Checked;
-    options.acceptDrops = true;
-    FileList = new TSegyFileListView(options, filesGroup);
-    SegyCheckListBox = FileList->SegyCheckListBox;
-    RemoveGlyphButton = HintedButton(FileList,
-                                     "RemoveGlyphButton",
-                                     "Clipped files only",
-                                     "Keep only the files marked as clipped");
-    Histogram =
-        HintedButton(FileList, "Histogram", "Histogram", "Show histogram for selected file");
-    FileList->buttonColumn()->addWidget(RemoveGlyphButton);
-    FileList->buttonColumn()->addSpacing(12);
-    FileList->buttonColumn()->addWidget(Histogram);
-    (new QVBoxLayout(filesGroup))->addWidget(FileList);
-    ListMenu = new QMenu(this);
-    ListMenu->setObjectName("ListMenu");
-    Showhistogram1 = ListMenu->addAction("Show histogram");
-    Showhistogram1->setObjectName("Showhistogram1");
-    ListMenu->addAction(FileList->ShowSectionItem);
-    SegyCheckListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(SegyCheckListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        ListMenu->popup(SegyCheckListBox->viewport()->mapToGlobal(at));
-    });
+    parameterRow->addWidget(makeClipGroup(parameters));
+    parameterRow->addWidget(makeScaleGroup(parameters));
+    parameterRow->addWidget(makeAgcGroup(parameters));
+    QGroupBox* filesGroup = makeFilesGroup();
 
     Help4Button = makeHelpButton("scaleclip");
     Help4Button->setObjectName("Help4Button");
@@ -204,6 +97,123 @@ TScaleAmpForm::TScaleAmpForm() {
     resize(980, 560);
 }
 
+// "Clip  samples": the level to clip at and the clip, check and preview commands.
+QGroupBox* TScaleAmpForm::makeClipGroup(QWidget* parent) {
+    auto* clipGroup = new QGroupBox("Clip  samples", parent);
+    RadioGroup1 = new QGroupBox("Use", clipGroup);
+    RadioGroup1->setObjectName("RadioGroup1");
+    RadioGroup1Items = new QButtonGroup(RadioGroup1);
+    MedianMaximumItem =
+        Item(RadioGroup1, RadioGroup1Items, "MedianMaximumItem", "Median maximum", 0);
+    SetValueItem = Item(RadioGroup1, RadioGroup1Items, "SetValueItem", "Set value", 1);
+    auto* useClip = new QHBoxLayout(RadioGroup1);  // two columns
+    useClip->addWidget(MedianMaximumItem);
+    useClip->addWidget(SetValueItem);
+    ClipSettings clip;
+    bool valueGiven = false;
+    const ToolFields clipFields = ClipFields(clip, valueGiven);
+    MedianPercentageField = clipFields_.wholeField(
+        clipGroup, clipFields, "median-percentage", TFieldBinding::Look::Entry);
+    MedianPercentageLabel = clipFields_.label(clipGroup, clipFields, "median-percentage");
+    (clip.use == ClipLevel::SetValue ? SetValueItem : MedianMaximumItem)->setChecked(true);
+    MedianClipAttachedButton =
+        AttachedButton(clipGroup, "MedianClipAttachedButton", "Check for clipped files");
+    SetValueField = CLocale(clipFields_.realField(clipGroup, clipFields, "set-value", 6));
+    SetValueLabel = clipFields_.label(clipGroup, clipFields, "set-value");
+    SetClipAttachedButton =
+        AttachedButton(clipGroup, "SetClipAttachedButton", "check for clipped files");
+    ClipButton = HintedButton(clipGroup, "ClipButton", "Clip samples");
+    auto* clipGrid = new QGridLayout(clipGroup);
+    clipGrid->addWidget(RadioGroup1, 0, 0, 1, 3);
+    clipGrid->addWidget(MedianPercentageLabel, 1, 0);
+    clipGrid->addWidget(MedianPercentageField, 1, 1);
+    clipGrid->addWidget(MedianClipAttachedButton, 1, 2);
+    clipGrid->addWidget(SetValueLabel, 2, 0);
+    clipGrid->addWidget(SetValueField, 2, 1);
+    clipGrid->addWidget(SetClipAttachedButton, 2, 2);
+    ClipPreviewButton = HintedButton(clipGroup, "ClipPreviewButton", "Preview",
+                                     "Show the chosen file clipped beside it, without changing it");
+    clipGrid->addLayout(CommandRow({ClipPreviewButton, ClipButton}), 3, 0, 1, 3);
+    return clipGroup;
+}
+
+// "Scale  samples": the scaler to divide by and the scale and preview commands.
+QGroupBox* TScaleAmpForm::makeScaleGroup(QWidget* parent) {
+    auto* scaleGroup = new QGroupBox("Scale  samples", parent);
+    RadioGroup2 = new QGroupBox("Use", scaleGroup);
+    RadioGroup2->setObjectName("RadioGroup2");
+    RadioGroup2Items = new QButtonGroup(RadioGroup2);
+    auto* useScale = new QGridLayout(RadioGroup2);
+    const char* names[] = {
+        "MedianRmsItem", "AbsoluteMaxItem", "ScalerSetValueItem", "TraceRmsItem"};
+    const char* captions[] = {"Median RMS", "Absolute max", "Set value", "Trace RMS"};
+    for (int i = 0; i < 4; ++i)
+        useScale->addWidget(
+            Item(RadioGroup2, RadioGroup2Items, names[i], captions[i], i), i / 2, i % 2);
+    ScaleSettings scale;
+    const ToolFields scaleFields = ScaleFields(scale);
+    ScalerField = CLocale(scaleFields_.realField(scaleGroup, scaleFields, "scaler", 6));
+    ScalerLabel = scaleFields_.label(scaleGroup, scaleFields, "scaler");
+    RadioGroup2Items->button(int(scale.use))->setChecked(true);
+    ScaleAmpButton = HintedButton(scaleGroup, "ScaleAmpButton", "Scale samples");
+    auto* scaleGrid = new QGridLayout(scaleGroup);
+    scaleGrid->addWidget(RadioGroup2, 0, 0, 1, 2);
+    scaleGrid->addWidget(ScalerLabel, 1, 0);
+    scaleGrid->addWidget(ScalerField, 1, 1);
+    ScalePreviewButton = HintedButton(scaleGroup, "ScalePreviewButton", "Preview",
+                                      "Show the chosen file scaled beside it, without changing it");
+    scaleGrid->addLayout(CommandRow({ScalePreviewButton, ScaleAmpButton}), 2, 0, 1, 2);
+    scaleGrid->setRowStretch(3, 1);
+    return scaleGroup;
+}
+
+// "Automatic Gain Control": the window length and the AGC and preview commands.
+QGroupBox* TScaleAmpForm::makeAgcGroup(QWidget* parent) {
+    auto* agcGroup = new QGroupBox("Automatic Gain Control", parent);
+    AgcSettings agc;
+    const ToolFields agcFields = AgcFields(agc);
+    AgcWinSimpleField = CLocale(agcFields_.realField(agcGroup, agcFields, "agc-window", 2));
+    AgcButton = HintedButton(agcGroup, "AgcButton", "AGC", "Perform AGC scaling");
+    auto* agcGrid = new QGridLayout(agcGroup);
+    agcGrid->addWidget(agcFields_.label(agcGroup, agcFields, "agc-window"), 0, 0);
+    agcGrid->addWidget(AgcWinSimpleField, 0, 1);
+    AgcPreviewButton = HintedButton(agcGroup, "AgcPreviewButton", "Preview",
+                                    "Show the chosen file after AGC beside it, without changing it");
+    agcGrid->addLayout(CommandRow({AgcPreviewButton, AgcButton}), 1, 0, 1, 2);
+    agcGrid->setRowStretch(2, 1);
+    return agcGroup;
+}
+
+// The files, marked where a clip found samples beyond its level, with their menu.
+QGroupBox* TScaleAmpForm::makeFilesGroup() {
+    auto* filesGroup = new QGroupBox("Segy files", this);
+    FileListOptions options;
+    options.adding = FileListOptions::Adding::Checked;
+    options.acceptDrops = true;
+    FileList = new TSegyFileListView(options, filesGroup);
+    SegyCheckListBox = FileList->SegyCheckListBox;
+    RemoveGlyphButton = HintedButton(FileList,
+                                     "RemoveGlyphButton",
+                                     "Clipped files only",
+                                     "Keep only the files marked as clipped");
+    Histogram =
+        HintedButton(FileList, "Histogram", "Histogram", "Show histogram for selected file");
+    FileList->buttonColumn()->addWidget(RemoveGlyphButton);
+    FileList->buttonColumn()->addSpacing(12);
+    FileList->buttonColumn()->addWidget(Histogram);
+    (new QVBoxLayout(filesGroup))->addWidget(FileList);
+    ListMenu = new QMenu(this);
+    ListMenu->setObjectName("ListMenu");
+    Showhistogram1 = ListMenu->addAction("Show histogram");
+    Showhistogram1->setObjectName("Showhistogram1");
+    ListMenu->addAction(FileList->ShowSectionItem);
+    SegyCheckListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(SegyCheckListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        ListMenu->popup(SegyCheckListBox->viewport()->mapToGlobal(at));
+    });
+    return filesGroup;
+}
+
 void TScaleAmpForm::RadioGroup1Click() {
     const bool median = MedianMaximumItem->isChecked();
     for (QWidget* w : {static_cast<QWidget*>(MedianPercentageField),
@@ -225,15 +235,21 @@ void TScaleAmpForm::RadioGroup2Click() {
 ClipSettings TScaleAmpForm::ClipSettingsShown() const {
     ClipSettings settings;
     settings.use = MedianMaximumItem->isChecked() ? ClipLevel::MedianMaximum : ClipLevel::SetValue;
-    settings.medianPercentage = MedianPercentageField->value();
-    settings.setValue = SetValueField->value();
+    bool valueGiven = false;
+    clipFields_.read(ClipFields(settings, valueGiven));
+    return settings;
+}
+
+AgcSettings TScaleAmpForm::AgcSettingsShown() const {
+    AgcSettings settings;
+    agcFields_.read(AgcFields(settings));
     return settings;
 }
 
 ScaleSettings TScaleAmpForm::ScaleSettingsShown() const {
     ScaleSettings settings;
     settings.use = ScalerChoice(RadioGroup2Items->checkedId());
-    settings.scaler = ScalerField->value();
+    scaleFields_.read(ScaleFields(settings));
     return settings;
 }
 
@@ -259,7 +275,7 @@ void TScaleAmpForm::ClipPreviewButtonClick() {
 void TScaleAmpForm::ScalePreviewButtonClick() { Preview(MakeScaleChange(ScaleSettingsShown())); }
 
 void TScaleAmpForm::AgcPreviewButtonClick() {
-    Preview(MakeAgcChange(AgcWinSimpleField->value()));
+    Preview(MakeAgcChange(AgcSettingsShown().windowSeconds));
 }
 
 void TScaleAmpForm::Clip(bool checkOnly) {
@@ -320,7 +336,7 @@ void TScaleAmpForm::AgcButtonClick() {
                   Histogram,
                   AgcWinSimpleField});
     run.setStopMessage(std::string());
-    AgcFiles(FileList->list().CheckedPaths(), AgcWinSimpleField->value(), ui());
+    AgcFiles(FileList->list().CheckedPaths(), AgcSettingsShown().windowSeconds, ui());
 }
 
 void TScaleAmpForm::RemoveGlyphButtonClick() {

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "tools/signal/scale_amp.h"
+#include "widgets/field_binding.h"
 #include "widgets/tool_dialog.h"
 
 class QAction;
@@ -72,12 +74,21 @@ public:
     void ScalePreviewButtonClick();
     void AgcPreviewButtonClick();
 
+    // The settings each command takes from the fields.
+    ClipSettings ClipSettingsShown() const;
+    ScaleSettings ScaleSettingsShown() const;
+    AgcSettings AgcSettingsShown() const;
+
 protected:
     void done(int result) override;
 
 private:
+    // The parts of the window, made in the order the keyboard visits them.
+    QGroupBox* makeClipGroup(QWidget* parent);
+    QGroupBox* makeScaleGroup(QWidget* parent);
+    QGroupBox* makeAgcGroup(QWidget* parent);
+    QGroupBox* makeFilesGroup();
     void Clip(bool checkOnly);
-    struct ClipSettings ClipSettingsShown() const;
-    struct ScaleSettings ScaleSettingsShown() const;
+    TFieldBinding clipFields_, scaleFields_, agcFields_;  // ClipFields, ScaleFields, AgcFields
     void Preview(std::unique_ptr<class TraceChange> change);
 };

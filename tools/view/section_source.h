@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/header_fields.h"
 #include "core/sample_codec.h"
 #include "tools/3d/halving_search.h"
 #include "tools/view/section_viewport.h"
@@ -20,8 +21,8 @@ class TraceChange;
 
 // The inline and xline words of a 3D file.
 struct CubeWords {
-    HeaderWord inlineWord{197, HeaderValueFormat::Int32};
-    HeaderWord xlineWord{201, HeaderValueFormat::Int32};
+    HeaderWord inlineWord{default_words::kInline, HeaderValueFormat::Int32};
+    HeaderWord xlineWord{default_words::kXline, HeaderValueFormat::Int32};
 };
 // The words the view starts with: those of the 3D windows, unless the first and last traces
 // say another common pair (bytes 189 and 193) is the one that changes. A scan of the geometry

@@ -404,7 +404,7 @@ QString TSectionViewForm::Readout(int pane, int x, int y) {
         for (const QString& part : ReadoutWordsField->text().split(QRegularExpression("[ ,;]+"),
                                                                    Qt::SkipEmptyParts)) {
             const int byte = part.toInt();
-            if (byte < 1 || byte > 237) continue;
+            if (byte < 1 || byte > LastFourByteTraceWord()) continue;
             const HeaderField* field = TraceHeaderField(byte);
             const QString name = field ? QString(field->name) : QString("Byte %1").arg(byte);
             text += QString("   %1 %2").arg(name).arg(

@@ -188,7 +188,7 @@ TEST_F(LineWordsTest, AnExtractOfOneInlineZeroIsAskedBeforeTheSaveDialog) {
     settings.grid.path = cube;
     ui.answer(Answer::No);
     const Subset3DResult result = Subset3D(settings, SubsetAction::Extract, ui);
-    EXPECT_NE(result.outcome, Subset3DOutcome::Finished);
+    EXPECT_NE(result.outcome, RunOutcome::Finished);
     EXPECT_TRUE(ui.fileDialogs.empty()) << "asked before the output is chosen";
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.rfind("Every trace of " + cube + " has inline number 0", 0), 0u);

@@ -50,7 +50,7 @@ TEST_F(SubsetTest, InlineRangeWithIncrementOnAscendingAndDescendingCubes) {
         UseCube(descending ? Grid(200, 100, 1, 50) : Grid(100, 200, 1, 50));
         SetInlines(150, 160, 5);
         const Subset3DResult result = Run();
-        EXPECT_EQ(result.outcome, Subset3DOutcome::Finished);
+        EXPECT_EQ(result.outcome, RunOutcome::Finished);
         std::vector<Position3D> expected;
         for (int il : {150, 155, 160}) {
             const auto line = Grid(il, il, 1, 50);
@@ -117,7 +117,7 @@ TEST_F(SubsetTest, BlankZeroesTracesInsideTheTablePolygonWhateverTheChoice) {
 TEST_F(SubsetTest, RangeEndingAtTheLargestInlineNumberEnds) {
     UseCube(Grid(2147483645, 2147483647, 1, 2));
     SetInlines(2147483640, 2147483647, 1);
-    EXPECT_EQ(Run().outcome, Subset3DOutcome::Finished);
+    EXPECT_EQ(Run().outcome, RunOutcome::Finished);
     EXPECT_EQ(PositionsOf(output), Grid(2147483645, 2147483647, 1, 2));
 }
 
@@ -158,7 +158,7 @@ TEST_F(SubsetTest, RefusalsWriteNothing) {
         c.change(settings);
         ScriptedInteraction quiet;
         EXPECT_EQ(Subset3D(settings, SubsetAction::Extract, quiet).outcome,
-                  Subset3DOutcome::Failed);
+                  RunOutcome::Failed);
         ASSERT_EQ(quiet.messages.size(), 1u) << c.name;
         EXPECT_EQ(quiet.messages[0].text.rfind(c.message, 0), 0u) << quiet.messages[0].text;
         EXPECT_TRUE(quiet.fileDialogs.empty()) << c.name;
@@ -167,10 +167,10 @@ TEST_F(SubsetTest, RefusalsWriteNothing) {
     // The output may not be the input, and a cancelled dialog ends as a finished run would.
     const auto before = ReadBytes(settings.grid.path);
     ui.answerPath(settings.grid.path);
-    EXPECT_EQ(Subset3D(settings, SubsetAction::Extract, ui).outcome, Subset3DOutcome::Failed);
+    EXPECT_EQ(Subset3D(settings, SubsetAction::Extract, ui).outcome, RunOutcome::Failed);
     EXPECT_EQ(ReadBytes(settings.grid.path), before);
     ui.answerCancel();
-    EXPECT_EQ(Subset3D(settings, SubsetAction::Extract, ui).outcome, Subset3DOutcome::Cancelled);
+    EXPECT_EQ(Subset3D(settings, SubsetAction::Extract, ui).outcome, RunOutcome::Cancelled);
     EXPECT_EQ(ui.messageTexts().back(), "Operation completed");
 }
 
@@ -186,7 +186,7 @@ TEST_F(SubsetTest, AnOutputThatCannotBeCreatedGivesOneMessage) {
             ui.answerPath(output);
             Pad3D(padSettings, PadAction::Rectangle, ui);
         } else {
-            EXPECT_EQ(Run().outcome, Subset3DOutcome::Failed);
+            EXPECT_EQ(Run().outcome, RunOutcome::Failed);
         }
         ASSERT_EQ(ui.messages.size(), 1u) << (pad ? "pad" : "subset");
         EXPECT_EQ(ui.messages[0].text,
@@ -200,7 +200,7 @@ TEST_F(SubsetTest, AnUnsortedFileIsNotMisCut) {
     std::rotate(shuffled.begin(), shuffled.begin() + 9, shuffled.end());  // inlines 4..6, 1..3
     UseCube(shuffled);
     SetInlines(1, 6, 1);
-    EXPECT_EQ(Subset3D(settings, SubsetAction::Extract, ui).outcome, Subset3DOutcome::Failed);
+    EXPECT_EQ(Subset3D(settings, SubsetAction::Extract, ui).outcome, RunOutcome::Failed);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("is not sorted by inline number"), std::string::npos);
     EXPECT_TRUE(ui.fileDialogs.empty()) << "refused before an output is chosen";
@@ -211,7 +211,7 @@ TEST_F(SubsetTest, AnUnsortedFileIsNotMisCut) {
 TEST_F(SubsetTest, XlinesOutOfOrderWithinAnInlineAreRefusedWhenARangeIsSearched) {
     UseCube(GridWithXlinesRotated(1, 10, 200, 229));
     SetXlines(210, 219, 1);
-    EXPECT_EQ(Run().outcome, Subset3DOutcome::Failed);
+    EXPECT_EQ(Run().outcome, RunOutcome::Failed);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, RotatedXlinesRefusal(settings.grid.path, output));
     EXPECT_TRUE(PositionsOf(output).empty());
@@ -220,7 +220,7 @@ TEST_F(SubsetTest, XlinesOutOfOrderWithinAnInlineAreRefusedWhenARangeIsSearched)
     ScriptedInteraction again;
     again.answerPath(output);
     EXPECT_EQ(Subset3D(settings, SubsetAction::Extract, again).outcome,
-              Subset3DOutcome::Finished);
+              RunOutcome::Finished);
     EXPECT_EQ(PositionsOf(output), GridWithXlinesRotated(1, 10, 200, 229));
 }
 
@@ -245,7 +245,7 @@ TEST_F(SubsetTest, ARangeFarBeyondTheFileVisitsOnlyTheInlinesItHolds) {
         for (const auto& c : cases) {
             SetInlines(c.first, c.last, c.nth);
             const auto started = std::chrono::steady_clock::now();
-            EXPECT_EQ(Run().outcome, Subset3DOutcome::Finished);
+            EXPECT_EQ(Run().outcome, RunOutcome::Finished);
             EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
             std::vector<Position3D> expected;
             for (int il : c.inlines) {
@@ -278,7 +278,7 @@ TEST_F(SubsetTest, RealValuedCoordinatesAtTheBoundingBoxEdgesAreKept) {
         const float x0 = float(sign * 1000.3), x1 = float(sign * 1004.9);
         settings.polygon.x = {x0, x1, x1, x0};
         settings.polygon.y = {5000, 5000, 5010, 5010};
-        EXPECT_EQ(Run().outcome, Subset3DOutcome::Finished);
+        EXPECT_EQ(Run().outcome, RunOutcome::Finished);
         std::vector<Position3D> expected;
         for (int il = 1; il <= 3; ++il) {
             const auto line = Grid(il, il, 2, 19);
