@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -12,10 +13,19 @@ std::string ToolField::valueText() const {
         case Kind::Real: {
             std::ostringstream out;
             out.precision(15);
-            if (real)
+            if (real) {
                 out << *real;
-            else
-                out << double(*single);
+                return out.str();
+            }
+            // A float as the shortest number that reads back as it: 0.05, not the double
+            // 0.0500000007450581 it widens to.
+            for (int digits = 1; digits <= 9; ++digits) {
+                std::ostringstream shortest;
+                shortest.precision(digits);
+                shortest << *single;
+                if (std::strtof(shortest.str().c_str(), nullptr) == *single) return shortest.str();
+            }
+            out << double(*single);
             return out.str();
         }
         case Kind::Switch: return *flag ? "on" : "off";

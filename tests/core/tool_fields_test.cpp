@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "core/tool_runs.h"
@@ -56,6 +57,15 @@ TEST(ToolFields, ValuesAreWrittenAsTheCommandLineTakesThem) {
     EXPECT_EQ(FieldNamed(fields, "count").valueText(), "-3");
     EXPECT_EQ(FieldNamed(fields, "format").valueText(), "int16");
     EXPECT_EQ(FieldNamed(fields, "quick").valueText(), "on");
+    // A float is written as the shortest number that reads back as the same float.
+    for (const float cut : {0.05f, 0.95f, 1.0f / 3.0f, 3.4e38f, 1e-7f}) {
+        s.cut = cut;
+        const std::string text = FieldNamed(fields, "cut").valueText();
+        EXPECT_EQ(std::strtof(text.c_str(), nullptr), cut) << text;
+        EXPECT_LE(text.size(), 14u) << text;
+    }
+    s.cut = 0.05f;
+    EXPECT_EQ(FieldNamed(fields, "cut").valueText(), "0.05");
 }
 
 TEST(ToolFields, TheParameterListGivesCaptionOptionRangeListDefaultAndTheWindowsOwnWay) {
