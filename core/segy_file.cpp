@@ -417,13 +417,14 @@ int64_t SegyFile::AppendTraceBytes(CopyEnd from, int64_t offset, int64_t traces,
     }
     Flush();  // traces appended before go first
     const int64_t chunkTraces = std::max<int64_t>(1, CopyChunkBytes() / traceSize);
+    CopyRun run;  // its first chunks find the faster way for the rest
     int64_t appended = 0;
     while (appended < traces) {
         const int64_t chunk = std::min<int64_t>(chunkTraces, traces - appended);
         const int64_t bytes = chunk * traceSize;
         const int64_t at = endOffset_;
         const int64_t copied =
-            CopyFileBytes(from, offset + appended * traceSize, {fd_, fileName}, at, bytes);
+            run.Copy(from, offset + appended * traceSize, {fd_, fileName}, at, bytes);
         // What was read ahead at this file's old end no longer tells what is there.
         if (!readAhead_.empty() && readAheadOffset_ + int64_t(readAhead_.size()) > at) {
             readAhead_.clear();

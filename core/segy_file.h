@@ -83,9 +83,10 @@ public:
     void WriteTrace(int n, const uint8_t* buffer);
     void AppendTrace(const uint8_t* buffer);  // may be buffered; see Flush
     // Appends traces first..last of `from`, a file of the same trace size, whole and unchanged:
-    // the kernel copies them where it can (see core/trace_copy). Runs in chunks of a few
-    // megabytes; after each one `afterChunk(tracesAppendedSoFar)` is called, and the copy ends
-    // there when it answers false. Returns the number of traces appended. Trace numbers are
+    // by the kernel or through a buffer, whichever its first chunks find faster (see
+    // core/trace_copy). Runs in chunks of a few megabytes; after each one
+    // `afterChunk(tracesAppendedSoFar)` is called, and the copy ends there when it answers false.
+    // Returns the number of traces appended. Trace numbers are
     // clamped to `from`; nothing is appended when last < first. Throws IoError.
     int64_t AppendTracesFrom(SegyFile& from, int first, int last,
                              const std::function<bool(int64_t)>& afterChunk = {});
