@@ -1,11 +1,13 @@
 #include "core/segy_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "core/file_change.h"
@@ -439,6 +441,55 @@ int64_t SegyFile::AppendTraceBytes(CopyEnd from, int64_t offset, int64_t traces,
         if (afterChunk && !afterChunk(appended)) break;
     }
     return appended;
+}
+
+void SegyFile::AppendTracePieces(const iovec* pieces, std::size_t count, int64_t traces) {
+    RequireWritable();
+    Flush();  // traces appended before go first
+    // Calls of a few hundred kilobytes each: measured several times faster than calls of a few
+    // megabytes, which the kernel takes at a fraction of the speed of a copy.
+    constexpr std::size_t kCallBytes = std::size_t(512) << 10;
+    const int64_t start = endOffset_;
+    int64_t at = start;
+    std::vector<iovec> call;
+    std::size_t piece = 0, within = 0;  // where the next call starts in the pieces
+    while (piece < count) {
+        call.clear();
+        std::size_t bytes = 0;
+        for (std::size_t i = piece, skip = within;
+             i < count && bytes < kCallBytes && call.size() < std::size_t(IOV_MAX); ++i, skip = 0) {
+            const std::size_t take = std::min(pieces[i].iov_len - skip, kCallBytes - bytes);
+            if (take == 0) continue;
+            call.push_back({static_cast<uint8_t*>(pieces[i].iov_base) + skip, take});
+            bytes += take;
+        }
+        if (bytes == 0) break;
+        const ssize_t put = ::pwritev(fd_, call.data(), int(call.size()), at);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0)
+            throw IoError("Cannot write to file \"" + fileName + "\". " +
+                              SystemError(put < 0 ? errno : ENOSPC),
+                          at - start);
+        at += put;
+        for (std::size_t done = std::size_t(put); done > 0 || (piece < count &&
+                                                               within == pieces[piece].iov_len);) {
+            if (within == pieces[piece].iov_len) {  // past a piece written whole
+                ++piece;
+                within = 0;
+                continue;
+            }
+            const std::size_t step = std::min(done, pieces[piece].iov_len - within);
+            within += step;
+            done -= step;
+        }
+    }
+    // What was read ahead at this file's old end no longer tells what is there.
+    if (!readAhead_.empty() && readAheadOffset_ + int64_t(readAhead_.size()) > start) {
+        readAhead_.clear();
+        nextSequentialRead_ = -1;
+    }
+    endOffset_ = at;
+    traceCount += int32_t(traces);
 }
 
 void SegyFile::WriteTraces(int first, int count, const uint8_t* buffer) {

@@ -23,6 +23,7 @@
 
 class FileHandle;
 class UndoJournal;
+struct iovec;
 class Interaction;
 struct CopyEnd;
 
@@ -94,6 +95,9 @@ public:
     // byte `offset` of another open file, such as one this object does not read as SEG-Y.
     int64_t AppendTraceBytes(CopyEnd from, int64_t offset, int64_t traces,
                              const std::function<bool(int64_t)>& afterChunk = {});
+    // Appends `traces` traces whose bytes lie in `pieces` (memory ranges, as for pwritev, that
+    // add up to that many traces), in as few calls as the system allows. Throws IoError.
+    void AppendTracePieces(const iovec* pieces, std::size_t count, int64_t traces);
     // Traces first..first+count-1, which must lie in the file, written back in one call: for
     // tools that change every trace of long runs in place.
     void WriteTraces(int first, int count, const uint8_t* buffer);
