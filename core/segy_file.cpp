@@ -509,6 +509,31 @@ void SegyFile::WriteTraceHeader(int n, const uint8_t* buffer) {
     WriteAt(TraceOffset(n), buffer, kTraceHeaderBytes);
 }
 
+void SegyFile::WriteTraceHeaders(int first, int count, const uint8_t* traces) {
+    if (count < 1) return;
+    if (first < 1 || int64_t(first) + count - 1 > traceCount)
+        throw IoError("Cannot write the headers of traces " + std::to_string(first) + " to " +
+                      std::to_string(int64_t(first) + count - 1) + " of file \"" + fileName +
+                      "\": the file holds " + std::to_string(traceCount) + " traces.");
+    // Measured: below about 2 KiB a trace, writing the samples again costs less than a call
+    // for each header. The undo journal then keeps the changed bytes alone.
+    constexpr int kWholeRunTraceBytes = 2048;
+    if (traceSize <= kWholeRunTraceBytes) {
+        WriteAt(TraceOffset(first), traces, std::size_t(count) * std::size_t(traceSize));
+        return;
+    }
+    RequireWritable();
+    Flush();
+    const int64_t offset = TraceOffset(first);
+    if (existing_) RequireInPlace(offset, std::size_t(count - 1) * traceSize + kTraceHeaderBytes);
+    for (int k = 0; k < count; ++k) {
+        const uint8_t* header = traces + std::size_t(k) * std::size_t(traceSize);
+        const int64_t at = offset + int64_t(k) * traceSize;
+        if (existing_) KeepOriginals(at, header, kTraceHeaderBytes);
+        PwriteFully(at, header, kTraceHeaderBytes);
+    }
+}
+
 void SegyFile::ReadSamples(int n, int first, int last, float* values) {
     scratch_.resize(std::size_t(traceSize));
     ReadTrace(n, scratch_.data());

@@ -107,6 +107,11 @@ public:
     void ReadTracesDirect(int first, int count, uint8_t* buffer) const;
     void ReadTraceHeader(int n, uint8_t* buffer);
     void WriteTraceHeader(int n, const uint8_t* buffer);
+    // The 240-byte headers of traces first..first+count-1 (which must lie in the file) written
+    // from `traces`, which holds those whole traces one after another as ReadTracesDirect reads
+    // them, their samples as the file has them. Where the samples between two headers are few,
+    // the run goes out whole in one write (the samples unchanged); else header by header.
+    void WriteTraceHeaders(int first, int count, const uint8_t* traces);
 
     // Samples first..last of trace n decoded into values[first-1 .. last-1] (indexed by sample
     // number); positions past samplesPerTrace repeat the last sample. A file of 0 samples per
