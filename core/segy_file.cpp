@@ -361,10 +361,7 @@ void SegyFile::Flush() {
 
 void SegyFile::ReadTracesDirect(int first, int count, uint8_t* buffer) const {
     if (count <= 0) return;
-    if (first < 1 || int64_t(first) + count - 1 > traceCount)
-        throw IoError("Cannot read traces " + std::to_string(first) + " to " +
-                      std::to_string(int64_t(first) + count - 1) + " of file \"" + fileName +
-                      "\": the file holds " + std::to_string(traceCount) + " traces.");
+    RequireTraces(first, count, "Cannot read traces ");
     const std::size_t bytes = std::size_t(count) * std::size_t(traceSize);
     if (PreadFully(TraceOffset(first), buffer, bytes, "traces") < bytes)
         throw IoError("Cannot read traces of file \"" + fileName +
@@ -492,12 +489,16 @@ void SegyFile::AppendTracePieces(const iovec* pieces, std::size_t count, int64_t
     traceCount += int32_t(traces);
 }
 
-void SegyFile::WriteTraces(int first, int count, const uint8_t* buffer) {
-    if (count < 1) return;
+void SegyFile::RequireTraces(int first, int count, const char* doing) const {
     if (first < 1 || int64_t(first) + count - 1 > traceCount)
-        throw IoError("Cannot write traces " + std::to_string(first) + " to " +
+        throw IoError(std::string(doing) + std::to_string(first) + " to " +
                       std::to_string(int64_t(first) + count - 1) + " of file \"" + fileName +
                       "\": the file holds " + std::to_string(traceCount) + " traces.");
+}
+
+void SegyFile::WriteTraces(int first, int count, const uint8_t* buffer) {
+    if (count < 1) return;
+    RequireTraces(first, count, "Cannot write traces ");
     WriteAt(TraceOffset(first), buffer, std::size_t(count) * std::size_t(traceSize));
 }
 
@@ -511,10 +512,7 @@ void SegyFile::WriteTraceHeader(int n, const uint8_t* buffer) {
 
 void SegyFile::WriteTraceHeaders(int first, int count, const uint8_t* traces) {
     if (count < 1) return;
-    if (first < 1 || int64_t(first) + count - 1 > traceCount)
-        throw IoError("Cannot write the headers of traces " + std::to_string(first) + " to " +
-                      std::to_string(int64_t(first) + count - 1) + " of file \"" + fileName +
-                      "\": the file holds " + std::to_string(traceCount) + " traces.");
+    RequireTraces(first, count, "Cannot write the headers of traces ");
     // Measured: below about 2 KiB a trace, writing the samples again costs less than a call
     // for each header. The undo journal then keeps the changed bytes alone.
     constexpr int kWholeRunTraceBytes = 2048;

@@ -173,6 +173,9 @@ private:
     void PwriteFully(int64_t offset, const uint8_t* buffer, std::size_t count);
     void PatchReadAhead(int64_t offset, const uint8_t* buffer, std::size_t count);
     void RequireWritable() const;
+    // Throws IoError, `doing` ("Cannot write traces ") first, unless traces first..first+count-1
+    // lie in the file.
+    void RequireTraces(int first, int count, const char* doing) const;
     void KeepOriginals(int64_t offset, const uint8_t* buffer, std::size_t count);
 
     Interaction& ui_;

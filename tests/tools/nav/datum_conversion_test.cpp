@@ -42,6 +42,16 @@ protected:
     void SetUp() override { ASSERT_EQ(engine.InitializeEngine(), 0); }
     // UTM 54 S on WGS 84 on both sides: the conversion leaves a point where it is.
     HeaderConversionSettings Identity() const { return HeaderConversionSettings(); }
+    // UTM 31 N, from ED50 (`ed50`, the engine's datum number) to WGS 84.
+    static HeaderConversionSettings FromEd50(int ed50) {
+        HeaderConversionSettings s;
+        s.input.zone = "31";
+        s.input.hemisphere = 'N';
+        s.input.datumIndex = ed50 - 1;
+        s.output = s.input;
+        s.output.datumIndex = 0;
+        return s;
+    }
     CoordinateEngine engine;
     TempDir dir;
     ScriptedInteraction ui;
@@ -52,12 +62,7 @@ TEST_F(HeaderConversionTest, WritesConvertedWordsAndNothingElse) {
     const std::string path =
         WriteTraces(dir.file("a.sgy"), {{650000, 5800000}, {651000, 5801000}, {652000, 5802000}});
     const auto before = ReadBytes(path);
-    HeaderConversionSettings s;
-    s.input.zone = "31";
-    s.input.hemisphere = 'N';
-    s.input.datumIndex = ed50 - 1;
-    s.output = s.input;
-    s.output.datumIndex = 0;
+    const HeaderConversionSettings s = FromEd50(ed50);
     const auto result = ConvertTraceHeaders(engine, {path}, s, ui);
     EXPECT_EQ(result.tracesConverted, 3);
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -91,12 +96,7 @@ TEST_F(HeaderConversionTest, WritesConvertedWordsAndNothingElse) {
 // keeps its value, and undoing the run gives back the file's exact bytes.
 TEST_F(HeaderConversionTest, LongFilesConvertEveryTraceAndUndoToTheirBytes) {
     const int ed50 = DatumIndex(engine, "E1133");
-    HeaderConversionSettings s;
-    s.input.zone = "31";
-    s.input.hemisphere = 'N';
-    s.input.datumIndex = ed50 - 1;
-    s.output = s.input;
-    s.output.datumIndex = 0;
+    const HeaderConversionSettings s = FromEd50(ed50);
     const auto point = [](int t) { return std::pair{640000 + t * 3, 5790000 + t * 7 / 5}; };
     for (const auto& [samples, traces] : {std::pair{10, 9000}, std::pair{1000, 4500}}) {
         SCOPED_TRACE(samples);
