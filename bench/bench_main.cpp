@@ -185,11 +185,20 @@ int CopyFiles(const std::string& folder, const std::vector<std::string>& inputs)
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    // For comparing the ways of copying traces: TREVMAR_KERNEL_COPY=always or never.
+    // For comparing the ways of copying traces: TREVMAR_KERNEL_COPY=always or never (by default
+    // the first chunks of each run time both).
     if (const char* use = std::getenv("TREVMAR_KERNEL_COPY")) {
         if (std::string(use) == "always") SetKernelCopy(KernelCopy::Always);
         if (std::string(use) == "never") SetKernelCopy(KernelCopy::Never);
     }
+    // The way the runs of traces were copied, chosen by timing both (see core/trace_copy), for
+    // the script to report beside the times.
+    const auto copyWay = [](int status) {
+        const CopyWay way = LastChosenCopyWay();
+        if (way != CopyWay::Undecided)
+            std::printf("copied by %s\n", way == CopyWay::Kernel ? "the kernel" : "a buffer");
+        return status;
+    };
     try {
         if (command == "make" && argc >= 4)
             return Make(argv[2], std::atol(argv[3]), argc > 4 ? std::atoi(argv[4]) : 1500);
@@ -197,14 +206,16 @@ int main(int argc, char** argv) {
         if (command == "make-variable" && argc == 4)
             return MakeVariable(argv[2], std::atol(argv[3]));
         if (command == "fix-variable" && argc == 3) return FixVariable(argv[2]);
-        if (command == "cut-xy" && argc == 4) return CutXY(argv[2], argv[3]);
+        if (command == "cut-xy" && argc == 4) return copyWay(CutXY(argv[2], argv[3]));
         if (command == "report" && argc == 4) return Report(argv[2], argv[3]);
-        if (command == "cut" && argc == 4) return Cut(argv[2], argv[3]);
-        if (command == "concatenate" && argc == 5) return Concatenate(argv[2], argv[3], argv[4]);
+        if (command == "cut" && argc == 4) return copyWay(Cut(argv[2], argv[3]));
+        if (command == "concatenate" && argc == 5) return copyWay(Concatenate(argv[2], argv[3], argv[4]));
         if (command == "concatenate-many" && argc >= 4)
-            return ConcatenateMany(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+            return copyWay(
+                ConcatenateMany(argv[2], std::vector<std::string>(argv + 3, argv + argc)));
         if (command == "copy-files" && argc >= 4)
-            return CopyFiles(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+            return copyWay(
+                CopyFiles(argv[2], std::vector<std::string>(argv + 3, argv + argc)));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -68,11 +68,21 @@ copy_baselines() {
 copy_baselines "$big"
 big_cp=$cp_time big_cat=$cat_time
 
+# The way a copying case's runs of traces went (the first chunks of each run time the kernel's
+# copy and the buffer, and the rest goes the faster way), from one untimed run of "$@".
+copy_way() {
+  local way
+  way=$("$@" | sed -n 's/^copied by //p' | tail -n 1)
+  echo "  (runs of traces copied by ${way:-neither way})"
+}
+
 # Cut: every trace, every sample, into a new file; the same bytes as a copy of the file.
 out="$scratch/out.sgy"
+way=$(copy_way "$bench" cut "$big" "$out")
 ours=$(median_seconds "$bench" cut "$big" "$out")
 cmp -s "$big" "$out" || { echo "cut output differs from its input" >&2; exit 1; }
 report_copy "cut all" "$ours" "$big_cp" "$big_cat" "$bytes"
+echo "$way"
 rm -f "$out"
 
 # Concatenate: two files of that size into one; the baselines copy the same bytes.
@@ -92,8 +102,10 @@ rm -f "$joined" "$joined.b"
 
 # Batch cut by an XY polygon that holds every trace: the same bytes as a copy.
 mkdir -p "$scratch/cut"
+way=$(copy_way "$bench" cut-xy "$big" "$scratch/cut")
 ours=$(median_seconds "$bench" cut-xy "$big" "$scratch/cut")
 report_copy "batch cut by XY polygon" "$ours" "$big_cp" "$big_cat" "$bytes"
+echo "$way"
 rm -rf "$scratch/cut"
 
 # Copy Files of the validation tool: a copy of the file into another folder.

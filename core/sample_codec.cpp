@@ -1,5 +1,6 @@
 #include "core/sample_codec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -44,9 +45,11 @@ inline float IeeeSample(const uint8_t* p) {
 }
 
 // IBM floats of a trace without a branch per sample: the 24-bit fraction and its power-of-16
-// scale are both exact in a double, so every result in the normal float range comes out as the
-// exact conversion does. Returns false when a sample may land outside that range (a result
-// below the smallest normal float, or an infinity); the trace is then decoded sample by sample.
+// scale are both exact in a float wherever the result is a normal float, and so is their
+// product (an integer below 2^24 times a power of two), so every such result comes out as the
+// exact conversion does, eight samples to a vector register. Returns false when a sample may
+// land outside that range (a result below the smallest normal float, or an infinity); the trace
+// is then decoded sample by sample.
 TREVMAR_TRACE_LOOP bool DecodeIbmTrace(const uint8_t* s, int count, float* values) {
     uint32_t outside = 0;
     for (int k = 0; k < count; ++k) {
@@ -56,10 +59,11 @@ TREVMAR_TRACE_LOOP bool DecodeIbmTrace(const uint8_t* s, int count, float* value
         // 16^(e-64) * fraction * 2^-24 is below 2^-126 for some fraction when e < 39, and
         // reaches 2^128 for some fraction when e > 95.
         outside |= uint32_t(exponent < 39 || exponent > 95) & uint32_t(fraction != 0);
-        const uint64_t scaleBits = uint64_t(4 * exponent + (1023 - 280)) << 52;
-        double scale;
-        std::memcpy(&scale, &scaleBits, 8);
-        const float magnitude = float(double(int32_t(fraction)) * scale);
+        // The scale 2^(4e - 280), held to finite floats so that a zero fraction gives 0 at any
+        // exponent (the others outside the range are decoded again).
+        const int32_t biased = std::clamp(int32_t(4 * exponent) - 153, 1, 254);
+        const float scale = AsFloat(uint32_t(biased) << 23);
+        const float magnitude = float(int32_t(fraction)) * scale;
         values[k] = AsFloat(AsBits(magnitude) | (w & 0x80000000u));
     }
     return outside == 0;
@@ -299,6 +303,10 @@ void DecodeSampleFloats(const SampleCoding& c, const uint8_t* s, int count, floa
 }
 
 void DecodeSamples(const SampleCoding& c, const uint8_t* s, int count, float* values) {
+    // IBM floats the quick way give no infinity (their exponents stay below 96): nothing to
+    // clamp after them.
+    if (c.formatCode == 1 && c.order == ByteOrder::BigEndian && DecodeIbmTrace(s, count, values))
+        return;
     DecodeSampleFloats(c, s, count, values);
     if (c.formatCode == 1 || c.formatCode == 5 || c.formatCode == 6)
         ClampInfinities(values, count);

@@ -1,11 +1,13 @@
 #include "core/segy_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "core/file_change.h"
@@ -359,10 +361,7 @@ void SegyFile::Flush() {
 
 void SegyFile::ReadTracesDirect(int first, int count, uint8_t* buffer) const {
     if (count <= 0) return;
-    if (first < 1 || int64_t(first) + count - 1 > traceCount)
-        throw IoError("Cannot read traces " + std::to_string(first) + " to " +
-                      std::to_string(int64_t(first) + count - 1) + " of file \"" + fileName +
-                      "\": the file holds " + std::to_string(traceCount) + " traces.");
+    RequireTraces(first, count, "Cannot read traces ");
     const std::size_t bytes = std::size_t(count) * std::size_t(traceSize);
     if (PreadFully(TraceOffset(first), buffer, bytes, "traces") < bytes)
         throw IoError("Cannot read traces of file \"" + fileName +
@@ -417,13 +416,14 @@ int64_t SegyFile::AppendTraceBytes(CopyEnd from, int64_t offset, int64_t traces,
     }
     Flush();  // traces appended before go first
     const int64_t chunkTraces = std::max<int64_t>(1, CopyChunkBytes() / traceSize);
+    CopyRun run;  // its first chunks find the faster way for the rest
     int64_t appended = 0;
     while (appended < traces) {
         const int64_t chunk = std::min<int64_t>(chunkTraces, traces - appended);
         const int64_t bytes = chunk * traceSize;
         const int64_t at = endOffset_;
         const int64_t copied =
-            CopyFileBytes(from, offset + appended * traceSize, {fd_, fileName}, at, bytes);
+            run.Copy(from, offset + appended * traceSize, {fd_, fileName}, at, bytes);
         // What was read ahead at this file's old end no longer tells what is there.
         if (!readAhead_.empty() && readAheadOffset_ + int64_t(readAhead_.size()) > at) {
             readAhead_.clear();
@@ -440,12 +440,65 @@ int64_t SegyFile::AppendTraceBytes(CopyEnd from, int64_t offset, int64_t traces,
     return appended;
 }
 
-void SegyFile::WriteTraces(int first, int count, const uint8_t* buffer) {
-    if (count < 1) return;
+void SegyFile::AppendTracePieces(const iovec* pieces, std::size_t count, int64_t traces) {
+    RequireWritable();
+    Flush();  // traces appended before go first
+    // Calls of a few hundred kilobytes each: measured several times faster than calls of a few
+    // megabytes, which the kernel takes at a fraction of the speed of a copy.
+    constexpr std::size_t kCallBytes = std::size_t(512) << 10;
+    const int64_t start = endOffset_;
+    int64_t at = start;
+    std::vector<iovec> call;
+    std::size_t piece = 0, within = 0;  // where the next call starts in the pieces
+    while (piece < count) {
+        call.clear();
+        std::size_t bytes = 0;
+        for (std::size_t i = piece, skip = within;
+             i < count && bytes < kCallBytes && call.size() < std::size_t(IOV_MAX); ++i, skip = 0) {
+            const std::size_t take = std::min(pieces[i].iov_len - skip, kCallBytes - bytes);
+            if (take == 0) continue;
+            call.push_back({static_cast<uint8_t*>(pieces[i].iov_base) + skip, take});
+            bytes += take;
+        }
+        if (bytes == 0) break;
+        const ssize_t put = ::pwritev(fd_, call.data(), int(call.size()), at);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0)
+            throw IoError("Cannot write to file \"" + fileName + "\". " +
+                              SystemError(put < 0 ? errno : ENOSPC),
+                          at - start);
+        at += put;
+        for (std::size_t done = std::size_t(put); done > 0 || (piece < count &&
+                                                               within == pieces[piece].iov_len);) {
+            if (within == pieces[piece].iov_len) {  // past a piece written whole
+                ++piece;
+                within = 0;
+                continue;
+            }
+            const std::size_t step = std::min(done, pieces[piece].iov_len - within);
+            within += step;
+            done -= step;
+        }
+    }
+    // What was read ahead at this file's old end no longer tells what is there.
+    if (!readAhead_.empty() && readAheadOffset_ + int64_t(readAhead_.size()) > start) {
+        readAhead_.clear();
+        nextSequentialRead_ = -1;
+    }
+    endOffset_ = at;
+    traceCount += int32_t(traces);
+}
+
+void SegyFile::RequireTraces(int first, int count, const char* doing) const {
     if (first < 1 || int64_t(first) + count - 1 > traceCount)
-        throw IoError("Cannot write traces " + std::to_string(first) + " to " +
+        throw IoError(std::string(doing) + std::to_string(first) + " to " +
                       std::to_string(int64_t(first) + count - 1) + " of file \"" + fileName +
                       "\": the file holds " + std::to_string(traceCount) + " traces.");
+}
+
+void SegyFile::WriteTraces(int first, int count, const uint8_t* buffer) {
+    if (count < 1) return;
+    RequireTraces(first, count, "Cannot write traces ");
     WriteAt(TraceOffset(first), buffer, std::size_t(count) * std::size_t(traceSize));
 }
 
@@ -455,6 +508,28 @@ void SegyFile::ReadTraceHeader(int n, uint8_t* buffer) {
 
 void SegyFile::WriteTraceHeader(int n, const uint8_t* buffer) {
     WriteAt(TraceOffset(n), buffer, kTraceHeaderBytes);
+}
+
+void SegyFile::WriteTraceHeaders(int first, int count, const uint8_t* traces) {
+    if (count < 1) return;
+    RequireTraces(first, count, "Cannot write the headers of traces ");
+    // Measured: below about 2 KiB a trace, writing the samples again costs less than a call
+    // for each header. The undo journal then keeps the changed bytes alone.
+    constexpr int kWholeRunTraceBytes = 2048;
+    if (traceSize <= kWholeRunTraceBytes) {
+        WriteAt(TraceOffset(first), traces, std::size_t(count) * std::size_t(traceSize));
+        return;
+    }
+    RequireWritable();
+    Flush();
+    const int64_t offset = TraceOffset(first);
+    if (existing_) RequireInPlace(offset, std::size_t(count - 1) * traceSize + kTraceHeaderBytes);
+    for (int k = 0; k < count; ++k) {
+        const uint8_t* header = traces + std::size_t(k) * std::size_t(traceSize);
+        const int64_t at = offset + int64_t(k) * traceSize;
+        if (existing_) KeepOriginals(at, header, kTraceHeaderBytes);
+        PwriteFully(at, header, kTraceHeaderBytes);
+    }
 }
 
 void SegyFile::ReadSamples(int n, int first, int last, float* values) {

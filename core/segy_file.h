@@ -23,6 +23,7 @@
 
 class FileHandle;
 class UndoJournal;
+struct iovec;
 class Interaction;
 struct CopyEnd;
 
@@ -83,9 +84,10 @@ public:
     void WriteTrace(int n, const uint8_t* buffer);
     void AppendTrace(const uint8_t* buffer);  // may be buffered; see Flush
     // Appends traces first..last of `from`, a file of the same trace size, whole and unchanged:
-    // the kernel copies them where it can (see core/trace_copy). Runs in chunks of a few
-    // megabytes; after each one `afterChunk(tracesAppendedSoFar)` is called, and the copy ends
-    // there when it answers false. Returns the number of traces appended. Trace numbers are
+    // by the kernel or through a buffer, whichever its first chunks find faster (see
+    // core/trace_copy). Runs in chunks of a few megabytes; after each one
+    // `afterChunk(tracesAppendedSoFar)` is called, and the copy ends there when it answers false.
+    // Returns the number of traces appended. Trace numbers are
     // clamped to `from`; nothing is appended when last < first. Throws IoError.
     int64_t AppendTracesFrom(SegyFile& from, int first, int last,
                              const std::function<bool(int64_t)>& afterChunk = {});
@@ -93,6 +95,9 @@ public:
     // byte `offset` of another open file, such as one this object does not read as SEG-Y.
     int64_t AppendTraceBytes(CopyEnd from, int64_t offset, int64_t traces,
                              const std::function<bool(int64_t)>& afterChunk = {});
+    // Appends `traces` traces whose bytes lie in `pieces` (memory ranges, as for pwritev, that
+    // add up to that many traces), in as few calls as the system allows. Throws IoError.
+    void AppendTracePieces(const iovec* pieces, std::size_t count, int64_t traces);
     // Traces first..first+count-1, which must lie in the file, written back in one call: for
     // tools that change every trace of long runs in place.
     void WriteTraces(int first, int count, const uint8_t* buffer);
@@ -102,6 +107,11 @@ public:
     void ReadTracesDirect(int first, int count, uint8_t* buffer) const;
     void ReadTraceHeader(int n, uint8_t* buffer);
     void WriteTraceHeader(int n, const uint8_t* buffer);
+    // The 240-byte headers of traces first..first+count-1 (which must lie in the file) written
+    // from `traces`, which holds those whole traces one after another as ReadTracesDirect reads
+    // them, their samples as the file has them. Where the samples between two headers are few,
+    // the run goes out whole in one write (the samples unchanged); else header by header.
+    void WriteTraceHeaders(int first, int count, const uint8_t* traces);
 
     // Samples first..last of trace n decoded into values[first-1 .. last-1] (indexed by sample
     // number); positions past samplesPerTrace repeat the last sample. A file of 0 samples per
@@ -163,6 +173,9 @@ private:
     void PwriteFully(int64_t offset, const uint8_t* buffer, std::size_t count);
     void PatchReadAhead(int64_t offset, const uint8_t* buffer, std::size_t count);
     void RequireWritable() const;
+    // Throws IoError, `doing` ("Cannot write traces ") first, unless traces first..first+count-1
+    // lie in the file.
+    void RequireTraces(int first, int count, const char* doing) const;
     void KeepOriginals(int64_t offset, const uint8_t* buffer, std::size_t count);
 
     Interaction& ui_;

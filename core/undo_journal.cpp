@@ -460,6 +460,9 @@ void UndoJournal::KeepChanged(int fd, int64_t offset, const uint8_t* replacement
         const uint8_t* now = replacement + at;
         std::size_t i = 0;
         while (i < got) {
+            // Runs of equal bytes are passed eight at a time.
+            while (i + 8 <= got && std::memcmp(original.data() + i, now + i, 8) == 0) i += 8;
+            if (i >= got) break;
             if (original[i] == now[i]) {
                 ++i;
                 continue;

@@ -1,4 +1,5 @@
-// Runs of whole traces copied file to file, by the kernel or through a buffer.
+// Runs of whole traces copied file to file, by the kernel, through a buffer, or the way the first
+// chunks of the run find faster.
 #include "core/trace_copy.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,10 @@ namespace {
 // 280-byte traces: after the 3600-byte headers no trace starts on a page boundary.
 const SegyLayout kLayout{10, 1, 2000, 40};
 
-class TraceCopyTest : public ::testing::TestWithParam<bool> {
+class TraceCopyTest : public ::testing::TestWithParam<KernelCopy> {
 protected:
     void SetUp() override {
-        SetKernelCopy(GetParam() ? KernelCopy::Always : KernelCopy::Never);
+        SetKernelCopy(GetParam());
         input = SegyFile::Open(WriteSegy(dir.file("in.sgy"), kLayout), ui);
         ASSERT_TRUE(input);
         output = SegyFile::Create(dir.file("out.sgy"), 10, 1, 2000, ui);
@@ -33,7 +34,7 @@ protected:
         output->WriteBinaryHeader();
     }
     void TearDown() override {
-        SetKernelCopy(KernelCopy::SharedBlocks);
+        SetKernelCopy(KernelCopy::Measured);
         SetCopyChunkBytes(int64_t(4) << 20);
     }
     // The input's bytes of traces first..last.
@@ -119,16 +120,22 @@ TEST_P(TraceCopyTest, TracesOfAnotherSizeAreRefused) {
     EXPECT_THROW(output->AppendTracesFrom(*other, 1, 3), IoError);
 }
 
-INSTANTIATE_TEST_SUITE_P(KernelAndBuffer, TraceCopyTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Kernel" : "Buffer"; });
+const char* ModeName(KernelCopy mode) {
+    return mode == KernelCopy::Always ? "Kernel" : mode == KernelCopy::Never ? "Buffer" : "Measured";
+}
+
+INSTANTIATE_TEST_SUITE_P(KernelAndBuffer, TraceCopyTest,
+                         ::testing::Values(KernelCopy::Always, KernelCopy::Never,
+                                           KernelCopy::Measured),
+                         [](const auto& info) { return ModeName(info.param); });
 
 TEST(CopyFileBytes, CopiesAnyRangeBetweenAnyOffsets) {
     TempDir dir;
     std::vector<uint8_t> source(100000);
     for (std::size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 7 + i / 251);
     WriteBytes(dir.file("a"), source);
-    for (bool kernel : {true, false}) {
-        SetKernelCopy(kernel ? KernelCopy::Always : KernelCopy::Never);
+    for (KernelCopy mode : {KernelCopy::Always, KernelCopy::Never, KernelCopy::Measured}) {
+        SetKernelCopy(mode);
         WriteBytes(dir.file("b"), std::vector<uint8_t>(13, 0xEE));
         FileHandle from(dir.file("a"), O_RDONLY), to(dir.file("b"), O_RDWR);
         EXPECT_EQ(
@@ -141,7 +148,7 @@ TEST(CopyFileBytes, CopiesAnyRangeBetweenAnyOffsets) {
         auto expected = std::vector<uint8_t>(13, 0xEE);
         expected.insert(expected.end(), source.begin() + 4097, source.begin() + 4097 + 50000);
         expected.insert(expected.end(), source.end() - 10, source.end());
-        EXPECT_EQ(ReadBytes(dir.file("b")), expected) << (kernel ? "kernel" : "buffer");
+        EXPECT_EQ(ReadBytes(dir.file("b")), expected) << ModeName(mode);
         // Offsets at the same place within a page: the kernel's own copy where allowed.
         WriteBytes(dir.file("c"), std::vector<uint8_t>(5, 0xEE));
         FileHandle aligned(dir.file("c"), O_RDWR);
@@ -151,9 +158,44 @@ TEST(CopyFileBytes, CopiesAnyRangeBetweenAnyOffsets) {
             60000);
         expected.assign(5, 0xEE);
         expected.insert(expected.end(), source.begin() + 8197, source.begin() + 8197 + 60000);
-        EXPECT_EQ(ReadBytes(dir.file("c")), expected) << (kernel ? "kernel" : "buffer");
+        EXPECT_EQ(ReadBytes(dir.file("c")), expected) << ModeName(mode);
     }
-    SetKernelCopy(KernelCopy::SharedBlocks);
+    SetKernelCopy(KernelCopy::Measured);
+}
+
+// A run long enough to time both ways settles on one, and every chunk lands where it belongs
+// whichever way it went: trial chunks, the chunk that ends the trials and those after it.
+TEST(CopyRun, SettlesOnTheFasterWayAndCopiesEveryByte) {
+    TempDir dir;
+    const int64_t size = (int64_t(21) << 20) + 4099;  // past four trial chunks, in odd pieces
+    std::vector<uint8_t> source(static_cast<std::size_t>(size));
+    for (std::size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 131 + i / 4093);
+    WriteBytes(dir.file("a"), source);
+    for (const int64_t toOffset : {int64_t(0), int64_t(977)}) {  // the same place in a page, another
+        WriteBytes(dir.file("b"), std::vector<uint8_t>(std::size_t(toOffset), 0xEE));
+        FileHandle from(dir.file("a"), O_RDONLY), to(dir.file("b"), O_RDWR);
+        CopyRun run;
+        ASSERT_EQ(run.way(), CopyWay::Undecided);
+        const int64_t piece = (int64_t(3) << 20) + 17;
+        for (int64_t at = 0; at < size; at += piece) {
+            const int64_t bytes = std::min(piece, size - at);
+            ASSERT_EQ(run.Copy({from.fd(), dir.file("a")}, at, {to.fd(), dir.file("b")},
+                               toOffset + at, bytes),
+                      bytes);
+        }
+        EXPECT_NE(run.way(), CopyWay::Undecided);
+        EXPECT_EQ(LastChosenCopyWay(), run.way());
+        auto expected = std::vector<uint8_t>(std::size_t(toOffset), 0xEE);
+        expected.insert(expected.end(), source.begin(), source.end());
+        EXPECT_TRUE(ReadBytes(dir.file("b")) == expected) << "to offset " << toOffset;
+    }
+    // The forced ways are taken from the start, and untimed.
+    for (const auto& [mode, way] : {std::pair{KernelCopy::Always, CopyWay::Kernel},
+                                    std::pair{KernelCopy::Never, CopyWay::Buffer}}) {
+        SetKernelCopy(mode);
+        EXPECT_EQ(CopyRun().way(), way) << ModeName(mode);
+    }
+    SetKernelCopy(KernelCopy::Measured);
 }
 
 }  // namespace

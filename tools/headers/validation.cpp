@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "core/file_change.h"
@@ -212,7 +213,8 @@ namespace {
 // cannot use SegyFile's trace numbering.
 class BlockReader {
 public:
-    BlockReader(int fd, int64_t size) : fd_(fd), size_(size), block_(1 << 20) {}
+    BlockReader(int fd, int64_t size, std::size_t blockBytes = std::size_t(1) << 20)
+        : fd_(fd), size_(size), block_(blockBytes) {}
 
     // Copies up to `count` bytes from `offset` (clipped at the end of the file). Returns the
     // number copied; throws IoError on a read error.
@@ -228,6 +230,19 @@ public:
             copied += take;
         }
         return copied;
+    }
+
+    // Whether bytes offset..offset+count (clipped at the end of the file) lie in the block.
+    bool holds(int64_t offset, std::size_t count) const {
+        const int64_t end = std::min(offset + int64_t(count), size_);
+        return offset >= blockOffset_ && end <= blockOffset_ + int64_t(blockLength_);
+    }
+    // Where bytes offset..offset+count (clipped at the end of the file, and no more than the
+    // block holds) lie in the block, which is read afresh from `offset` when they are not all
+    // in it: pointers into the block from before are then void. The bytes may be changed there.
+    uint8_t* hold(int64_t offset, std::size_t count, const std::string& path) {
+        if (!holds(offset, count)) fill(offset, path);
+        return block_.data() + (offset - blockOffset_);
     }
 
 private:
@@ -252,9 +267,46 @@ private:
 
 enum class RepairResult { Repaired, NothingToRepair, Failed, StopRun };
 
-// Runs of traces copied whole are passed on at this size, so that copying keeps pace with the
-// reading of the trace headers; shorter runs are appended from the reader's block.
-constexpr int64_t kRunBytes = int64_t(1) << 20;
+// The repair's output, gathered: pieces of the reader's block (whole traces, the first bytes of
+// longer ones, what a short one holds) and of a block of zeros (the padding of short traces),
+// appended to the new file in one call for many traces. Neighbouring pieces join into one.
+class GatheredTraces {
+public:
+    GatheredTraces(SegyFile& output, std::size_t traceBytes)
+        : output_(output), zeros_(traceBytes, 0) {}
+
+    void add(const uint8_t* bytes, std::size_t count) {
+        if (count == 0) return;
+        if (!pieces_.empty()) {
+            iovec& last = pieces_.back();
+            if (static_cast<const uint8_t*>(last.iov_base) + last.iov_len == bytes) {
+                last.iov_len += count;
+                return;
+            }
+        }
+        pieces_.push_back({const_cast<uint8_t*>(bytes), count});
+    }
+    void addZeros(std::size_t count) { add(zeros_.data(), count); }
+    // One more trace of the output's length is complete in the pieces.
+    void endTrace() {
+        ++traces_;
+        if (pieces_.size() >= kMaxPieces) flush();
+    }
+    // Writes the gathered traces; the pieces may point anywhere again after it.
+    void flush() {
+        if (traces_ == 0) return;
+        output_.AppendTracePieces(pieces_.data(), pieces_.size(), traces_);
+        pieces_.clear();
+        traces_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kMaxPieces = 4096;
+    SegyFile& output_;
+    std::vector<uint8_t> zeros_;
+    std::vector<iovec> pieces_;
+    int64_t traces_ = 0;
+};
 
 
 // Where the first trace of a file with traces of varying length starts. Bytes 3505-3506 count
@@ -333,7 +385,10 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
 
     int64_t tracesWritten = 0, tracesChanged = 0;
     try {
-        BlockReader reader(input.fd(), size);
+        // Blocks of a few megabytes, and at least two of the longest trace there can be.
+        const std::size_t longestTrace =
+            std::size_t(layout.traceHeaderBytes()) + std::size_t(65535) * std::size_t(sampleSize);
+        BlockReader reader(input.fd(), size, std::max(std::size_t(8) << 20, 2 * longestTrace));
         int64_t position = FirstTraceOfVaryingFile(binary, layout, reader, size, path);
         if (position + kTraceHeaderBytes > tracesEnd && size > kFileHeaderBytes)
             return refuse("bytes 3505-3506 give " +
@@ -369,33 +424,28 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
 
         ui.setProgressRange(0, 100);
         ui.setStatus("Processing file: " + path);
+        int shownPercent = -1;
         const auto showProgress = [&](int64_t at) {
-            ui.setProgress(int(RoundHalfAway(double(at) / double(size) * 100.0)));
+            const int percent = int(RoundHalfAway(double(at) / double(size) * 100.0));
+            if (percent == shownPercent) return;
+            shownPercent = percent;
+            ui.setProgress(percent);
             ui.pump();
         };
-        // The output is made of byte ranges of the input, copied by the kernel: a trace of the
-        // output's length whole, a longer one up to the output's length. Ranges that follow one
-        // another in the input go in one copy. Only a trace that is too short (or cut short by
-        // the end of the file) is built in a buffer and padded with zero bytes.
+        // The output is made of byte ranges of the input, as they lie in the reader's block: a
+        // trace of the output's length whole, a longer one up to the output's length, a shorter
+        // one (or one cut short by the end of the file) followed by zero bytes. A trace whose
+        // length changes gets its new length in its header, written into the block. Traces
+        // that follow one another in the input join into one range, and the ranges of many
+        // traces are written in one call.
         const int64_t outputTraceSize = output->traceSize;
-        int64_t runOffset = 0, runTraces = 0;
-        std::vector<uint8_t> trace(static_cast<std::size_t>(outputTraceSize));
-        const auto copyRun = [&] {
-            if (runTraces == 0) return;
-            if (runTraces * outputTraceSize < kRunBytes) {
-                // A short run is already in the reader's block: no second read of it.
-                for (int64_t i = 0; i < runTraces; ++i) {
-                    reader.read(runOffset + i * outputTraceSize, trace.data(), trace.size(), path);
-                    output->AppendTrace(trace.data());
-                }
-            } else {
-                output->AppendTraceBytes(
-                    {input.fd(), path}, runOffset, runTraces, [&](int64_t done) {
-                        showProgress(runOffset + done * outputTraceSize);
-                        return !ui.stopRequested();
-                    });
-            }
-            runTraces = 0;
+        GatheredTraces gathered(*output, std::size_t(outputTraceSize));
+        std::vector<uint8_t> shortTrace;  // a trace too short to hold its new length
+        // The bytes of the input at `offset` in the block; what was gathered from the block
+        // goes out first if the block must be read afresh.
+        const auto hold = [&](int64_t offset, int64_t count) {
+            if (!reader.holds(offset, std::size_t(count))) gathered.flush();
+            return reader.hold(offset, std::size_t(count), path);
         };
         while (position < tracesEnd) {
             showProgress(position);
@@ -403,42 +453,47 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
             if (tracesWritten == kMaxTraceCount)
                 return refuse("the file holds more traces than this program can address.");
             uint8_t header[kTraceHeaderBytes] = {};
-            reader.read(position, header, kTraceHeaderBytes, path);
+            std::memcpy(header, hold(position, kTraceHeaderBytes),
+                        std::size_t(std::min<int64_t>(kTraceHeaderBytes, size - position)));
             const int traceSamples = ReadU16(header, 114, order);
             if (traceSamples == 0)
                 return refuse("trace " + std::to_string(tracesWritten + 1) +
                               " gives 0 samples in its header (bytes 115-116).");
             const int64_t traceSamplesBytes = int64_t(traceSamples) * sampleSize;
-            if (traceSamples == samplesPerTrace && position + outputTraceSize <= tracesEnd) {
-                // A trace of the right length goes over as it is, in a run with its neighbours.
-                if (runTraces > 0 && runOffset + runTraces * outputTraceSize == position) {
-                    ++runTraces;
-                } else {
-                    copyRun();
-                    runOffset = position;
-                    runTraces = 1;
-                }
-                if (runTraces * outputTraceSize >= kRunBytes) copyRun();
-            } else {
+            // The input's bytes of the output trace: the whole trace, or as much of it as the
+            // output's length and the end of the traces leave.
+            const int64_t taken =
+                std::min({headerBytes + traceSamplesBytes, outputTraceSize, tracesEnd - position});
+            uint8_t* trace = hold(position, taken);
+            if (traceSamples == samplesPerTrace && taken == outputTraceSize) {
+                gathered.add(trace, std::size_t(taken));  // goes over as it is
+            } else if (taken >= 116) {
                 // Cut, padded or cut short by the end of the file: the trace's header must give
                 // its new length, or any reader that walks traces by their own counts (this
                 // repair among them, run a second time) would lose its way.
-                copyRun();
-                std::fill(trace.begin(), trace.end(), uint8_t(0));
-                reader.read(position,
-                    trace.data(),
-                    std::size_t(std::min({headerBytes + traceSamplesBytes, outputTraceSize,
-                                          tracesEnd - position})),
-                    path);
-                WriteU16(uint32_t(samplesPerTrace), 114, trace.data(), order);
-                output->AppendTrace(trace.data());
+                WriteU16(uint32_t(samplesPerTrace), 114, trace, order);
+                gathered.add(trace, std::size_t(taken));
+                gathered.addZeros(std::size_t(outputTraceSize - taken));
                 ++tracesChanged;
+            } else {
+                // Too short for the length word: the trace is built apart, and goes out at once.
+                shortTrace.assign(std::size_t(outputTraceSize), 0);
+                std::memcpy(shortTrace.data(), trace, std::size_t(taken));
+                WriteU16(uint32_t(samplesPerTrace), 114, shortTrace.data(), order);
+                gathered.add(shortTrace.data(), shortTrace.size());
+                gathered.endTrace();
+                gathered.flush();
+                ++tracesChanged;
+                ++tracesWritten;
+                position += headerBytes + traceSamplesBytes;
+                continue;
             }
+            gathered.endTrace();
             if (ui.stopRequested()) return refuse("the run was stopped.");
             ++tracesWritten;
             position += headerBytes + traceSamplesBytes;
         }
-        copyRun();
+        gathered.flush();
         if (ui.stopRequested()) return refuse("the run was stopped.");
         output->Finish();
     } catch (const IoError& e) {

@@ -121,7 +121,7 @@ public:
             return;
         }
         // Words inside the 240-byte header: only the headers are written. Whole traces are read,
-        // one after another, which the file serves from large blocks read ahead.
+        // a block of them in one call.
         headerOnly_ = lastByte <= kTraceHeaderBytes;
         const auto change = FileChangeScope::Begin(
             file_, headerOnly_ ? FileChangeKind::HeadersInPlace : FileChangeKind::InPlace, ui_);
@@ -147,10 +147,23 @@ public:
 private:
     uint8_t* Record(int k) { return records_.data() + std::size_t(k) * std::size_t(recordBytes_); }
 
+    // Writes the converted traces first+from .. first+to-1 of the block: their headers, or
+    // whole traces when a word lies past the header.
+    void WriteConverted(int first, int from, int to) {
+        if (to <= from) return;
+        if (headerOnly_)
+            file_.WriteTraceHeaders(first + from, to - from, Record(from));
+        else
+            file_.WriteTraces(first + from, to - from, Record(from));
+        converted_ += to - from;
+    }
+
     bool RunBlock(int first, int count) {
+        // The whole traces of the block in one read; the converted ones go back in runs, each
+        // ended by a trace that is not converted (which is never written), a question or a stop.
+        file_.ReadTracesDirect(first, count, records_.data());
         for (int k = 0; k < count; ++k) {
-            uint8_t* record = Record(k);
-            file_.ReadTrace(first + k, record);
+            const uint8_t* record = Record(k);
             x_[std::size_t(k)] =
                 ReadHeaderValue(record, std::size_t(s_.xByteIn - 1), s_.formatIn,
                                 file_.byteOrder()) * s_.scalerIn +
@@ -163,6 +176,7 @@ private:
         std::vector<double> xIn(x_.begin(), x_.begin() + count);
         std::vector<double> yIn(y_.begin(), y_.begin() + count);
         engine_.ConvertPoints(x_.data(), y_.data(), std::size_t(count));
+        int run = 0;  // the first converted trace not yet written
         for (int k = 0; k < count; ++k) {
             const int n = first + k;
             ui_.setProgress(n);
@@ -189,12 +203,11 @@ private:
                                  std::size_t(s_.yByteOut - 1),
                                  record,
                                  file_.byteOrder());
-                if (headerOnly_)
-                    file_.WriteTraceHeader(n, record);
-                else
-                    file_.WriteTrace(n, record);
-                ++converted_;
-            } else if (point.failed) {
+            } else {
+                WriteConverted(first, run, k);
+                run = k + 1;
+            }
+            if (!point.done && point.failed) {
                 if (answer == Remembered::Abort) return false;
                 if (answer != Remembered::Ignore) {
                     const Answer a = ui_.message(MessageKind::Error,
@@ -210,10 +223,12 @@ private:
             }
             ui_.pump();
             if (ui_.stopRequested()) {
+                WriteConverted(first, run, k + 1);
                 stopped = true;
                 return false;
             }
         }
+        WriteConverted(first, run, count);
         return true;
     }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <thread>
 
 #include "core/trace_pipeline.h"
@@ -42,21 +43,48 @@ float MedianByRule(std::vector<float>& values) {
     return values[position - 1];
 }
 
-TraceStats StatsOfSamples(const float* values, int count) {
-    // Eight running sums side by side, so the loop runs on vector registers; the squares of
-    // floats are exact in doubles, and a zero sample adds nothing to them.
-    constexpr int kLanes = 8;
-    double sums[kLanes] = {};
-    int32_t nonzero[kLanes] = {};
-    float largest[kLanes] = {};
+TREVMAR_TRACE_LOOP TraceStats StatsOfSamples(const float* values, int count) {
+    // Eight running sums side by side, in vector registers (four lanes of doubles for samples
+    // 8i..8i+3, four for 8i+4..8i+7); the squares of floats are exact in doubles, and a zero
+    // sample adds nothing to them. Each lane adds its samples in the order a loop over them
+    // would, so the result does not depend on the processor.
+    using Floats = float __attribute__((vector_size(16)));
+    using Bits = int32_t __attribute__((vector_size(16)));
+    using Doubles = double __attribute__((vector_size(32)));
+    using Counts = int64_t __attribute__((vector_size(32)));
+    Doubles sumLow = {}, sumHigh = {};
+    Counts nonzeroLow = {}, nonzeroHigh = {};
+    Floats largestLow = {}, largestHigh = {};
+    const auto keepLarger = [](Floats& largest, Floats v) {
+        const Floats magnitude = Floats(Bits(v) & 0x7FFFFFFF);
+        const Bits larger = largest < magnitude;  // as std::max(largest, |v|), NaN kept out
+        largest = Floats((Bits(magnitude) & larger) | (Bits(largest) & ~larger));
+    };
     int k = 0;
-    for (; k + kLanes <= count; k += kLanes)
-        for (int j = 0; j < kLanes; ++j) {
-            const float v = values[k + j];
-            sums[j] += double(v) * double(v);
-            nonzero[j] += v != 0;
-            largest[j] = std::max(largest[j], std::fabs(v));
-        }
+    for (; k + 8 <= count; k += 8) {
+        Floats low, high;
+        std::memcpy(&low, values + k, sizeof low);
+        std::memcpy(&high, values + k + 4, sizeof high);
+        const Doubles dLow = __builtin_convertvector(low, Doubles);
+        const Doubles dHigh = __builtin_convertvector(high, Doubles);
+        sumLow += dLow * dLow;
+        sumHigh += dHigh * dHigh;
+        nonzeroLow -= Counts(dLow != 0);
+        nonzeroHigh -= Counts(dHigh != 0);
+        keepLarger(largestLow, low);
+        keepLarger(largestHigh, high);
+    }
+    double sums[8];
+    int64_t nonzero[8];
+    float largest[8];
+    for (int j = 0; j < 4; ++j) {
+        sums[j] = sumLow[j];
+        sums[j + 4] = sumHigh[j];
+        nonzero[j] = nonzeroLow[j];
+        nonzero[j + 4] = nonzeroHigh[j];
+        largest[j] = largestLow[j];
+        largest[j + 4] = largestHigh[j];
+    }
     for (; k < count; ++k) {
         const float v = values[k];
         sums[0] += double(v) * double(v);
@@ -66,7 +94,7 @@ TraceStats StatsOfSamples(const float* values, int count) {
     double sum = 0;
     int64_t counted = 0;
     TraceStats stats;
-    for (int j = 0; j < kLanes; ++j) {
+    for (int j = 0; j < 8; ++j) {
         sum += sums[j];
         counted += nonzero[j];
         stats.maxAbs = std::max(stats.maxAbs, largest[j]);
@@ -97,14 +125,16 @@ bool StatsOfRange(const SegyFile& file, int64_t first, int64_t last, TraceStats*
                   const std::atomic<bool>& stop, const std::function<bool(int64_t)>& afterTrace) {
     const std::size_t traceSize = std::size_t(file.traceSize);
     const int64_t perBlock = std::max<int64_t>(1, int64_t((4u << 20) / traceSize));
-    std::vector<uint8_t> block(std::size_t(std::min(perBlock, last - first + 1)) * traceSize);
+    // Left unset: every byte is read into before it is looked at.
+    const std::unique_ptr<uint8_t[]> block(
+        new uint8_t[std::size_t(std::min(perBlock, last - first + 1)) * traceSize]);
     std::vector<float> values(std::size_t(std::max(file.samplesPerTrace, 1)));
     for (int64_t t = first; t <= last;) {
         const int64_t count = std::min(perBlock, last - t + 1);
-        file.ReadTracesDirect(int(t), int(count), block.data());
+        file.ReadTracesDirect(int(t), int(count), block.get());
         for (int64_t k = 0; k < count; ++k) {
             TraceStats stats =
-                StatsOfTrace(file, block.data() + std::size_t(k) * traceSize, values.data());
+                StatsOfTrace(file, block.get() + std::size_t(k) * traceSize, values.data());
             stats.traceNumber = int32_t(t + k);
             out[t + k - first] = stats;
             if (afterTrace && !afterTrace(t + k)) return false;

@@ -187,6 +187,25 @@ TEST(FixVariableTraceLength, CutsAndPadsToTheBinaryHeaderLength) {
     EXPECT_FALSE(HasTempFile(dir.path()));
 }
 
+// Thousands of traces, past the repair's blocks of several megabytes and its batches of writes:
+// runs of whole traces, longer and shorter ones among them, and a last trace that the end of
+// the file cuts short inside its header.
+TEST(FixVariableTraceLength, LongFilesAcrossBlocks) {
+    TempDir dir;
+    const int pattern[] = {1000, 1000, 1000, 1200, 800, 1000, 1500, 1000, 999, 1001};
+    std::vector<int> counts;
+    for (int t = 0; t < 6000; ++t)  // a run of several megabytes first
+        counts.push_back(t < 1500 ? 1000 : pattern[(t * 7 + t / 13) % 10]);
+    const std::string path = dir.file("long.sgy");
+    auto bytes = VariableFile(1000, counts);
+    bytes.resize(bytes.size() - 240 - std::size_t(counts.back()) * 4 + 200);
+    WriteBytes(path, bytes);
+    ScriptedInteraction ui;
+    EXPECT_EQ(FixVariableTraceLength({path}, ui).repaired, Lines{path});
+    EXPECT_TRUE(ui.messages.empty());
+    ExpectFixed(path, 1000, counts, 0);
+}
+
 TEST(FixVariableTraceLength, ShortLastTraceIsPaddedAndPermissionsKept) {
     TempDir dir;
     const std::string path = dir.file("short.sgy");

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "core/number_formats.h"
+#include "core/undo_journal.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
 #include "tests/tools/nav/engine/engine_test_support.h"
@@ -40,6 +42,16 @@ protected:
     void SetUp() override { ASSERT_EQ(engine.InitializeEngine(), 0); }
     // UTM 54 S on WGS 84 on both sides: the conversion leaves a point where it is.
     HeaderConversionSettings Identity() const { return HeaderConversionSettings(); }
+    // UTM 31 N, from ED50 (`ed50`, the engine's datum number) to WGS 84.
+    static HeaderConversionSettings FromEd50(int ed50) {
+        HeaderConversionSettings s;
+        s.input.zone = "31";
+        s.input.hemisphere = 'N';
+        s.input.datumIndex = ed50 - 1;
+        s.output = s.input;
+        s.output.datumIndex = 0;
+        return s;
+    }
     CoordinateEngine engine;
     TempDir dir;
     ScriptedInteraction ui;
@@ -50,12 +62,7 @@ TEST_F(HeaderConversionTest, WritesConvertedWordsAndNothingElse) {
     const std::string path =
         WriteTraces(dir.file("a.sgy"), {{650000, 5800000}, {651000, 5801000}, {652000, 5802000}});
     const auto before = ReadBytes(path);
-    HeaderConversionSettings s;
-    s.input.zone = "31";
-    s.input.hemisphere = 'N';
-    s.input.datumIndex = ed50 - 1;
-    s.output = s.input;
-    s.output.datumIndex = 0;
+    const HeaderConversionSettings s = FromEd50(ed50);
     const auto result = ConvertTraceHeaders(engine, {path}, s, ui);
     EXPECT_EQ(result.tracesConverted, 3);
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -82,6 +89,57 @@ TEST_F(HeaderConversionTest, WritesConvertedWordsAndNothingElse) {
             }
     }
     EXPECT_TRUE(std::equal(before.begin(), before.begin() + 3600, after.begin()));
+}
+
+// Long files of short and of long traces (written back in whole runs, and header by header),
+// over several blocks: every trace gets the engine's single-point answer, every other byte
+// keeps its value, and undoing the run gives back the file's exact bytes.
+TEST_F(HeaderConversionTest, LongFilesConvertEveryTraceAndUndoToTheirBytes) {
+    const int ed50 = DatumIndex(engine, "E1133");
+    const HeaderConversionSettings s = FromEd50(ed50);
+    const auto point = [](int t) { return std::pair{640000 + t * 3, 5790000 + t * 7 / 5}; };
+    for (const auto& [samples, traces] : {std::pair{10, 9000}, std::pair{1000, 4500}}) {
+        SCOPED_TRACE(samples);
+        SegyLayout layout;
+        layout.samplesPerTrace = samples;
+        layout.traceCount = traces;
+        const std::size_t traceSize = std::size_t(layout.traceSize());
+        auto bytes = MakeSegyBytes(layout);
+        for (int t = 1; t <= traces; ++t) {
+            uint8_t* trace = bytes.data() + 3600 + std::size_t(t - 1) * traceSize;
+            WriteInt32BE(point(t).first, 72, trace);
+            WriteInt32BE(point(t).second, 76, trace);
+        }
+        const std::string path = dir.file("long" + std::to_string(samples) + ".sgy");
+        WriteBytes(path, bytes);
+        ScriptedInteraction ui;
+        EXPECT_EQ(ConvertTraceHeaders(engine, {path}, s, ui).tracesConverted, traces);
+
+        auto expected = bytes;
+        Configure(engine, CoordinateDirection::Input, Utm(ed50, 31, 'N'));
+        Configure(engine, CoordinateDirection::Output, Utm(1, 31, 'N'));
+        for (int t = 1; t <= traces; ++t) {
+            SetPoint(engine, Utm(ed50, 31, 'N'), point(t).first, point(t).second);
+            ASSERT_EQ(engine.Convert(), 0);
+            const auto xy = Result(engine, Utm(1, 31, 'N'));
+            uint8_t* trace = expected.data() + 3600 + std::size_t(t - 1) * traceSize;
+            WriteInt32BE(int32_t(RoundHalfEven(xy.first)), 80, trace);
+            WriteInt32BE(int32_t(RoundHalfEven(xy.second)), 84, trace);
+        }
+        const auto after = ReadBytes(path);
+        const auto differ = std::mismatch(after.begin(), after.end(), expected.begin());
+        EXPECT_TRUE(differ.first == after.end())
+            << "byte " << (differ.first - after.begin()) << " of trace "
+            << (differ.first - after.begin() - 3600) / std::ptrdiff_t(traceSize) + 1;
+
+        const std::string resolved = std::filesystem::canonical(path).string();
+        const auto runs = UndoHistory();
+        const auto run = std::find_if(runs.begin(), runs.end(),
+                                      [&](const UndoRun& r) { return r.path == resolved; });
+        ASSERT_NE(run, runs.end());
+        UndoChange(*run);
+        EXPECT_TRUE(ReadBytes(path) == bytes) << "undone";
+    }
 }
 
 TEST_F(HeaderConversionTest, ScalersRoundingAndFormats) {

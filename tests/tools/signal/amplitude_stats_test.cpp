@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "core/trace_runs.h"
 #include "tests/support/scripted_interaction.h"
@@ -60,6 +62,50 @@ TEST(TraceStatistics, MaxAbsAndRmsOfTheNonzeroSamplesSampleOneIncluded) {
         const TraceStats s = StatsOfSamples(c.samples.data(), int(c.samples.size()));
         EXPECT_FLOAT_EQ(s.maxAbs, c.maxAbs) << c.name;
         EXPECT_FLOAT_EQ(s.rms, c.rms) << c.name;
+    }
+}
+
+// The loop runs on vector registers, and must give the bits of eight running sums, each adding
+// its samples in order, the samples after the last eight going to the first: traces of many
+// lengths, zeros, values far apart in size, and a NaN, which the maximum passes over.
+TEST(TraceStatistics, BitsOfEightRunningSumsInSampleOrder) {
+    std::mt19937 random(7);
+    const auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return b;
+    };
+    for (const int count : {1, 7, 8, 9, 17, 63, 1000, 1001}) {
+        for (int round = 0; round < 40; ++round) {
+            std::vector<float> v(std::size_t(count), 0.0f);
+            for (float& x : v)
+                if (random() % 5 != 0)
+                    x = std::ldexp(float(int(random() % 2000001) - 1000000),
+                                   int(random() % 60) - 30);
+            if (round % 4 == 3) v[random() % v.size()] = std::nanf("");
+            double sums[8] = {};
+            int64_t nonzero[8] = {};
+            float largest[8] = {};
+            for (int k = 0; k < count; ++k) {
+                const int j = k < count / 8 * 8 ? k % 8 : 0;
+                const float x = v[std::size_t(k)];
+                sums[j] += double(x) * double(x);
+                nonzero[j] += x != 0;
+                largest[j] = std::max(largest[j], std::fabs(x));
+            }
+            double sum = 0;
+            int64_t counted = 0;
+            float maxAbs = 0;
+            for (int j = 0; j < 8; ++j) {
+                sum += sums[j];
+                counted += nonzero[j];
+                maxAbs = std::max(maxAbs, largest[j]);
+            }
+            const float rms = float(std::sqrt(sum / double(counted == 0 ? 1 : counted)));
+            const TraceStats s = StatsOfSamples(v.data(), count);
+            ASSERT_EQ(bits(s.maxAbs), bits(maxAbs)) << count << " samples, round " << round;
+            ASSERT_EQ(bits(s.rms), bits(rms)) << count << " samples, round " << round;
+        }
     }
 }
 
