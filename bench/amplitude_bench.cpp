@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/undo_journal.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
 #include "tools/signal/scale_amp.h"
@@ -44,6 +45,9 @@ int Make(const std::string& path, long megabytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The baselines keep no copy of what they change: the runs here keep no undo journal
+    // either (bench/limits.sh times a run with one beside).
+    SetUndoEnabled(false);
     if (argc < 3) {
         std::fprintf(stderr, "usage: see the header of bench/amplitude_bench.cpp\n");
         return 2;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/undo_journal.h"
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
@@ -50,6 +51,9 @@ int Make(const std::string& path, long megabytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The baselines keep no copy of what they change: the runs here keep no undo journal
+    // either (bench/limits.sh times a run with one beside).
+    SetUndoEnabled(false);
     const std::string command = argc > 1 ? argv[1] : "";
     SilentInteraction quiet;
     if (command == "make" && argc == 4) return Make(argv[2], std::atol(argv[3]));
