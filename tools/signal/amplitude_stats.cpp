@@ -1,13 +1,9 @@
 #include "tools/signal/amplitude_stats.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <exception>
-#include <memory>
-#include <thread>
 
 #include "core/trace_pipeline.h"
 #include "core/trace_runs.h"
@@ -116,73 +112,30 @@ TraceStats ComputeTraceStats(SegyFile& file, int traceNumber) {
     return stats;
 }
 
-namespace {
-
-// The statistics of traces first..last (1-based) into out[0..], read in blocks of a few
-// megabytes straight from the file. `afterTrace` is called after each trace and ends the pass
-// when it answers false, as does `stop` after each block. False when the pass was ended.
-bool StatsOfRange(const SegyFile& file, int64_t first, int64_t last, TraceStats* out,
-                  const std::atomic<bool>& stop, const std::function<bool(int64_t)>& afterTrace) {
-    const std::size_t traceSize = std::size_t(file.traceSize);
-    const int64_t perBlock = std::max<int64_t>(1, int64_t((4u << 20) / traceSize));
-    // Left unset: every byte is read into before it is looked at.
-    const std::unique_ptr<uint8_t[]> block(
-        new uint8_t[std::size_t(std::min(perBlock, last - first + 1)) * traceSize]);
-    std::vector<float> values(std::size_t(std::max(file.samplesPerTrace, 1)));
-    for (int64_t t = first; t <= last;) {
-        const int64_t count = std::min(perBlock, last - t + 1);
-        file.ReadTracesDirect(int(t), int(count), block.get());
-        for (int64_t k = 0; k < count; ++k) {
-            TraceStats stats =
-                StatsOfTrace(file, block.get() + std::size_t(k) * traceSize, values.data());
-            stats.traceNumber = int32_t(t + k);
-            out[t + k - first] = stats;
-            if (afterTrace && !afterTrace(t + k)) return false;
-        }
-        if (stop) return false;
-        t += count;
-    }
-    return true;
-}
-
-}  // namespace
-
 std::vector<TraceStats> ComputeAllTraceStats(SegyFile& file, const TraceProgress& progress) {
     const int64_t n = file.traceCount;
     std::vector<TraceStats> all(std::size_t(std::max<int64_t>(n, 0)));
-    std::atomic<bool> stop{false};
-    // A long file is read by two threads, each half its traces; the caller's progress follows
-    // this thread's half, counted double, so the bar runs over the whole file.
-    constexpr int64_t kTracesForTwoThreads = 4096;
-    if (n < kTracesForTwoThreads || std::thread::hardware_concurrency() < 2) {
-        if (n > 0 && !StatsOfRange(file, 1, n, all.data(), stop, progress)) return {};
-        return all;
-    }
-    file.Flush();
-    const int64_t half = n / 2;
-    std::exception_ptr workerFailure;
-    std::thread worker([&] {
-        try {
-            StatsOfRange(file, half + 1, n, all.data() + half, stop, {});
-        } catch (...) {
-            workerFailure = std::current_exception();
-            stop = true;
-        }
-    });
-    bool completed = false;
-    try {
-        completed = StatsOfRange(file, 1, half, all.data(), stop, [&](int64_t t) {
-            return !progress || progress(std::min(2 * t, n - 1));
+    if (n <= 0) return all;
+    // Blocks of traces on every core, each worker filling in its own traces' statistics; the
+    // caller's progress follows the blocks in trace order.
+    const std::size_t size = std::size_t(file.traceSize);
+    const bool completed = RunTracePipeline(
+        file, {{1, n}},
+        [&](TraceBlock& block) {
+            static thread_local std::vector<float> values;
+            values.resize(std::size_t(std::max(file.samplesPerTrace, 1)));
+            for (int k = 0; k < block.count; ++k) {
+                TraceStats stats = StatsOfTrace(file, block.trace(k, size), values.data());
+                stats.traceNumber = int32_t(block.first + k);
+                all[std::size_t(block.first + k - 1)] = stats;
+            }
+        },
+        [&](TraceBlock& block) {
+            for (int k = 0; k < block.count && progress; ++k)
+                if (!progress(block.first + k)) return false;
+            return true;
         });
-    } catch (...) {
-        stop = true;
-        worker.join();
-        throw;
-    }
-    if (!completed) stop = true;
-    worker.join();
-    if (workerFailure) std::rethrow_exception(workerFailure);
-    if (!completed || (progress && !progress(n))) return {};
+    if (!completed) return {};
     return all;
 }
 
