@@ -15,7 +15,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class SegyFile;
@@ -33,14 +35,37 @@ struct TraceSpan {
 // The spans of the traces of a sorted list of trace numbers: consecutive numbers in one span.
 std::vector<TraceSpan> SpansOfTraces(const std::vector<int32_t>& traces);
 
+// Bytes that a resize leaves unset: a block's buffers are filled by the read or the work before
+// they are looked at, and clearing megabytes first costs as much as reading them.
+template <typename T>
+struct UnsetAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <typename U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Arguments>
+    void construct(U* at, Arguments&&... arguments) {
+        ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+using TraceBytes = std::vector<uint8_t, UnsetAllocator<uint8_t>>;
+
 // One block of a run.
 struct TraceBlock {
     int64_t first = 0;  // the number of its first trace
     int count = 0;      // its traces, consecutive
     // The traces as read (count × the file's trace size), for the work to change in place.
-    std::vector<uint8_t> traces;
-    // For work whose traces come out in another size (resampling) or to somewhere else.
-    std::vector<uint8_t> output;
+    TraceBytes traces;
+    // For work whose traces come out in another size (resampling) or to somewhere else; the
+    // work writes every byte it hands on.
+    TraceBytes output;
     // For the work to note per trace what the caller needs (samples clipped, a scaler).
     std::vector<double> values;
     // Set by the work when a trace must not be written: its index in the block (-1: none), and

@@ -248,6 +248,10 @@ private:
                 const uint8_t* inTrace = block.trace(i, inSize);
                 uint8_t* outTrace = block.output.data() + std::size_t(i) * outSize;
                 std::memcpy(outTrace, inTrace, std::size_t(in_.sampleOffset()));
+                // What the samples below do not fill (nothing, in the usual layout) is zero.
+                const std::size_t written =
+                    std::size_t(in_.sampleOffset()) + std::size_t(nNew) * std::size_t(out->sampleSize);
+                if (written < outSize) std::memset(outTrace + written, 0, outSize - written);
                 // The header tells the truth about its trace: sample count and interval.
                 WriteU16(uint32_t(nNew), 114, outTrace, order);
                 WriteU16(uint32_t(int32_t(dtNew)), 116, outTrace, order);

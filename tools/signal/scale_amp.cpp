@@ -228,11 +228,16 @@ ScaleOne ScaleOneFile(const std::string& path, const ScaleSettings& settings, In
             *input, {{1, input->traceCount}},
             [&](TraceBlock& block) {
                 block.output.resize(std::size_t(block.count) * outSize);
+                // What the scaling does not write of a trace (nothing, in the usual layout) is
+                // zero.
+                const std::size_t written =
+                    std::size_t(input->sampleOffset()) + 4 * std::size_t(input->samplesPerTrace);
                 for (int k = 0; k < block.count; ++k) {
                     const uint8_t* in = block.trace(k, inSize);
-                    ScaleTraceToIbm(TraceScaler(settings, stats, *input, in), in,
-                                    block.output.data() + std::size_t(k) * outSize, coding,
+                    uint8_t* out = block.output.data() + std::size_t(k) * outSize;
+                    ScaleTraceToIbm(TraceScaler(settings, stats, *input, in), in, out, coding,
                                     input->samplesPerTrace, input->sampleOffset());
+                    if (written < outSize) std::memset(out + written, 0, outSize - written);
                 }
             },
             [&](TraceBlock& block) {
