@@ -491,9 +491,9 @@ bool WriteHelpFieldLists(const std::vector<CliCommand>& commands, const std::str
 }
 
 std::vector<CliCommand> AllCommands() {
+    // Each group is moved in: the commands and their option tables are built once, not copied.
     std::vector<CliCommand> all;
-    for (auto group :
-         {HeaderCommands(), EditCommands(), SignalCommands(), NavCommands(), UndoCommands()})
-        for (CliCommand& command : group) all.push_back(std::move(command));
+    for (auto group : {HeaderCommands, EditCommands, SignalCommands, NavCommands, UndoCommands})
+        for (CliCommand& command : group()) all.push_back(std::move(command));
     return all;
 }

@@ -18,6 +18,11 @@ int64_t copyChunkBytes = int64_t(4) << 20;
 // Bytes per call: large enough that the calls cost nothing, small enough that a stop request or
 // a progress step is never far away.
 constexpr int64_t kCopyChunk = int64_t(8) << 20;
+// The kernel's copy between page-cache files (ext4, this kernel) goes at the speed of one call
+// for the whole file only when its calls start and end on 64 KiB boundaries of the source: with
+// calls that end anywhere else (as runs of whole traces do), it took 1.35 times as long. Such
+// calls are cut to the whole blocks, the bytes around them copied through the buffer.
+constexpr int64_t kKernelBlock = int64_t(64) << 10;
 // A buffer that stays in the processor's second-level cache between the read and the write:
 // measured faster than 64 KiB (more calls) and than 1 MiB (out of the cache).
 constexpr std::size_t kBufferBytes = std::size_t(256) << 10;
@@ -86,6 +91,22 @@ void CopyRun::Timed(CopyWay way, int64_t bytes, Clock::duration took) {
 
 int64_t CopyRun::ByKernel(CopyEnd from, int64_t fromOffset, CopyEnd to, int64_t toOffset,
                           int64_t count) {
+    // The kernel takes the whole blocks of the source within the range; the pieces before the
+    // first and after the last go through the buffer.
+    const int64_t firstBlock = (fromOffset + kKernelBlock - 1) / kKernelBlock * kKernelBlock;
+    const int64_t endBlock = (fromOffset + count) / kKernelBlock * kKernelBlock;
+    if (endBlock <= firstBlock) return KernelCalls(from, fromOffset, to, toOffset, count);
+    const int64_t head = firstBlock - fromOffset;
+    if (head > 0 && ByBuffer(from, fromOffset, to, toOffset, head) < head) return head;
+    const int64_t middle = endBlock - firstBlock;
+    const int64_t moved = KernelCalls(from, firstBlock, to, toOffset + head, middle);
+    if (moved < middle) return head + moved;  // the source ends here
+    return head + moved +
+           ByBuffer(from, endBlock, to, toOffset + head + middle, count - head - middle);
+}
+
+int64_t CopyRun::KernelCalls(CopyEnd from, int64_t fromOffset, CopyEnd to, int64_t toOffset,
+                             int64_t count) {
     int64_t done = 0;
     while (done < count) {
         loff_t in = fromOffset + done, out = toOffset + done;

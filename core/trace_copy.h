@@ -45,6 +45,8 @@ private:
     using Clock = std::chrono::steady_clock;
     int64_t ByKernel(CopyEnd from, int64_t fromOffset, CopyEnd to, int64_t toOffset,
                      int64_t count);
+    int64_t KernelCalls(CopyEnd from, int64_t fromOffset, CopyEnd to, int64_t toOffset,
+                        int64_t count);
     int64_t ByBuffer(CopyEnd from, int64_t fromOffset, CopyEnd to, int64_t toOffset,
                      int64_t count);
     void Timed(CopyWay way, int64_t bytes, Clock::duration took);

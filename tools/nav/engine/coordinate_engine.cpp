@@ -1,11 +1,11 @@
 #include "tools/nav/engine/coordinate_engine.h"
 
-#include <proj.h>
 
 #include <cmath>
 #include <cstdio>
 
 #include "tools/nav/engine/engine_text.h"
+#include "tools/nav/engine/proj_library.h"
 
 namespace {
 
@@ -31,6 +31,12 @@ std::string Number(double value) {
 
 std::string Degrees(double radians) { return Number(radians * kDegreesPerRadian); }
 
+PJ_COORD Coord(double x, double y) {
+    PJ_COORD c{};
+    c.xyzt = {x, y, 0, 0};
+    return c;
+}
+
 bool IsInternational1924(const DatumEntry& datum) {
     return datum.semiMajorAxis == 6378388.0 && datum.inverseFlattening == 297.0;
 }
@@ -49,25 +55,41 @@ struct CoordinateEngine::Side {
 };
 
 struct CoordinateEngine::Proj {
+    const ProjLibrary* lib = nullptr;  // loaded by the first conversion (open)
+    std::string loadError;
     PJ_CONTEXT* context = nullptr;
     PJ* transformation = nullptr;
     PJ* inputInverse = nullptr;  // the input projection alone, to tell which side failed
     std::string key;             // the two definitions the transformation was built from
     std::string setupErrors[2];
 
+    // Loads the library and makes the context, once; false (with loadError) when it cannot.
+    bool open() {
+        if (context) return true;
+        if (!lib) lib = LoadProjLibrary(loadError);
+        if (!lib) return false;
+        context = lib->proj_context_create();
+        if (!context) {
+            loadError = "Cannot start the coordinate library";
+            return false;
+        }
+        lib->proj_context_set_enable_network(context, 0);
+        lib->proj_log_level(context, PJ_LOG_NONE);
+        return true;
+    }
     void drop() {
-        if (transformation) proj_destroy(transformation);
-        if (inputInverse) proj_destroy(inputInverse);
+        if (transformation) lib->proj_destroy(transformation);
+        if (inputInverse) lib->proj_destroy(inputInverse);
         transformation = inputInverse = nullptr;
         key.clear();
     }
     ~Proj() {
         drop();
-        if (context) proj_context_destroy(context);
+        if (context) lib->proj_context_destroy(context);
     }
     std::string reason(PJ* object) const {
-        const int error = object ? proj_errno(object) : proj_context_errno(context);
-        const char* text = proj_context_errno_string(context, error);
+        const int error = object ? lib->proj_errno(object) : lib->proj_context_errno(context);
+        const char* text = lib->proj_context_errno_string(context, error);
         return text ? text : "unknown error";
     }
 };
@@ -75,9 +97,6 @@ struct CoordinateEngine::Proj {
 CoordinateEngine::CoordinateEngine() : proj_(std::make_unique<Proj>()) {
     sides_[0] = std::make_unique<Side>();
     sides_[1] = std::make_unique<Side>();
-    proj_->context = proj_context_create();
-    proj_context_set_enable_network(proj_->context, 0);
-    proj_log_level(proj_->context, PJ_LOG_NONE);
 }
 
 CoordinateEngine::~CoordinateEngine() = default;
@@ -112,7 +131,11 @@ int CoordinateEngine::InitializeEngine(const std::string& datumFile) {
     return 0;
 }
 
-std::string CoordinateEngine::ProjVersion() const { return proj_info().version; }
+std::string CoordinateEngine::ProjVersion() const {
+    std::string error;
+    const ProjLibrary* lib = LoadProjLibrary(error);
+    return lib ? lib->proj_info().version : std::string();
+}
 
 int CoordinateEngine::GetCoordinateSystemCount(int& count) const {
     count = kCoordinateSystemCount;
@@ -282,7 +305,12 @@ bool CoordinateEngine::Prepare() {
     proj_->key = key;
     proj_->setupErrors[0].clear();
     proj_->setupErrors[1].clear();
+    if (!proj_->open()) {
+        proj_->setupErrors[0] = proj_->loadError;
+        return false;
+    }
     PJ_CONTEXT* context = proj_->context;
+    const ProjLibrary& lib = *proj_->lib;
     for (int k = 0; k < 2; ++k) {
         const Side& s = *sides_[k];
         std::string& error = proj_->setupErrors[k];
@@ -293,15 +321,15 @@ bool CoordinateEngine::Prepare() {
         } else if (s.type == CoordinateSystemType::NewZealandMapGrid &&
                    !IsInternational1924(datums_[std::size_t(s.datum - 1)])) {
             error = "New Zealand Map Grid is defined on the International 1924 ellipsoid only";
-        } else if (PJ* crs = proj_create(context, definitions[k].c_str())) {
-            proj_destroy(crs);
+        } else if (PJ* crs = lib.proj_create(context, definitions[k].c_str())) {
+            lib.proj_destroy(crs);
         } else {
             error = std::string("Invalid projection parameters: ") + proj_->reason(nullptr);
         }
     }
     if (!proj_->setupErrors[0].empty() || !proj_->setupErrors[1].empty()) return false;
     proj_->transformation =
-        proj_create_crs_to_crs(context, definitions[0].c_str(), definitions[1].c_str(), nullptr);
+        lib.proj_create_crs_to_crs(context, definitions[0].c_str(), definitions[1].c_str(), nullptr);
     if (!proj_->transformation) {
         proj_->setupErrors[1] = std::string("No transformation: ") + proj_->reason(nullptr);
         return false;
@@ -311,7 +339,7 @@ bool CoordinateEngine::Prepare() {
     const Side& input = *sides_[0];
     const std::string inverse =
         ProjectionString(input) + " " + DatumProjString(datums_[std::size_t(input.datum - 1)]);
-    proj_->inputInverse = proj_create(context, inverse.c_str());
+    proj_->inputInverse = lib.proj_create(context, inverse.c_str());
     return true;
 }
 
@@ -354,9 +382,9 @@ int CoordinateEngine::Convert() {
         return status;
     }
     if (!InputInRange(input.point.easting, input.point.northing, &input.errors)) return InputError;
-    PJ_COORD c = proj_coord(input.point.easting, input.point.northing, 0, 0);
-    proj_errno_reset(proj_->transformation);
-    const PJ_COORD r = proj_trans(proj_->transformation, PJ_FWD, c);
+    PJ_COORD c = Coord(input.point.easting, input.point.northing);
+    proj_->lib->proj_errno_reset(proj_->transformation);
+    const PJ_COORD r = proj_->lib->proj_trans(proj_->transformation, PJ_FWD, c);
     if (std::isfinite(r.xy.x) && std::isfinite(r.xy.y)) {
         output.point = {r.xy.x, r.xy.y};
         return 0;
@@ -371,9 +399,9 @@ void CoordinateEngine::ExplainFailure(double easting, double northing) {
     const std::string reason = proj_->reason(proj_->transformation);
     bool inputFails = true;
     if (proj_->inputInverse) {
-        proj_errno_reset(proj_->inputInverse);
+        proj_->lib->proj_errno_reset(proj_->inputInverse);
         const PJ_COORD g =
-            proj_trans(proj_->inputInverse, PJ_INV, proj_coord(easting, northing, 0, 0));
+            proj_->lib->proj_trans(proj_->inputInverse, PJ_INV, Coord(easting, northing));
         inputFails = !(std::isfinite(g.lp.lam) && std::isfinite(g.lp.phi));
     }
     if (inputFails)
@@ -391,8 +419,8 @@ std::size_t CoordinateEngine::ConvertPoints(double* x, double* y, std::size_t co
     }
     for (std::size_t i = 0; i < count; ++i)
         if (!InputInRange(x[i], y[i], nullptr)) x[i] = y[i] = HUGE_VAL;
-    proj_errno_reset(proj_->transformation);
-    proj_trans_generic(proj_->transformation,
+    proj_->lib->proj_errno_reset(proj_->transformation);
+    proj_->lib->proj_trans_generic(proj_->transformation,
                        PJ_FWD,
                        x,
                        sizeof(double),
@@ -406,7 +434,7 @@ std::size_t CoordinateEngine::ConvertPoints(double* x, double* y, std::size_t co
                        nullptr,
                        0,
                        0);
-    proj_errno_reset(proj_->transformation);
+    proj_->lib->proj_errno_reset(proj_->transformation);
     std::size_t failed = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
