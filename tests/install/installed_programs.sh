@@ -48,10 +48,13 @@ cp line.sgy before.sgy
 cmp -s line.sgy before.sgy && fail "trevmar-cli convert changed nothing"
 
 # Only the pictures load Qt: the program itself links none of it, and loads the module that
-# draws the picture texts from its own prefix.
-if ldd "$prefix/bin/trevmar-cli" | grep -q "libQt6"; then
-    fail "trevmar-cli links Qt: $(ldd "$prefix/bin/trevmar-cli" | grep libQt6)"
-fi
+# draws the picture texts from its own prefix. The coordinate library is loaded by the first
+# conversion (above), not at every start.
+for library in libQt6 libproj; do
+    if ldd "$prefix/bin/trevmar-cli" | grep -q "$library"; then
+        fail "trevmar-cli links $library: $(ldd "$prefix/bin/trevmar-cli" | grep "$library")"
+    fi
+done
 "$prefix/bin/trevmar-cli" jpeg --width 200 --height 100 line.sgy >cli.out 2>cli.err ||
     fail "trevmar-cli jpeg: $(cat cli.err)"
 [ -s line.jpg ] || fail "trevmar-cli jpeg wrote no picture"
