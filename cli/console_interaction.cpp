@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/file_replacement.h"
@@ -116,6 +117,7 @@ void ConsoleInteraction::beginFile(const std::string& path, int64_t traces) {
     currentFile_ = path;
     currentTraces_ = traces;
     lastLine_ = NowMilliseconds();
+    clockedPosition_.reset();
     notes_ = FileNotes();
 }
 
@@ -253,12 +255,18 @@ void ConsoleInteraction::setStatus(const std::string& text) {
 void ConsoleInteraction::setProgressRange(int minimum, int maximum) {
     minimum_ = minimum;
     maximum_ = maximum;
+    clockedPosition_.reset();
 }
 
 void ConsoleInteraction::setProgress(int position) {
     position_ = position;
     const int span = maximum_ > minimum_ ? maximum_ - minimum_ : 1;
     notes_.done = std::min(1.0, std::max(0.0, double(position_ - minimum_) / span));
+    // The clock (for the bar and the job log's lines) is read again once a thousandth of the
+    // range has passed: read at every trace, it took 3 % of a picture's run.
+    const int64_t step = std::max(1, span / 1000);
+    if (clockedPosition_ && std::llabs(int64_t(position_) - *clockedPosition_) < step) return;
+    clockedPosition_ = position_;
     drawProgress(false);
     if (!progressShown_ && verbosity_ != Verbosity::Quiet && !currentFile_.empty())
         writeProgressLine();

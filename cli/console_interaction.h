@@ -103,6 +103,7 @@ private:
     std::string status_;
     int minimum_ = 0, maximum_ = 100, position_ = 0;
     long lastDraw_ = -1;  // milliseconds of the last drawing of the progress line
+    std::optional<int64_t> clockedPosition_;  // the position at the last reading of the clock
     bool lineShown_ = false;
     Verbosity verbosity_ = Verbosity::Normal;
     std::string currentFile_;  // the file of the run under way (beginFile)

@@ -314,6 +314,10 @@ void SegyFile::WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count)
     endOffset_ = std::max(endOffset_, offset + int64_t(count));
 }
 
+bool SegyFile::KeepsUndo() const {
+    return existing_ && (journal_ || FileChangeScope::JournalFor(fd_));
+}
+
 void SegyFile::KeepOriginals(int64_t offset, const uint8_t* buffer, std::size_t count) {
     UndoJournal* journal = journal_ ? journal_ : FileChangeScope::JournalFor(fd_);
     if (!journal || journal->Covers(offset, int64_t(count))) return;

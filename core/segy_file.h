@@ -157,6 +157,8 @@ public:
     // `journal`, which must outlive the writes. Without one, they go into the journal of the
     // run that changes the file (FileChangeScope), if undo is on.
     void SetUndoJournal(UndoJournal* journal) { journal_ = journal; }
+    // Whether writes into the file's existing bytes are kept for undo now.
+    bool KeepsUndo() const;
     int64_t FileSize() const;  // the size of the file, appended traces included
     int ClampTrace(int n) const;
 

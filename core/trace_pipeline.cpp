@@ -148,8 +148,11 @@ private:
 bool RunTracePipeline(SegyFile& file, const std::vector<TraceSpan>& spans, const BlockWork& work,
                       const BlockDone& done, const TracePipelineOptions& options) {
     file.Flush();
+    const std::size_t blockBytes = options.blockBytes > 0 ? options.blockBytes
+                                   : file.KeepsUndo()       ? std::size_t(4) << 20
+                                                            : std::size_t(1) << 20;
     const int64_t perBlock =
-        std::max<int64_t>(1, int64_t(options.blockBytes / std::size_t(std::max(file.traceSize, 1))));
+        std::max<int64_t>(1, int64_t(blockBytes / std::size_t(std::max(file.traceSize, 1))));
     std::vector<BlockPlace> places = PlaceBlocks(spans, perBlock);
     const int threads = int(std::min<std::size_t>(
         std::size_t(options.threads > 0 ? options.threads : TraceThreads()), places.size()));

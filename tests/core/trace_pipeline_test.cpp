@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "core/segy_file.h"
+#include "core/undo_journal.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
 
@@ -131,6 +133,31 @@ TEST_F(TracePipelineTest, ReadingPastTheEndFails) {
         },
         {2, 280 * 10}));
     EXPECT_EQ(handed, 5);  // traces 150..199
+}
+
+// Blocks of 1 MiB by default, 4 MiB where every block written flushes an undo journal.
+TEST(TracePipelineBlocks, LargerWhereTheFileKeepsUndo) {
+    TempDir dir;
+    ScriptedInteraction ui;
+    const SegyLayout layout{10, 1, 2000, 20000};  // 280-byte traces, 5.3 MB
+    auto file = SegyFile::Open(WriteSegy(dir.file("in.sgy"), layout), ui);
+    ASSERT_TRUE(file);
+    const auto largestBlock = [&] {
+        int largest = 0;
+        RunTracePipeline(*file, {{1, 20000}}, [](TraceBlock&) {}, [&](TraceBlock& block) {
+            largest = std::max(largest, block.count);
+            return true;
+        });
+        return largest;
+    };
+    EXPECT_FALSE(file->KeepsUndo());
+    EXPECT_EQ(largestBlock(), (1 << 20) / 280);
+    auto journal = UndoJournal::Begin(dir.file("in.sgy"), "test", "settings", dir.file("undo"));
+    file->SetUndoJournal(journal.get());
+    EXPECT_TRUE(file->KeepsUndo());
+    EXPECT_EQ(largestBlock(), (4 << 20) / 280);
+    file->SetUndoJournal(nullptr);
+    journal->Finish();
 }
 
 TEST(TraceThreadsTest, TakesTheEnvironmentOrTheCores) {
