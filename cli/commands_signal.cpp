@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <future>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "cli/command_line.h"
 #include "cli/console_interaction.h"
@@ -21,10 +24,16 @@
 
 namespace {
 
-// The painter of the picture texts, from the module that draws them with Qt: loaded here, for
-// the pictures alone, so that no other subcommand loads Qt. It lies beside the program in the
-// build and in ../lib/trevmar when installed. Null, after saying why, when it cannot be loaded.
-std::unique_ptr<SectionTextPainter> LoadTextPainter(ConsoleInteraction& ui) {
+// The module that draws the picture texts with Qt: loaded for the pictures alone, so that no
+// other subcommand loads Qt. It lies beside the program in the build and in ../lib/trevmar when
+// installed. Kept loaded to the end: the application object it makes lives as long as the
+// program.
+struct TextModule {
+    OffscreenTextPainterEntry entry = nullptr;
+    std::string reasons;  // why it could not be loaded
+};
+
+TextModule OpenTextModule() {
     std::string folder = ".";
     char self[4096];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -32,23 +41,46 @@ std::unique_ptr<SectionTextPainter> LoadTextPainter(ConsoleInteraction& ui) {
         folder.assign(self, std::size_t(length));
         folder.erase(folder.rfind('/'));
     }
-    std::string reasons;
+    TextModule module;
     for (const std::string& path : {folder + "/trevmar_cli_text.so",
                                     folder + "/../lib/trevmar/trevmar_cli_text.so"}) {
-        // Kept loaded to the end: the application object it makes lives as long as the program.
-        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            reasons += std::string("\n") + ::dlerror();
+        void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            module.reasons += std::string("\n") + ::dlerror();
             continue;
         }
-        const auto entry = reinterpret_cast<OffscreenTextPainterEntry>(
-            ::dlsym(module, kOffscreenTextPainterEntry));
-        if (entry) return std::unique_ptr<SectionTextPainter>(entry());
-        reasons += "\n" + path + ": no " + kOffscreenTextPainterEntry;
+        module.entry = reinterpret_cast<OffscreenTextPainterEntry>(
+            ::dlsym(handle, kOffscreenTextPainterEntry));
+        if (module.entry) return module;
+        module.reasons += "\n" + path + ": no " + kOffscreenTextPainterEntry;
     }
-    ui.fail("cannot load the module that draws the picture texts:" + reasons);
-    return nullptr;
+    return module;
 }
+
+// The painter of the picture texts. Loading Qt's libraries takes about 20 ms, a tenth of a
+// picture of a GiB: they load on a thread of their own while the first picture's statistics
+// are gathered, and the application object and the painter are made on the calling thread
+// when the first text is drawn. A picture whose texts cannot be drawn is not saved.
+class TextPainterLoading : public SectionTextPainter {
+public:
+    TextPainterLoading() : opening_(std::async(std::launch::async, OpenTextModule)) {}
+    void DrawText(SectionPicture& picture, const SectionText& text, int points) override {
+        if (opening_.valid()) {
+            const TextModule module = opening_.get();
+            if (module.entry)
+                painter_.reset(module.entry());
+            else
+                problem_ = "cannot load the module that draws the picture texts:" + module.reasons;
+        }
+        if (!painter_) throw std::runtime_error(problem_);
+        painter_->DrawText(picture, text, points);
+    }
+
+private:
+    std::future<TextModule> opening_;
+    std::unique_ptr<SectionTextPainter> painter_;
+    std::string problem_;
+};
 
 CliCommand Clip() {
     struct Settings {
@@ -210,10 +242,9 @@ CliCommand Jpeg() {
     c.addText("output-folder", "FOLDER", s->outputFolder, "folder for the images");
     c.setPerFile();
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
-        static const std::unique_ptr<SectionTextPainter> painter = LoadTextPainter(ui);
-        if (!painter) return 1;
+        static TextPainterLoading painter;
         const int before = ui.errorCount();
-        const ImageRunResult result = MakeImages(files, *s, painter.get(), ui);
+        const ImageRunResult result = MakeImages(files, *s, &painter, ui);
         return ExitStatus(result.tally(int64_t(files.size())), ui, before);
     });
     return c;

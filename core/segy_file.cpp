@@ -14,6 +14,7 @@
 #include "core/file_handle.h"
 #include "core/interaction.h"
 #include "core/number_formats.h"
+#include "core/sample_codec.h"
 #include "core/trace_copy.h"
 #include "core/undo_journal.h"
 
@@ -539,7 +540,16 @@ void SegyFile::WriteTraceHeaders(int first, int count, const uint8_t* traces) {
 void SegyFile::ReadSamples(int n, int first, int last, float* values) {
     scratch_.resize(std::size_t(traceSize));
     ReadTrace(n, scratch_.data());
+    // The samples within the trace decoded together; numbers beyond its ends read as the
+    // sample at that end, one at a time.
+    const int from = std::max(first, 1), to = std::min(last, samplesPerTrace);
+    if (from <= to)
+        DecodeSamples(sampleCoding(),
+                      scratch_.data() + sampleOffset() + std::size_t(from - 1) * std::size_t(sampleSize),
+                      to - from + 1, values + (from - 1));
     for (int k = first; k <= last; ++k) {
+        if (k == from && from <= to) k = to + 1;
+        if (k > last) break;
         float value = static_cast<float>(GetSample(scratch_.data(), k).value);
         if (std::isinf(value)) value = value > 0 ? 3.4e38f : 1.4e-45f;
         values[k - 1] = value;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <random>
 
 #include "core/interaction.h"
@@ -94,6 +96,11 @@ TEST(SampleCodec, TracesDecodeAndEncodeAsTheFileObjectDoes) {
         file->WriteTrace(1, trace.data());
         file->ReadSamples(1, 1, 64, core.data());
         for (int k = 0; k < 64; ++k) {
+            // One sample at a time, as the file object gives each, infinities held to the
+            // largest and the smallest float.
+            float one = float(file->GetSample(trace.data(), k + 1).value);
+            if (std::isinf(one)) one = one > 0 ? 3.4e38f : 1.4e-45f;
+            EXPECT_EQ(FloatToBits(fast[std::size_t(k)]), FloatToBits(one)) << k;
             EXPECT_EQ(FloatToBits(fast[std::size_t(k)]), FloatToBits(core[std::size_t(k)])) << k;
             EXPECT_EQ(FloatToBits(float(DecodeSampleValue(format, trace.data() + 240, k))),
                       FloatToBits(float(file->GetSample(trace.data(), k + 1).value)));

@@ -133,8 +133,13 @@ RenderOutcome RenderSection(SegyFile& file, const SectionSettings& s, SectionTex
     const std::string image = ImagePath(path, s.outputFolder);
     if (painter) {
         const int points = SectionFontSize(g.height);
-        for (const SectionText& text : SectionTexts(s, g, info, StemOf(image)))
-            painter->DrawText(picture, text, points);
+        try {
+            for (const SectionText& text : SectionTexts(s, g, info, StemOf(image)))
+                painter->DrawText(picture, text, points);
+        } catch (const std::exception& e) {
+            ui.error(path + "  " + e.what());
+            return RenderOutcome::NotSaved;
+        }
     }
     if (NamesSameFile(image, path)) {
         ui.error("The image of " + path + " would replace the file itself; it was not saved.");

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "core/trace_pipeline.h"
 #include "core/trace_runs.h"
@@ -112,52 +113,92 @@ TraceStats ComputeTraceStats(SegyFile& file, int traceNumber) {
     return stats;
 }
 
-std::vector<TraceStats> ComputeAllTraceStats(SegyFile& file, const TraceProgress& progress) {
+namespace {
+
+// The statistics of every trace, on every core, handed to `each` in trace order on the calling
+// thread with the progress. False when `progress` stopped the pass.
+bool ForEachTraceStats(SegyFile& file, const TraceProgress& progress,
+                       const std::function<void(const TraceStats&)>& each) {
     const int64_t n = file.traceCount;
-    std::vector<TraceStats> all(std::size_t(std::max<int64_t>(n, 0)));
-    if (n <= 0) return all;
-    // Blocks of traces on every core, each worker filling in its own traces' statistics; the
-    // caller's progress follows the blocks in trace order.
+    if (n <= 0) return true;
     const std::size_t size = std::size_t(file.traceSize);
-    const bool completed = RunTracePipeline(
+    return RunTracePipeline(
         file, {{1, n}},
         [&](TraceBlock& block) {
             static thread_local std::vector<float> values;
             values.resize(std::size_t(std::max(file.samplesPerTrace, 1)));
+            block.values.resize(2 * std::size_t(block.count));
             for (int k = 0; k < block.count; ++k) {
-                TraceStats stats = StatsOfTrace(file, block.trace(k, size), values.data());
-                stats.traceNumber = int32_t(block.first + k);
-                all[std::size_t(block.first + k - 1)] = stats;
+                const TraceStats stats = StatsOfTrace(file, block.trace(k, size), values.data());
+                block.values[2 * std::size_t(k)] = stats.maxAbs;  // floats, exact in doubles
+                block.values[2 * std::size_t(k) + 1] = stats.rms;
             }
         },
         [&](TraceBlock& block) {
-            for (int k = 0; k < block.count && progress; ++k)
-                if (!progress(block.first + k)) return false;
+            for (int k = 0; k < block.count; ++k) {
+                TraceStats stats;
+                stats.traceNumber = int32_t(block.first + k);
+                stats.maxAbs = float(block.values[2 * std::size_t(k)]);
+                stats.rms = float(block.values[2 * std::size_t(k) + 1]);
+                each(stats);
+                if (progress && !progress(block.first + k)) return false;
+            }
             return true;
         });
-    if (!completed) return {};
+}
+
+}  // namespace
+
+std::vector<TraceStats> ComputeAllTraceStats(SegyFile& file, const TraceProgress& progress) {
+    // Filled in on the calling thread while the workers read on: its new memory costs the run
+    // nothing there.
+    std::vector<TraceStats> all;
+    all.reserve(std::size_t(std::max<int64_t>(file.traceCount, 0)));
+    if (!ForEachTraceStats(file, progress, [&](const TraceStats& t) { all.push_back(t); }))
+        return {};
     return all;
 }
 
-FileStats FileStatsOf(const std::vector<TraceStats>& traces) {
-    FileStats stats;
-    std::vector<float> rms, maxima;
-    rms.reserve(traces.size());
-    maxima.reserve(traces.size());
-    for (const TraceStats& t : traces) {
-        if (t.maxAbs > stats.maxAbs) stats.maxAbs = t.maxAbs;
-        rms.push_back(t.rms);
-        maxima.push_back(t.maxAbs);
+namespace {
+
+// The file's statistics gathered a trace at a time.
+class FileStatsGathering {
+public:
+    explicit FileStatsGathering(std::size_t traces) {
+        rms_.reserve(traces);
+        maxima_.reserve(traces);
     }
-    stats.medianRms = MedianByRule(rms);
-    stats.medianMaxAbs = MedianByRule(maxima);
-    return stats;
+    void add(const TraceStats& t) {
+        if (t.maxAbs > stats_.maxAbs) stats_.maxAbs = t.maxAbs;
+        rms_.push_back(t.rms);
+        maxima_.push_back(t.maxAbs);
+    }
+    FileStats finish() {
+        stats_.medianRms = MedianByRule(rms_);
+        stats_.medianMaxAbs = MedianByRule(maxima_);
+        return stats_;
+    }
+
+private:
+    FileStats stats_;
+    std::vector<float> rms_, maxima_;
+};
+
+}  // namespace
+
+FileStats FileStatsOf(const std::vector<TraceStats>& traces) {
+    FileStatsGathering gathering(traces.size());
+    for (const TraceStats& t : traces) gathering.add(t);
+    return gathering.finish();
 }
 
 std::optional<FileStats> ComputeFileStats(SegyFile& file, const TraceProgress& progress) {
-    const std::vector<TraceStats> traces = ComputeAllTraceStats(file, progress);
-    if (traces.empty()) return std::nullopt;
-    return FileStatsOf(traces);
+    // As FileStatsOf(ComputeAllTraceStats(...)), without the list of every trace's statistics.
+    if (file.traceCount <= 0) return std::nullopt;
+    FileStatsGathering gathering{std::size_t(file.traceCount)};
+    if (!ForEachTraceStats(file, progress, [&](const TraceStats& t) { gathering.add(t); }))
+        return std::nullopt;
+    return gathering.finish();
 }
 
 ClipBytes EncodeClipLevel(const SegyFile& file, double level) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "core/file_checks.h"
 #include "tests/support/scripted_interaction.h"
@@ -223,6 +224,33 @@ TEST(SectionExport, AnImageThatCannotBeWrittenIsReportedAndLeavesNothing) {
     ASSERT_EQ(second.messages.size(), 2u);
     EXPECT_EQ(second.messages[0].text,
               "The image of " + named + " would replace the file itself; it was not saved.");
+}
+
+// A painter that cannot draw (the command line's when Qt's module cannot be loaded) leaves that
+// file's picture unsaved with its reason; the next file is still tried.
+TEST(SectionExport, TextsThatCannotBeDrawnLeaveNoImage) {
+    class FailingPainter : public SectionTextPainter {
+    public:
+        void DrawText(SectionPicture&, const SectionText&, int) override {
+            throw std::runtime_error("cannot load the module that draws the picture texts");
+        }
+    };
+    TempDir dir;
+    for (const char* name : {"a.sgy", "b.sgy"})
+        WriteSectionFile(dir.file(name), 3, 10, 4000, [](int, int) { return 1.0f; });
+    ScriptedInteraction ui;
+    FailingPainter painter;
+    const ImageRunResult result =
+        MakeImages({dir.file("a.sgy"), dir.file("b.sgy")}, SectionSettings{}, &painter, ui);
+    EXPECT_EQ(result.imagesSaved, 0);
+    ASSERT_EQ(ui.messages.size(), 3u);
+    for (const char* name : {"a.sgy", "b.sgy"}) {
+        const std::size_t k = name[0] == 'a' ? 0 : 1;
+        EXPECT_EQ(ui.messages[k].kind, MessageKind::Error);
+        EXPECT_EQ(ui.messages[k].text,
+                  dir.file(name) + "  cannot load the module that draws the picture texts");
+        EXPECT_FALSE(std::filesystem::exists(dir.file(std::string(name, 1) + ".jpg")));
+    }
 }
 
 TEST(SectionExport, AnExistingImageIsReplacedAndTheOutputFolderIsUsed) {
