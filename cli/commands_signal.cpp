@@ -51,16 +51,19 @@ TextModule OpenTextModule() {
         }
         module.entry = reinterpret_cast<OffscreenTextPainterEntry>(
             ::dlsym(handle, kOffscreenTextPainterEntry));
+        // Fontconfig (loaded with Qt) reads its configuration and font cache here as well: the
+        // first text drawn waited 5–13 ms for it on the calling thread.
+        if (auto fonts = reinterpret_cast<int (*)()>(::dlsym(handle, "FcInit"))) fonts();
         if (module.entry) return module;
         module.reasons += "\n" + path + ": no " + kOffscreenTextPainterEntry;
     }
     return module;
 }
 
-// The painter of the picture texts. Loading Qt's libraries takes about 20 ms, a tenth of a
-// picture of a GiB: they load on a thread of their own while the first picture's statistics
-// are gathered, and the application object and the painter are made on the calling thread
-// when the first text is drawn. A picture whose texts cannot be drawn is not saved.
+// The painter of the picture texts. Loading Qt's libraries and the fonts takes about 30 ms, a
+// tenth of a picture of a GiB: they load on a thread of their own while the first picture's
+// statistics are gathered, and the application object and the painter are made on the calling
+// thread when the first text is drawn. A picture whose texts cannot be drawn is not saved.
 class TextPainterLoading : public SectionTextPainter {
 public:
     TextPainterLoading() : opening_(std::async(std::launch::async, OpenTextModule)) {}

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <future>
 #include <new>
 #include <stdexcept>
 
@@ -58,6 +59,19 @@ RenderOutcome RenderSection(SegyFile& file, const SectionSettings& s, SectionTex
     };
     ui.setProgressRange(1, file.traceCount);
 
+    // The picture's memory is new to the process, and touching it took as long as 15 ms for a
+    // picture of 1188 x 840 pixels here: it is made white while the statistics are gathered.
+    const SectionGeometry g = ComputeSectionGeometry(s.width, s.height, file.traceCount);
+    const bool fits = g.width <= kMaxPictureSide && g.width * g.height <= kMaxPicturePixels;
+    // (Where no thread can be started, it is made when it is needed.)
+    std::future<std::vector<uint32_t>> blank;
+    if (fits) {
+        blank = std::async(std::launch::async | std::launch::deferred,
+                           [size = std::size_t(g.width) * std::size_t(g.height)] {
+                               return std::vector<uint32_t>(size, kWhite);
+                           });
+    }
+
     // 1. The scale: the file's median trace RMS.
     std::optional<FileStats> stats;
     try {
@@ -71,8 +85,7 @@ RenderOutcome RenderSection(SegyFile& file, const SectionSettings& s, SectionTex
 
     // 2. The picture.
     const int n = SamplesDrawn(s, file.samplesPerTrace, file.sampleInterval);
-    const SectionGeometry g = ComputeSectionGeometry(s.width, s.height, file.traceCount);
-    if (g.width > kMaxPictureSide || g.width * g.height > kMaxPicturePixels) {
+    if (!fits) {
         ui.error(path + "  The picture would be " + std::to_string(g.width) + " pixels wide, " +
                  "more than a JPEG file can hold or this program can make; choose a smaller " +
                  "width.");
@@ -89,7 +102,7 @@ RenderOutcome RenderSection(SegyFile& file, const SectionSettings& s, SectionTex
     picture.width = g.width;
     picture.height = g.height;
     try {
-        picture.pixels.assign(std::size_t(g.width) * std::size_t(g.height), kWhite);
+        picture.pixels = blank.get();
     } catch (const std::bad_alloc&) {
         ui.error(path + "  There is not enough memory for a picture of " + std::to_string(g.width) +
                  " x " + std::to_string(g.height) + " pixels.");
