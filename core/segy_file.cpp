@@ -548,8 +548,7 @@ void SegyFile::ReadSamples(int n, int first, int last, float* values) {
                       scratch_.data() + sampleOffset() + std::size_t(from - 1) * std::size_t(sampleSize),
                       to - from + 1, values + (from - 1));
     for (int k = first; k <= last; ++k) {
-        if (k == from && from <= to) k = to + 1;
-        if (k > last) break;
+        if (k >= from && k <= to) continue;  // decoded above
         float value = static_cast<float>(GetSample(scratch_.data(), k).value);
         if (std::isinf(value)) value = value > 0 ? 3.4e38f : 1.4e-45f;
         values[k - 1] = value;

@@ -97,7 +97,10 @@ int64_t CopyRun::ByKernel(CopyEnd from, int64_t fromOffset, CopyEnd to, int64_t 
     const int64_t endBlock = (fromOffset + count) / kKernelBlock * kKernelBlock;
     if (endBlock <= firstBlock) return KernelCalls(from, fromOffset, to, toOffset, count);
     const int64_t head = firstBlock - fromOffset;
-    if (head > 0 && ByBuffer(from, fromOffset, to, toOffset, head) < head) return head;
+    if (head > 0) {
+        const int64_t got = ByBuffer(from, fromOffset, to, toOffset, head);
+        if (got < head) return got;  // the source ends here
+    }
     const int64_t middle = endBlock - firstBlock;
     const int64_t moved = KernelCalls(from, firstBlock, to, toOffset + head, middle);
     if (moved < middle) return head + moved;  // the source ends here

@@ -145,9 +145,16 @@ TEST(CopyFileBytes, CopiesAnyRangeBetweenAnyOffsets) {
             CopyFileBytes({from.fd(), dir.file("a")}, 99990, {to.fd(), dir.file("b")}, 50013, 100),
             10)
             << "a copy ends with its source";
+        // A range over whole 64 KiB blocks whose source ends before the first of them.
+        EXPECT_EQ(
+            CopyFileBytes({from.fd(), dir.file("a")}, 70000, {to.fd(), dir.file("b")}, 50113, 200000),
+            30000)
+            << ModeName(mode);
         auto expected = std::vector<uint8_t>(13, 0xEE);
         expected.insert(expected.end(), source.begin() + 4097, source.begin() + 4097 + 50000);
         expected.insert(expected.end(), source.end() - 10, source.end());
+        expected.resize(50113, 0);
+        expected.insert(expected.end(), source.begin() + 70000, source.end());
         EXPECT_EQ(ReadBytes(dir.file("b")), expected) << ModeName(mode);
         // Offsets at the same place within a page: the kernel's own copy where allowed.
         WriteBytes(dir.file("c"), std::vector<uint8_t>(5, 0xEE));
