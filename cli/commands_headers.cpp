@@ -66,6 +66,9 @@ CliCommand Validate() {
                 std::printf("%s%s\n", files.size() > 1 ? "  " : "", line.c_str());
                 if (line.rfind("Error", 0) == 0) status = 1;
             }
+            // A file the tools refuse fails here too, even where the report's lines (a file
+            // that holds no traces) are not errors.
+            if (!IsSegyFile(path)) status = 1;
         }
         return status;
     });

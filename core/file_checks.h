@@ -14,6 +14,12 @@ class Interaction;
 
 bool IsSegyFile(const std::string& path);
 bool CheckSegyFile(const std::string& path, Interaction& ui);
+// The message CheckSegyFile shows, without showing it; empty when the file passes.
+std::string SegyFileProblem(const std::string& path);
+// What is really wrong with a file the checks refuse, beyond their messages: that it looks like
+// a Seismic Unix file, that its format code belongs to a later revision, that it holds no
+// (whole) trace. Empty when there is nothing more to say.
+std::string LayoutFailureReason(const FileHandle& file, int64_t size, const FileLayout& layout);
 
 class SegyFile;
 // For tools that work on sample values: false, after a message naming the file, when its traces

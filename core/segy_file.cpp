@@ -112,6 +112,12 @@ std::unique_ptr<SegyFile> SegyFile::Open(const std::string& path, Interaction& u
         ui.message(MessageKind::Error, "Unable to determine sampSize for file " + path);
         return nullptr;
     }
+    // Read one way or the other, the traces would be other bytes: reading either could change
+    // the file wrongly.
+    if (!file->layout.ambiguity.empty()) {
+        ui.message(MessageKind::Error, path + "\nUnknown file format\n" + file->layout.ambiguity);
+        return nullptr;
+    }
     if (file->layout.traceSize() > INT32_MAX) {
         ui.message(MessageKind::Error,
                    path + "\nA trace of this file would be " +

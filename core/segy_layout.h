@@ -55,6 +55,10 @@ struct FileLayout {
 
     // How each choice was made, in sentences for the validation report.
     std::vector<std::string> notes;
+    // Why the file cannot be read at all although its words are known: it fits several ways
+    // that place the traces differently, and nothing in it tells which is right. Empty when
+    // the reading is certain.
+    std::string ambiguity;
 
     bool isStandard() const;  // big-endian, EBCDIC, traces from byte 3600, nothing after them
     int traceHeaderBytes() const { return 240 * (1 + additionalTraceHeaders); }

@@ -36,7 +36,8 @@ TEST(FileChecks, BothChecksOnEachKindOfFile) {
         {"header-only.sgy",
          MakeSegyBytes(SegyLayout{10, 1, 2000, 0}),
          false,
-         "\nUnknown file format\npossible: variable trace length"},
+         "\nUnknown file format\npossible: variable trace length\nThe file holds no traces: it "
+         "ends after its headers."},
         {"3599.sgy",
          std::vector<uint8_t>(3599, 0),
          false,
@@ -49,7 +50,8 @@ TEST(FileChecks, BothChecksOnEachKindOfFile) {
         {"format7.sgy",
          MakeSegyBytes(SegyLayout{10, 7, 2000, 2}),
          false,
-         "\nUnknown sample code 7"},
+         "\nUnknown sample code 7\nFormat code 7 (3-byte two's complement integer) only exists "
+         "from revision 2 on, and the file is of revision 0.0."},
         {"format-1.sgy", negativeCode, false, "\nUnknown sample code -1"},
         {"one-byte-longer.sgy",
          longer,

@@ -26,7 +26,13 @@ protected:
         CheckForm->FileList->list().RemoveAll();
         CheckForm->FileList->refresh();
         good = WriteSegy(dir.file("b-good.sgy"), SegyLayout{10, 1, 2000, 3});
+        // Its last trace is ten samples longer than the binary header says, and its trace
+        // headers say so.
         auto longer = MakeSegyBytes(SegyLayout{10, 1, 2000, 3});
+        for (int t = 0; t < 3; ++t) {
+            WriteInt16BE(t == 2 ? 20 : 10, 3600 + t * 280 + 114, longer.data());
+            WriteInt16BE(2000, 3600 + t * 280 + 116, longer.data());
+        }
         longer.resize(longer.size() + 40);
         bad = dir.file("a-bad.sgy");
         WriteBytes(bad, longer);

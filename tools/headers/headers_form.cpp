@@ -443,9 +443,14 @@ bool THeadersForm::LoadFile(const std::string& path) {
     if (!file_) return false;
     fileName_ = path;
     currentTrace_ = 1;
-    LayoutLabel->setText(Q(LayoutSummary(file_->layout)));
+    // The viewer opens files the tools refuse, to show what is in them, but says so: words
+    // read from such a file may not be where the tools would look for them.
+    const std::string problem = SegyFileProblem(path);
     QStringList notes;
+    if (!problem.empty()) notes << Q(problem);
     for (const std::string& note : file_->layout.notes) notes << Q(note);
+    LayoutLabel->setText(Q(LayoutSummary(file_->layout)) +
+                         (problem.empty() ? QString() : QString(" \u2014 refused by the tools")));
     LayoutLabel->setToolTip(notes.join('\n'));
     {
         const QSignalBlocker quiet(TraceHeaderCombo);
@@ -460,6 +465,10 @@ bool THeadersForm::LoadFile(const std::string& path) {
     DisplayBinaryHeader();
     setWindowTitle(Q(path));
     HeadersChanged();  // the Geometry page, when it is in front
+    if (!problem.empty())
+        ui().message(MessageKind::Warning,
+                     problem + "\nThe headers are shown as read; the tools will not work on this "
+                               "file until it is repaired.");
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "core/file_replacement.h"
 #include "core/interaction.h"
 #include "core/io_error.h"
+#include "core/layout_evidence.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
 #include "core/trace_copy.h"
@@ -80,15 +81,28 @@ FileReport ReportOnFile(const std::string& path) {
     }
     const FileLayout layout = ReadFileLayout(file, size);
     LayoutLines(layout, report.lines);
+    if (!layout.ambiguity.empty()) report.lines.push_back("Error: " + layout.ambiguity);
     const SegyParameters p = ParametersOf(layout);
     if (!IntervalUsual(p.sampleInterval))
         report.lines.push_back("Error: incorrect sample interval");
     report.parameters = p;
+    const std::string reason = LayoutFailureReason(file, size, layout);
     if (layout.sampleSize() == 0) {
         report.lines.push_back("Error: undefined sample code");
+        if (!reason.empty()) report.lines.push_back("Note: " + reason);
         return report;
     }
     TraceSizeLines(size, p, layout, report.lines);
+    if (!reason.empty()) report.lines.push_back("Note: " + reason);
+    const LayoutReader read = [&file](int64_t offset, uint8_t* buffer, std::size_t count) {
+        return file.readAt(offset, buffer, count);
+    };
+    if (layout.ambiguity.empty() && LayoutLeftoverBytes(layout, size) == 0) {
+        const std::string problem = TraceHeaderProblem(layout, read, size);
+        if (!problem.empty()) report.lines.push_back("Error: " + problem);
+    }
+    const std::string interval = TraceIntervalNote(layout, read, size);
+    if (!interval.empty()) report.lines.push_back("Note: " + interval);
     return report;
 }
 
@@ -309,27 +323,6 @@ private:
 };
 
 
-// Where the first trace of a file with traces of varying length starts. Bytes 3505-3506 count
-// extended textual headers from revision 1 on (in older files they are unassigned and often
-// hold junk); -1 means a variable number, ended by the ((SEG: EndText)) record or the end of
-// the file. Revision 2 may give the offset itself.
-int64_t FirstTraceOfVaryingFile(const uint8_t* binary, const FileLayout& layout,
-                                BlockReader& reader, int64_t size, const std::string& path) {
-    if (layout.revisionMajor >= 2 && layout.firstTraceOffset != kFileHeaderBytes)
-        return layout.firstTraceOffset;
-    if (layout.revisionMajor < 1) return kFileHeaderBytes;
-    const int count = ReadI16(binary, binary_word::kExtendedTextHeaders, layout.byteOrder);
-    if (count != -1) return kFileHeaderBytes + int64_t(std::max(count, 0)) * kTextHeaderBytes;
-    int64_t offset = kFileHeaderBytes;
-    while (offset < size) {
-        uint8_t block[kTextHeaderBytes] = {};
-        reader.read(offset, block, sizeof block, path);
-        offset += kTextHeaderBytes;
-        if (IsEndTextBlock(block)) break;
-    }
-    return offset;
-}
-
 RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
     FileHandle input(path, O_RDONLY);
     if (!input.isOpen()) {
@@ -389,7 +382,10 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
         const std::size_t longestTrace =
             std::size_t(layout.traceHeaderBytes()) + std::size_t(65535) * std::size_t(sampleSize);
         BlockReader reader(input.fd(), size, std::max(std::size_t(8) << 20, 2 * longestTrace));
-        int64_t position = FirstTraceOfVaryingFile(binary, layout, reader, size, path);
+        // Where the layout puts the first trace: after the extended textual headers the file
+        // announces and that read as text (in a revision 0 file too), or those that end with
+        // the ((SEG: EndText)) record; a count over blocks of trace data is not followed.
+        int64_t position = layout.firstTraceOffset;
         if (position + kTraceHeaderBytes > tracesEnd && size > kFileHeaderBytes)
             return refuse("bytes 3505-3506 give " +
                           std::to_string((position - kFileHeaderBytes) / kTextHeaderBytes) +
@@ -464,6 +460,16 @@ RepairResult RepairOneFile(const std::string& path, Interaction& ui) {
             // output's length and the end of the traces leave.
             const int64_t taken =
                 std::min({headerBytes + traceSamplesBytes, outputTraceSize, tracesEnd - position});
+            // A length that runs past the end of the file would swallow every trace after this
+            // one into it and cut them off: not a trace the repair can explain.
+            const int64_t dropped = tracesEnd - position - taken;
+            if (headerBytes + traceSamplesBytes > tracesEnd - position && dropped > outputTraceSize)
+                return refuse("trace " + std::to_string(tracesWritten + 1) + " (byte " +
+                              std::to_string(position + 1) + ") gives " +
+                              std::to_string(traceSamples) +
+                              " samples in its header (bytes 115-116), which runs past the end "
+                              "of the file; the repair would drop the last " +
+                              std::to_string(dropped) + " bytes.");
             uint8_t* trace = hold(position, taken);
             if (traceSamples == samplesPerTrace && taken == outputTraceSize) {
                 gathered.add(trace, std::size_t(taken));  // goes over as it is

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/file_checks.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
 #include "tests/support/faults.h"
@@ -33,14 +34,19 @@ TEST(ValidationReport, LinesForEachKindOfFile) {
          std::vector<uint8_t>(3599, 0),
          {"Error: file is smaller than 3600 bytes"},
          false},
-        {"3600.sgy", MakeSegyBytes(SegyLayout{10, 1, 2000, 0}), {"Trace size:  280"}, true},
+        {"3600.sgy",
+         MakeSegyBytes(SegyLayout{10, 1, 2000, 0}),
+         {"Trace size:  280", "Note: The file holds no traces: it ends after its headers."},
+         true},
         {"interval0.sgy",
          interval0,
          {"Error: incorrect sample interval", "Trace size:  280"},
          true},
         {"format7.sgy",
          MakeSegyBytes(SegyLayout{10, 7, 2000, 2}),
-         {"Error: undefined sample code"},
+         {"Error: undefined sample code",
+          "Note: Format code 7 (3-byte two's complement integer) only exists from revision 2 "
+          "on, and the file is of revision 0.0."},
          true},
         {"longer.sgy", longer, {"Trace size:  280", "Error: incorrect number of samples"}, true},
     };
@@ -283,6 +289,118 @@ TEST(FixVariableTraceLength, RevisionOneExtendedHeadersAreCountedAndKept) {
     EXPECT_EQ(ReadBytes(path), repaired);
 }
 
+// Extended textual headers in a revision 0 file, counted in bytes 3505-3506 as many writers do:
+// the repair finds the traces after them and keeps them, whether or not there is anything to
+// repair; and a trace whose own length would run far past the end of the file is refused
+// rather than cut, which would drop every trace after it.
+TEST(FixVariableTraceLength, ExtendedHeadersOfARevisionZeroFileAreKept) {
+    const auto withBlocks = [](std::vector<uint8_t> bytes, int blocks) {
+        std::vector<uint8_t> text(std::size_t(blocks) * 3200);
+        for (int b = 0; b < blocks; ++b) {
+            uint8_t ascii[3200];
+            std::memset(ascii, ' ', sizeof ascii);
+            const std::string line = "C 1 EXTENDED HEADER " + std::to_string(b + 1);
+            std::memcpy(ascii, line.data(), line.size());
+            AsciiToEbcdic(ascii, text.data() + b * 3200);
+        }
+        bytes.insert(bytes.begin() + 3600, text.begin(), text.end());
+        WriteInt16BE(blocks, 3200 + 304, bytes.data());
+        return bytes;
+    };
+    TempDir dir;
+    {
+        SCOPED_TRACE("four blocks and one trace: nothing to repair");
+        const std::string path = dir.file("one.sgy");
+        const auto bytes = withBlocks(VariableFile(1, {1}), 4);
+        ASSERT_EQ(bytes.size(), 16644u);
+        WriteBytes(path, bytes);
+        ScriptedInteraction ui;
+        EXPECT_EQ(FixVariableTraceLength({path}, ui).unchanged, Lines{path});
+        EXPECT_EQ(ReadBytes(path), bytes);
+    }
+    {
+        SCOPED_TRACE("two blocks and traces of varying length");
+        const std::string path = dir.file("two.sgy");
+        const auto bytes = withBlocks(VariableFile(10, {10, 12, 8}), 2);
+        WriteBytes(path, bytes);
+        ScriptedInteraction ui;
+        EXPECT_EQ(FixVariableTraceLength({path}, ui).repaired, Lines{path});
+        ExpectFixed(path, 10, {10, 12, 8}, std::size_t(-1), 3600 + 2 * 3200);
+        const auto repaired = ReadBytes(path);
+        EXPECT_EQ(0, std::memcmp(repaired.data() + 3600, bytes.data() + 3600, 2 * 3200));
+        EXPECT_EQ(ReadInt16BE(repaired.data(), 3504), 2);
+    }
+    {
+        SCOPED_TRACE("a trace that claims to run far past the end");
+        const std::string path = dir.file("runaway.sgy");
+        auto bytes = VariableFile(10, {10, 10, 10, 10, 10, 12});
+        WriteInt16BE(30000, 3600 + 280 + 114, bytes.data());  // trace 2's length word
+        WriteBytes(path, bytes);
+        ScriptedInteraction ui;
+        EXPECT_EQ(FixVariableTraceLength({path}, ui).failed, Lines{path});
+        EXPECT_EQ(ReadBytes(path), bytes);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].text.find("trace 2 (byte 3881) gives 30000 samples"),
+                  std::string::npos)
+            << ui.messages[0].text;
+        EXPECT_FALSE(HasTempFile(dir.path()));
+    }
+}
+
+// What the file checks find beyond the binary header shows in the report: extended headers
+// of a revision 0 file and why they were taken, trace headers that hold samples, a trace
+// header whose interval differs from the binary header's.
+TEST(ValidationReport, SaysWhatTheLayoutWasDecidedFrom) {
+    TempDir dir;
+    const auto contains = [](const Lines& lines, const std::string& text) {
+        for (const std::string& line : lines)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    };
+    const auto hasError = [](const Lines& lines) {
+        for (const std::string& line : lines)
+            if (line.rfind("Error", 0) == 0) return true;
+        return false;
+    };
+
+    auto extended = VariableFile(10, {10, 10});
+    std::vector<uint8_t> block(3200);
+    uint8_t ascii[3200];
+    std::memset(ascii, ' ', sizeof ascii);
+    std::memcpy(ascii, "C 1 EXTENDED", 12);
+    AsciiToEbcdic(ascii, block.data());
+    extended.insert(extended.begin() + 3600, block.begin(), block.end());
+    WriteInt16BE(1, 3200 + 304, extended.data());
+    WriteBytes(dir.file("extended.sgy"), extended);
+    const Lines withBlocks = ReportOnFile(dir.file("extended.sgy")).lines;
+    EXPECT_TRUE(contains(withBlocks, "Layout:  SEG-Y 0.0, big-endian, EBCDIC textual header, 1 "
+                                     "extended textual header"));
+    EXPECT_TRUE(contains(withBlocks, "byte 3501 gives revision 0, but the blocks there read as "
+                                     "text"));
+    EXPECT_FALSE(hasError(withBlocks));
+
+    auto interval = VariableFile(10, {10, 10});
+    WriteInt16BE(2000, 3600 + 116, interval.data());
+    WriteInt16BE(-25000, 3600 + 116, interval.data());
+    WriteBytes(dir.file("interval.sgy"), interval);
+    const Lines intervalLines = ReportOnFile(dir.file("interval.sgy")).lines;
+    EXPECT_TRUE(contains(intervalLines, "Note: The first trace header gives a sample interval of "
+                                        "-25000 (bytes 117-118), the binary header 2000."));
+
+    // Traces of varying length that fill what six of 10 samples would; the third "header" lies
+    // in the second trace's samples.
+    const std::vector<int> counts = {10, 40, 10, 0, 0, 0};
+    auto varying = VariableFile(10, counts);
+    for (std::size_t t = 0, at = 3600; t < counts.size(); at += 240 + 4 * std::size_t(counts[t]), ++t)
+        WriteInt16BE(2000, at + 116, varying.data());
+    WriteBytes(dir.file("varying.sgy"), varying);
+    const Lines varyingLines = ReportOnFile(dir.file("varying.sgy")).lines;
+    EXPECT_TRUE(contains(varyingLines, "Error: trace 3's header (byte 4161) does not read as a "
+                                       "trace header"))
+        << varyingLines.back();
+    EXPECT_FALSE(IsSegyFile(dir.file("varying.sgy")));
+}
+
 // A folder repaired twice: the second run must find every trace where the first put it, and
 // leave a file with nothing to repair as it is.
 TEST(FixVariableTraceLength, ASecondRepairFindsNothingToRepair) {
@@ -329,8 +447,9 @@ TEST(FixVariableTraceLength, ASecondRepairFindsNothingToRepair) {
     EXPECT_EQ(ReadBytes(path), bytes);
 }
 
-// Bytes 3505-3506 only count extended headers from revision 1 on, and never push the first
-// trace out of the file.
+// Bytes 3505-3506 count extended headers only where the blocks they count read as text: a
+// count over trace data, in any revision, is not followed, and the traces from byte 3600 are
+// repaired.
 TEST(FixVariableTraceLength, ExtendedHeaderCountIsTrustedOnlyWhereItCanBeRight) {
     struct Case {
         const char* name;
@@ -340,9 +459,9 @@ TEST(FixVariableTraceLength, ExtendedHeaderCountIsTrustedOnlyWhereItCanBeRight) 
     } cases[] = {
         {"revision 0 with junk in the count", 0x0000, 0x0100, true},
         {"revision 1 with no count", 0x0100, 0, true},
-        {"revision 1, a count past the end", 0x0100, 0x0100, false},
-        {"revision 1, variable count, no end block", 0x0100, -1, false},
-        {"revision 2, a count past the end", 0x0200, 3, false},
+        {"revision 1, a count past the end", 0x0100, 0x0100, true},
+        {"revision 1, variable count, no end block", 0x0100, -1, true},
+        {"revision 2, a count over trace data", 0x0200, 3, true},
     };
     for (const Case& c : cases) {
         TempDir dir;
