@@ -722,6 +722,23 @@ TEST_F(CliTest, ARunWhereOneOfTwoFilesFailsExitsWithOneAndDoesTheOther) {
     EXPECT_TRUE(FileExists(dir.file("good_cut.sgy")) || FileExists(dir.file("good.sgy")));
 }
 
+// A file the tools refuse fails validation, even where its report has no error line (a file of
+// headers alone); cut says what is really wrong with it.
+TEST_F(CliTest, AFileThatHoldsNoTracesFailsValidationAndSaysSo) {
+    const std::string empty = dir.file("headers.sgy");
+    auto bytes = MakeSegyBytes({20, 1, 2000, 0});
+    WriteBytes(empty, bytes);
+    const CliRun validate = cli({"validate", empty});
+    EXPECT_EQ(validate.status, 1) << validate.out;
+    EXPECT_NE(validate.out.find("Note: The file holds no traces"), std::string::npos)
+        << validate.out;
+    const CliRun cut = cli({"cut", empty, dir.file("out.sgy")});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.err.find("The file holds no traces: it ends after its headers."),
+              std::string::npos)
+        << cut.err;
+}
+
 // A file named on the command line that cannot be read is named with the reason, the others are
 // processed, and the exit status is 1.
 TEST_F(CliTest, EveryFileNotProcessedIsNamedWithItsReason) {

@@ -84,6 +84,33 @@ TEST_F(HeadersFormTest, ShowsTheLayoutAndTheAdditionalHeaderOfARevisionTwoFile) 
     });
 }
 
+// A file the tools refuse (its last trace cut short) still opens, to show what is in it, but
+// the viewer says so with the tools' own reason, and reads its words where the tools would.
+TEST_F(HeadersFormTest, AFileTheToolsRefuseIsShownWithTheirReason) {
+    LayoutPlan plan;
+    plan.revisionMajor = 1;
+    plan.extendedTextHeaders = 1;
+    plan.traces = 28;
+    auto bytes = MakeLayoutFile(plan);
+    bytes.resize(bytes.size() - 100);
+    const std::string file = dir.file("short.sgy");
+    WriteBytes(file, bytes);
+    ui.messages.clear();
+    WithViewer(file, [&](THeadersForm* f) {
+        EXPECT_TRUE(f->LayoutLabel->text().endsWith("refused by the tools"))
+            << f->LayoutLabel->text().toStdString();
+        EXPECT_TRUE(f->LayoutLabel->toolTip().contains("possible: variable trace length"));
+        EXPECT_EQ(Cell4(0, 1), "1") << "trace 1's sequence number, after the extended header";
+        f->reject();
+    });
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(ui.messages[0].text.rfind(file + "\nUnknown file format\npossible: variable trace "
+                                        "length", 0),
+              0u)
+        << ui.messages[0].text;
+}
+
 TEST_F(HeadersFormTest, ShowsAllThreeHeadersOfAFile) {
     WithViewer(path, [&](THeadersForm* f) {
         EXPECT_EQ(f->windowTitle(), QString::fromStdString(path));
