@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QStandardItemModel>
 #include <QImage>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -338,4 +339,42 @@ TEST_F(SectionViewTest, CompareFlipExportAndAFileChangedOnDisk) {
         QThread::msleep(5);
     }
     EXPECT_FLOAT_EQ(window->lastResult()->panes[0].raw[0], 5000);
+}
+
+// A cube that keeps its line numbers at bytes 9 and 21: the view takes the words the geometry
+// scan finds, shows them in its fields, and offers the cube's sections.
+TEST_F(SectionViewTest, ACubeIsShownByTheWordsTheScanFinds) {
+    const std::string path = dir.file("cube921.sgy");
+    {
+        SilentInteraction quiet;
+        auto file = SegyFile::Create(path, 6, 5, 4000, quiet);
+        file->WriteTextHeader();
+        file->WriteBinaryHeader();
+        std::vector<uint8_t> trace(std::size_t(file->traceSize), 0);
+        for (int il = 10; il < 16; ++il)
+            for (int xl = 200; xl < 220; xl += 2) {
+                WriteInt32BE(il, 8, trace.data());
+                WriteInt32BE(xl, 20, trace.data());
+                for (int k = 1; k <= 6; ++k) file->SetSample(trace.data(), {k, il + xl / 1000.0});
+                file->AppendTrace(trace.data());
+            }
+        file->Flush();
+    }
+    TSectionViewForm* window = TSectionViewForm::Open(path);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitForPicture(window));
+    auto* model = qobject_cast<QStandardItemModel*>(window->SectionKindCombo->model());
+    ASSERT_TRUE(model);
+    QElapsedTimer clock;
+    clock.start();
+    while (!model->item(1)->isEnabled() && clock.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    EXPECT_TRUE(model->item(1)->isEnabled()) << window->SectionKindCombo->toolTip().toStdString();
+    EXPECT_EQ(window->InlineByteField->value(), 9);
+    EXPECT_EQ(window->XlineByteField->value(), 21);
+    EXPECT_TRUE(window->SectionKindCombo->toolTip().startsWith(
+        "A 3D file of 6 inlines (10 to 15) and xlines 200 to 218"))
+        << window->SectionKindCombo->toolTip().toStdString();
 }

@@ -9,29 +9,19 @@
 #include "core/number_formats.h"
 #include "core/segy_file.h"
 #include "tools/3d/grid3d.h"
+#include "tools/3d/line_words.h"
 #include "tools/signal/trace_changes.h"
 
-namespace {
-
-int64_t WordOf(const uint8_t* header, const HeaderWord& word, ByteOrder order) {
-    return int64_t(ReadHeaderValue(header, std::size_t(word.byteLocation - 1), word.format, order));
-}
-
-}  // namespace
-
-CubeWords GuessCubeWords(SegyFile& file) {
-    CubeWords words;
-    if (file.traceCount < 2) return words;
-    uint8_t first[kTraceHeaderBytes], last[kTraceHeaderBytes];
-    file.ReadTraceHeader(1, first);
-    file.ReadTraceHeader(file.traceCount, last);
-    const ByteOrder order = file.byteOrder();
-    const auto changes = [&](const HeaderWord& word) {
-        return WordOf(first, word, order) != WordOf(last, word, order);
-    };
-    const CubeWords other{{189, HeaderValueFormat::Int32}, {193, HeaderValueFormat::Int32}};
-    if (!changes(words.inlineWord) && changes(other.inlineWord)) return other;
-    return words;
+CubeWordsFound FindCubeWords(const std::string& path) {
+    CubeWordsFound found;
+    const WordProposal proposal =
+        ProposeWords(path, LineWords{found.words.inlineWord, found.words.xlineWord, {}, {}});
+    if (proposal.inlineWord && proposal.xlineWord) {
+        found.words.inlineWord = *proposal.inlineWord;
+        found.words.xlineWord = *proposal.xlineWord;
+    }
+    found.status = proposal.status;
+    return found;
 }
 
 int64_t CubeIndex::FindInline(int64_t number) const {
@@ -42,6 +32,7 @@ int64_t CubeIndex::FindInline(int64_t number) const {
 
 CubeIndex IndexCube(SegyFile& file, const CubeWords& words, const std::function<bool()>& stop) {
     CubeIndex cube;
+    cube.words = words;
     for (const HeaderWord* word : {&words.inlineWord, &words.xlineWord}) {
         const std::string problem = CheckHeaderWord(*word, "The word");
         if (!problem.empty()) {

@@ -24,10 +24,15 @@ struct CubeWords {
     HeaderWord inlineWord{default_words::kInline, HeaderValueFormat::Int32};
     HeaderWord xlineWord{default_words::kXline, HeaderValueFormat::Int32};
 };
-// The words the view starts with: those of the 3D windows, unless the first and last traces
-// say another common pair (bytes 189 and 193) is the one that changes. A scan of the geometry
-// may take this over; the view asks only here.
-CubeWords GuessCubeWords(SegyFile& file);
+// The words the view starts with, as the 3D windows find them: those last used with the file,
+// else the 3D windows' own unless they do not behave as line numbers in this file and a scan of
+// its geometry finds others. `status` says which were found, and where, when they are not the
+// windows' own.
+struct CubeWordsFound {
+    CubeWords words;
+    std::string status;
+};
+CubeWordsFound FindCubeWords(const std::string& path);
 
 struct InlineSpan {
     int64_t number = 0;
@@ -40,6 +45,8 @@ struct CubeIndex {
     std::vector<InlineSpan> inlines;
     int64_t xlineFirst = 0, xlineLast = 0, xlineStep = 1;
     std::string problem;  // why the file cannot be shown as a cube; empty when it can
+    CubeWords words;      // the words it was made with
+    std::string wordsStatus;  // where a scan found them, when it did
     int64_t xlineCount() const { return (xlineLast - xlineFirst) / xlineStep + 1; }
     // The inline of that number, or -1.
     int64_t FindInline(int64_t number) const;

@@ -149,16 +149,21 @@ bool TSectionViewForm::OpenFile(const std::string& path) {
     change_ = nullptr;
     watcher_->addPath(QString::fromStdString(path_));
     GoToTraceField->setRange(1, std::max(file_->traceCount, 1));
-    const CubeWords words = GuessCubeWords(*file_);
-    InlineByteField->setValue(words.inlineWord.byteLocation);
-    XlineByteField->setValue(words.xlineWord.byteLocation);
+    {
+        // The 3D windows' words until the scan of the file says otherwise.
+        const CubeWords words;
+        const QSignalBlocker blockInline(InlineByteField);
+        const QSignalBlocker blockXline(XlineByteField);
+        InlineByteField->setValue(words.inlineWord.byteLocation);
+        XlineByteField->setValue(words.xlineWord.byteLocation);
+    }
     cube_ = nullptr;
     {
         const QSignalBlocker block(SectionKindCombo);
         SectionKindCombo->setCurrentIndex(int(SectionKind::Whole));
     }
     SetSourceKind();
-    StartCubeIndex();
+    FindWordsAndIndexCube();
     UpdateCaption();
     return true;
 }

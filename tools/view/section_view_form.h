@@ -123,6 +123,9 @@ private:
     void SetSourceKind();
     void LineChanged(int index);
     void StartCubeIndex();
+    // The same, with the words found by a scan of the file first (a file just opened).
+    void FindWordsAndIndexCube();
+    void IndexCubeInBackground(bool findWords);
     void CubeIndexReady(std::shared_ptr<const CubeIndex> cube, uint64_t generation);
     void ReloadFiles();
     void KeyCommand(QKeyEvent* event);

@@ -37,24 +37,33 @@ std::shared_ptr<SectionSource> TSectionViewForm::MakeSource(
     }
 }
 
-void TSectionViewForm::StartCubeIndex() {
+void TSectionViewForm::StartCubeIndex() { IndexCubeInBackground(false); }
+
+void TSectionViewForm::FindWordsAndIndexCube() { IndexCubeInBackground(true); }
+
+void TSectionViewForm::IndexCubeInBackground(bool findWords) {
     JoinCubeThread();
     cube_ = nullptr;
     const uint64_t generation = ++cubeGeneration_;
     const std::string path = path_;
     const CubeWords words = Words();
     QPointer<TSectionViewForm> self(this);
-    // The inlines of a large cube take thousands of header reads: not in the window's thread.
-    cubeThread_ = std::thread([self, path, words, generation, this] {
+    // The inlines of a large cube take thousands of header reads, and finding its words a
+    // sample of its headers: not in the window's thread.
+    cubeThread_ = std::thread([self, path, words, findWords, generation, this] {
         LowerThisThreadsPriority();
         std::shared_ptr<CubeIndex> cube = std::make_shared<CubeIndex>();
         try {
+            CubeWordsFound found{words, std::string()};
+            if (findWords) found = FindCubeWords(path);
             SilentInteraction quiet;
             auto file = SegyFile::Open(path, quiet);
             if (file)
-                *cube = IndexCube(*file, words, [this] { return bool(stopCube_); });
+                *cube = IndexCube(*file, found.words, [this] { return bool(stopCube_); });
             else
                 cube->problem = "The file cannot be opened.";
+            cube->words = found.words;
+            cube->wordsStatus = found.status;
         } catch (const std::exception& e) {
             cube->problem = e.what();
         }
@@ -71,6 +80,13 @@ void TSectionViewForm::StartCubeIndex() {
 
 void TSectionViewForm::CubeIndexReady(std::shared_ptr<const CubeIndex> cube, uint64_t generation) {
     if (generation != cubeGeneration_) return;
+    // Words a scan found show in the fields, where the user may change them.
+    if (cube) {
+        const QSignalBlocker blockInline(InlineByteField);
+        const QSignalBlocker blockXline(XlineByteField);
+        InlineByteField->setValue(cube->words.inlineWord.byteLocation);
+        XlineByteField->setValue(cube->words.xlineWord.byteLocation);
+    }
     const bool usable = cube && cube->problem.empty() && cube->inlines.size() >= 2;
     cube_ = usable ? cube : nullptr;
     auto* model = qobject_cast<QStandardItemModel*>(SectionKindCombo->model());
@@ -88,6 +104,8 @@ void TSectionViewForm::CubeIndexReady(std::shared_ptr<const CubeIndex> cube, uin
                    .arg(cube->inlines.back().number)
                    .arg(cube->xlineFirst)
                    .arg(cube->xlineLast);
+    if (cube && !cube->wordsStatus.empty())
+        hint += " (" + QString::fromStdString(cube->wordsStatus) + ")";
     SectionKindCombo->setToolTip(hint);
     SectionKindCombo->setStatusTip(hint);
     if (!usable && SectionKindCombo->currentIndex() != int(SectionKind::Whole))

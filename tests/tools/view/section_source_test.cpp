@@ -35,7 +35,8 @@ ReadPlan Plan(int64_t first, int64_t last, int64_t step, int firstRow, int lastR
 // A small cube sorted by inline: inlines 100, 102, ... (bytes 189-192), xlines 10, 15, ... (bytes
 // 193-196) with some xlines missing in one inline; sample k of the trace at (il, xl) is
 // il + xl / 1000 + k.
-std::string WriteCube(const std::string& path, bool shuffled = false) {
+std::string WriteCube(const std::string& path, bool shuffled = false, int inlineByte = 189,
+                      int xlineByte = 193) {
     SilentInteraction quiet;
     auto file = SegyFile::Create(path, 6, 5, 4000, quiet);
     file->WriteTextHeader();
@@ -46,8 +47,8 @@ std::string WriteCube(const std::string& path, bool shuffled = false) {
         for (int x = 0; x < 8; ++x) {
             if (i == 2 && (x == 0 || x == 5)) continue;  // inline 104 lacks xlines 10 and 35
             const int xl = 10 + 5 * x;
-            WriteInt32BE(il, 188, trace.data());
-            WriteInt32BE(xl, 192, trace.data());
+            WriteInt32BE(il, std::size_t(inlineByte - 1), trace.data());
+            WriteInt32BE(xl, std::size_t(xlineByte - 1), trace.data());
             for (int k = 1; k <= 6; ++k)
                 file->SetSample(trace.data(), {k, il + xl / 1000.0 + k});
             file->AppendTrace(trace.data());
@@ -128,9 +129,10 @@ TEST(LineSource, AShortenedFileIsAnErrorNotACrash) {
 
 TEST(CubeSource, InlinesCrosslinesAndTimeSlices) {
     TempDir dir;
-    auto file = OpenFile(WriteCube(dir.file("cube.sgy")));
+    const std::string path = WriteCube(dir.file("cube.sgy"));
+    auto file = OpenFile(path);
     ASSERT_TRUE(file);
-    const CubeWords words = GuessCubeWords(*file);
+    const CubeWords words = FindCubeWords(path).words;
     EXPECT_EQ(words.inlineWord.byteLocation, 189);
     EXPECT_EQ(words.xlineWord.byteLocation, 193);
     auto cube = std::make_shared<CubeIndex>(IndexCube(*file, words));
@@ -181,8 +183,9 @@ TEST(CubeSource, InlinesCrosslinesAndTimeSlices) {
 
 TEST(CubeSource, AFileNotSortedByInlineIsSaidSo) {
     TempDir dir;
-    auto file = OpenFile(WriteCube(dir.file("cube.sgy"), true));
-    const CubeIndex cube = IndexCube(*file, GuessCubeWords(*file));
+    const std::string path = WriteCube(dir.file("cube.sgy"), true);
+    auto file = OpenFile(path);
+    const CubeIndex cube = IndexCube(*file, FindCubeWords(path).words);
     EXPECT_NE(cube.problem.find("not sorted by inline"), std::string::npos) << cube.problem;
     // Words past the header are refused before anything is read.
     CubeWords bad;
@@ -191,8 +194,30 @@ TEST(CubeSource, AFileNotSortedByInlineIsSaidSo) {
     // A 2D line's words do not change from trace to trace: one inline, not a cube to step through.
     TempDir other;
     LayoutPlan layout;
-    auto line = OpenFile(WriteLayoutFile(other.file("line.sgy"), layout));
-    EXPECT_LE(IndexCube(*line, GuessCubeWords(*line)).inlines.size(), 1u);
+    const std::string linePath = WriteLayoutFile(other.file("line.sgy"), layout);
+    auto line = OpenFile(linePath);
+    EXPECT_LE(IndexCube(*line, FindCubeWords(linePath).words).inlines.size(), 1u);
+}
+
+// The view starts with the words the geometry scan finds, wherever the cube keeps them, and
+// says so; a cube at the 3D windows' own words keeps them without a word.
+TEST(CubeSource, TheWordsAreThoseTheScanFinds) {
+    struct Case {
+        int inlineByte, xlineByte;
+    } cases[] = {{189, 193}, {9, 21}, {197, 201}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.inlineByte) + "/" + std::to_string(c.xlineByte));
+        TempDir dir;
+        const std::string path = WriteCube(dir.file("cube.sgy"), false, c.inlineByte, c.xlineByte);
+        const CubeWordsFound found = FindCubeWords(path);
+        EXPECT_EQ(found.words.inlineWord.byteLocation, c.inlineByte);
+        EXPECT_EQ(found.words.xlineWord.byteLocation, c.xlineByte);
+        EXPECT_EQ(found.status.empty(), c.inlineByte == 197) << found.status;
+        auto file = OpenFile(path);
+        const CubeIndex cube = IndexCube(*file, found.words);
+        EXPECT_EQ(cube.inlines.size(), 5u) << cube.problem;
+        EXPECT_EQ(cube.xlineStep, 5);
+    }
 }
 
 TEST(RenderRequest, AChangeOfTheDisplayAloneReadsNothing) {
