@@ -344,13 +344,7 @@ bool SameTraces(const FileLayout& a, const FileLayout& b, int64_t fileSize) {
 std::string Describe(const FileLayout& layout, int64_t fileSize) {
     std::string text = "revision " + Number(layout.revisionMajor) + "." +
                        Number(layout.revisionMinor) + ", " + Number(layout.sampleSize()) +
-                       "-byte samples";
-    if (layout.extendedTextHeaders > 0)
-        text += ", " + Number(layout.extendedTextHeaders) + " extended textual header" +
-                (layout.extendedTextHeaders == 1 ? "" : "s");
-    if (layout.additionalTraceHeaders > 0)
-        text += ", " + Number(layout.additionalTraceHeaders) + " additional trace header" +
-                (layout.additionalTraceHeaders == 1 ? "" : "s");
+                       "-byte samples" + LayoutExtrasText(layout, false);
     return text + ": " + Number(LayoutTraceCount(layout, fileSize)) + " traces of " +
            Number(layout.traceSize()) + " bytes from byte " + Number(layout.firstTraceOffset + 1);
 }

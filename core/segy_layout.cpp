@@ -159,16 +159,16 @@ std::string LayoutSummary(const FileLayout& layout) {
     text += std::string(", ") + ByteOrderName(layout.byteOrder);
     text += layout.textEncoding == TextEncoding::Ascii ? ", ASCII textual header"
                                                        : ", EBCDIC textual header";
-    if (layout.extendedTextHeaders > 0)
-        text += ", " + Number(layout.extendedTextHeaders) + " extended textual header" +
-                (layout.extendedTextHeaders == 1 ? "" : "s");
-    if (layout.additionalTraceHeaders > 0)
-        text += ", " + Number(layout.additionalTraceHeaders) + " additional trace header" +
-                (layout.additionalTraceHeaders == 1 ? "" : "s");
-    if (layout.trailerRecords > 0)
-        text += ", " + Number(layout.trailerRecords) + " trailer record" +
-                (layout.trailerRecords == 1 ? "" : "s");
-    return text;
+    return text + LayoutExtrasText(layout, true);
+}
+
+std::string LayoutExtrasText(const FileLayout& layout, bool trailers) {
+    const auto counted = [](int n, const char* what) {
+        return n > 0 ? ", " + Number(n) + " " + what + (n == 1 ? "" : "s") : std::string();
+    };
+    return counted(layout.extendedTextHeaders, "extended textual header") +
+           counted(layout.additionalTraceHeaders, "additional trace header") +
+           (trailers ? counted(layout.trailerRecords, "trailer record") : std::string());
 }
 
 std::string TooManyTracesText(const std::string& path, int64_t traces) {

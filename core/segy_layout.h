@@ -103,6 +103,9 @@ int64_t LayoutLeftoverBytes(const FileLayout& layout, int64_t fileSize);
 
 // "SEG-Y 2.0, little-endian, ASCII textual header, 2 extended textual headers"
 std::string LayoutSummary(const FileLayout& layout);
+// ", 2 extended textual headers, 1 additional trace header" (and trailer records, when
+// `trailers`): what a layout has beyond the standard's file and trace headers.
+std::string LayoutExtrasText(const FileLayout& layout, bool trailers);
 
 // Why traces of a file laid out as `second` cannot go into a file laid out as `first` as they
 // are (another byte order, other additional trace headers, or format codes that mean other

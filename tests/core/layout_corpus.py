@@ -23,6 +23,9 @@ import struct
 import sys
 import warnings
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "headers"))
+from geometry_cubes import ibm_bits  # noqa: E402  (the IBM encoder the geometry cubes use)
+
 TRACES = 5
 SAMPLES = 20
 INTERVAL = 4000
@@ -45,22 +48,6 @@ FORMATS = {
 }
 
 
-def ibm(value):
-    """IBM single of a value this corpus stores (exact for small integers)."""
-    if value == 0:
-        return 0
-    sign = 0x80000000 if value < 0 else 0
-    value = abs(value)
-    exponent = 64
-    while value >= 1:
-        value /= 16.0
-        exponent += 1
-    while value < 1 / 16.0:
-        value *= 16.0
-        exponent -= 1
-    return sign | (exponent << 24) | int(value * (1 << 24))
-
-
 def word(value, size, order, signed=True):
     """A header or sample word of `size` bytes in the file's byte order."""
     raw = value.to_bytes(size, "big", signed=signed)
@@ -80,7 +67,7 @@ def sample_bytes(fmt, revision, value, order):
     size = sample_size(fmt, revision)
     code = FORMATS[fmt][2]
     if fmt == 1:
-        return word(ibm(value), 4, order, signed=False)
+        return word(ibm_bits(value), 4, order, signed=False)
     if fmt == 6 and size == 8:
         return word(struct.unpack(">Q", struct.pack(">d", value))[0], 8, order, signed=False)
     if fmt in (5, 6):

@@ -23,18 +23,7 @@ namespace {
 namespace bw = binary_word;
 using Bytes = std::vector<uint8_t>;
 
-FileLayout LayoutOf(const Bytes& bytes) {
-    Bytes headers(3600, 0);
-    std::copy(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 3600),
-              headers.begin());
-    return DetectLayout(headers.data(), int64_t(bytes.size()),
-                        [&bytes](int64_t offset, uint8_t* buffer, std::size_t count) {
-                            if (offset < 0 || offset + int64_t(count) > int64_t(bytes.size()))
-                                return false;
-                            std::copy_n(bytes.begin() + offset, count, buffer);
-                            return true;
-                        });
-}
+FileLayout LayoutOf(const std::vector<uint8_t>& bytes) { return LayoutOfBytes(bytes); }
 
 // A block of text in the file's text encoding, as writers of extended headers leave them.
 void PutTextBlock(Bytes& bytes, std::size_t at, const std::string& text, TextEncoding encoding) {
@@ -180,18 +169,28 @@ TEST(LayoutDecisions, ExtendedHeadersAreFoundByWhatTheBlocksHold) {
     }
 }
 
-// Revision words that a writer filled its own way: the reading that fits the file and finds
-// trace headers and samples where it looks wins, and the layout notes say why.
-TEST(LayoutDecisions, RevisionWordsAreWeighedByWhatFitsTheFile) {
-    // 75 samples: 9 traces of 8-byte doubles are exactly 14 traces of 4-byte floats.
+// 75 samples: 9 traces of 8-byte doubles are exactly 14 traces of 4-byte floats.
+LayoutPlan NineTracesOfDoubles() {
     LayoutPlan doubles;
     doubles.revisionMajor = 2;
     doubles.formatCode = 6;
     doubles.samples = 75;
     doubles.traces = 9;
-    Bytes numberTwo = MakeLayoutFile(doubles);
-    numberTwo[3200 + bw::kRevisionMajor] = 0;  // the 16-bit number 2, big-endian
-    numberTwo[3200 + bw::kRevisionMinor] = 2;
+    return doubles;
+}
+
+// Bytes 3501-3502 as the 16-bit number 2, big-endian, as some writers leave them.
+Bytes WithRevisionNumberTwo(Bytes bytes) {
+    bytes[3200 + bw::kRevisionMajor] = 0;
+    bytes[3200 + bw::kRevisionMinor] = 2;
+    return bytes;
+}
+
+// Revision words that a writer filled its own way: the reading that fits the file and finds
+// trace headers and samples where it looks wins, and the layout notes say why.
+TEST(LayoutDecisions, RevisionWordsAreWeighedByWhatFitsTheFile) {
+    const LayoutPlan doubles = NineTracesOfDoubles();
+    const Bytes numberTwo = WithRevisionNumberTwo(MakeLayoutFile(doubles));
     {
         SCOPED_TRACE("bytes 3501-3502 = 00 02, 8-byte samples");
         const FileLayout layout = LayoutOf(numberTwo);
@@ -232,14 +231,7 @@ TEST(LayoutDecisions, RevisionWordsAreWeighedByWhatFitsTheFile) {
 // Where the file fits two readings that place the traces differently and nothing in it tells
 // which is right, every check refuses it and says both.
 TEST(LayoutDecisions, AFileThatReadsTwoWaysIsRefusedByEveryCheck) {
-    LayoutPlan doubles;
-    doubles.revisionMajor = 2;
-    doubles.formatCode = 6;
-    doubles.samples = 75;
-    doubles.traces = 9;
-    Bytes bytes = MakeLayoutFile(doubles);
-    bytes[3200 + bw::kRevisionMajor] = 0;
-    bytes[3200 + bw::kRevisionMinor] = 2;
+    Bytes bytes = WithRevisionNumberTwo(MakeLayoutFile(NineTracesOfDoubles()));
     // Nothing to weigh: traces of zeros, headers without their length and interval words.
     std::fill(bytes.begin() + 3600, bytes.end(), uint8_t(0));
     const FileLayout layout = LayoutOf(bytes);

@@ -18,18 +18,7 @@
 
 namespace {
 
-FileLayout LayoutOf(const std::vector<uint8_t>& bytes) {
-    std::vector<uint8_t> headers(3600, 0);
-    std::copy(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 3600),
-              headers.begin());
-    return DetectLayout(headers.data(), int64_t(bytes.size()),
-                        [&bytes](int64_t offset, uint8_t* buffer, std::size_t count) {
-                            if (offset < 0 || offset + int64_t(count) > int64_t(bytes.size()))
-                                return false;
-                            std::copy_n(bytes.begin() + offset, count, buffer);
-                            return true;
-                        });
-}
+FileLayout LayoutOf(const std::vector<uint8_t>& bytes) { return LayoutOfBytes(bytes); }
 
 TEST(FileLayout, EveryLayoutIsReadWithItsTracesWhereTheyAre) {
     using O = ByteOrder;

@@ -1,5 +1,6 @@
 #include "tests/support/layout_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/sample_codec.h"
@@ -102,4 +103,17 @@ std::vector<uint8_t> MakeLayoutFile(const LayoutPlan& plan) {
 std::string WriteLayoutFile(const std::string& path, const LayoutPlan& plan) {
     WriteBytes(path, MakeLayoutFile(plan));
     return path;
+}
+
+FileLayout LayoutOfBytes(const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> headers(3600, 0);
+    std::copy(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 3600),
+              headers.begin());
+    return DetectLayout(headers.data(), int64_t(bytes.size()),
+                        [&bytes](int64_t offset, uint8_t* buffer, std::size_t count) {
+                            if (offset < 0 || offset + int64_t(count) > int64_t(bytes.size()))
+                                return false;
+                            std::copy_n(bytes.begin() + offset, count, buffer);
+                            return true;
+                        });
 }

@@ -36,3 +36,5 @@ std::string WriteLayoutFile(const std::string& path, const LayoutPlan& plan);
 // Where trace n (1-based) starts in such a file, and its size.
 int64_t LayoutTraceStart(const LayoutPlan& plan, int n);
 int64_t LayoutPlanTraceSize(const LayoutPlan& plan);
+// The layout DetectLayout finds in a file held in memory.
+FileLayout LayoutOfBytes(const std::vector<uint8_t>& bytes);
