@@ -122,7 +122,8 @@ std::unique_ptr<SegyFile> OpenForSpectrum(const std::string& path, Interaction& 
     if (!FileExists(path)) return nullptr;
     if (!CheckSegyFile(path, ui)) return nullptr;
     auto file = SegyFile::Open(path, ui);
-    if (!file || !CheckHasSamples(*file, ui)) return nullptr;
+    if (!file || !CheckHasSamples(*file, ui) || !CheckSamplesCanBeDecoded(*file, ui))
+        return nullptr;
     return file;
 }
 

@@ -34,7 +34,8 @@ std::unique_ptr<SegyFile> OpenForSamples(const std::string& path, bool mustWrite
     if (!FileExists(path)) return nullptr;
     if (!CheckSegyFile(path, ui)) return nullptr;
     auto file = SegyFile::Open(path, ui);
-    if (!file || !CheckHasSamples(*file, ui)) return nullptr;
+    if (!file || !CheckHasSamples(*file, ui) || !CheckSamplesCanBeDecoded(*file, ui))
+        return nullptr;
     if (mustWrite && !file->IsWritable()) {
         ui.error(ReadOnlyWriteText(path));
         return nullptr;
