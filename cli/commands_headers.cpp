@@ -106,7 +106,7 @@ CliCommand Headers() {
                  "FILE",
                  "Prints the textual, binary or trace headers of a file (the textual and binary\n"
                  "ones when nothing else is asked), or changes them in place.");
-    c.addSwitch("text", s->text, "print the textual header as lines of text");
+    c.addSwitch("text", s->text, "print the textual header as lines of UTF-8 text");
     c.addSwitch("binary", s->binary, "print the binary header: byte, name and value per row");
     c.addSwitch("trace-headers",
                 s->traces,
@@ -139,8 +139,11 @@ CliCommand Headers() {
             std::ifstream in(s->textFile, std::ios::binary);
             std::stringstream text;
             text << in.rdbuf();
-            std::string all = text.str();
+            // The text as --text prints it: UTF-8 back into the table's bytes.
+            std::string all = Utf8ToLatin1(text.str());
             all.erase(std::remove(all.begin(), all.end(), '\r'), all.end());
+            // The line end of the last line starts no 41st line.
+            if (!all.empty() && all.back() == '\n') all.pop_back();
             if (!in || !TextFitsHeader(all)) {
                 ui.fail(in ? "Text too long: " + s->textFile : "cannot read " + s->textFile);
                 return 1;
@@ -180,7 +183,7 @@ CliCommand Headers() {
         if (s->text)
             for (const std::string& line :
                  TextHeaderLines(file->textHeader.data(), file->layout.textEncoding))
-                std::printf("%s\n", line.c_str());
+                std::printf("%s\n", Latin1ToUtf8(line).c_str());
         if (s->binary)
             for (int row = 1; row <= kBinaryHeaderRows; ++row)
                 std::printf("%d\t%s\t%d\n",
