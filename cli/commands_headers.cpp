@@ -279,6 +279,7 @@ CliCommand Interpolate() {
 CliCommand Geometry() {
     struct Settings {
         bool json = false, quick = false;
+        GeometryHints hints;
     };
     auto s = std::make_shared<Settings>();
     CliCommand c("geometry",
@@ -290,6 +291,23 @@ CliCommand Geometry() {
     c.addSwitch("quick",
                 s->quick,
                 "read at most 20000 trace headers spread over each file instead of every one");
+    // A line number kept where the scan would not look, or two grids it cannot tell apart.
+    const auto byteOption = [](const char* name, const char* role, int& target) {
+        return CliOption{name, "BYTE",
+                         std::string("take the ") + role +
+                             " numbers from the word at BYTE (1-237) instead of searching",
+                         "", [&target](const std::string& text) {
+                             int32_t byte = 0;
+                             std::string problem = ParseInt32(text, byte);
+                             if (problem.empty())
+                                 problem = CheckByteLocation(byte, HeaderValueFormat::Int32,
+                                                             kTraceHeaderBytes);
+                             if (problem.empty()) target = byte;
+                             return problem;
+                         }};
+    };
+    c.addOption(byteOption("inline-byte", "inline", s->hints.inlineByte));
+    c.addOption(byteOption("xline-byte", "crossline", s->hints.xlineByte));
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         int status = 0;
         bool first = true;
@@ -301,7 +319,7 @@ CliCommand Geometry() {
                 status = 1;
                 continue;
             }
-            std::optional<GeometryReport> report = QuickGeometry(*file);
+            std::optional<GeometryReport> report = QuickGeometry(*file, s->hints);
             if (!s->quick) {
                 ui.setProgressRange(0, file->traceCount);
                 report = CompleteGeometry(*file, *report, [&ui](int64_t done) {

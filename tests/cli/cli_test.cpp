@@ -718,6 +718,25 @@ TEST_F(CliTest, GeometryReportOfEachFileInTextAndJson) {
     EXPECT_EQ(std::system(check.c_str()), 0) << json.out;
 }
 
+TEST_F(CliTest, GeometryTakesTheLineWordsItIsGiven) {
+    // Inlines at 197 and crosslines at 201: given the other way round, the report follows.
+    const std::string grid = Grid3DFile(dir.file("g.sgy"));
+    const CliRun given = cli({"geometry", "--inline-byte", "201", "--xline-byte", "197", grid});
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_NE(given.out.find("Inline:      bytes 201-204, 32 bit ibm int (sure: given"),
+              std::string::npos)
+        << given.out;
+    EXPECT_NE(given.out.find("Crossline:   bytes 197-200, 32 bit ibm int"), std::string::npos);
+    const CliRun nothing = cli({"geometry", "--inline-byte", "101", grid});
+    EXPECT_EQ(nothing.status, 0) << nothing.err;
+    EXPECT_NE(nothing.out.find("none found: with byte 101 for the inline"), std::string::npos)
+        << nothing.out;
+    const CliRun outside = cli({"geometry", "--xline-byte", "239", grid});
+    EXPECT_EQ(outside.status, 2);
+    EXPECT_NE(outside.err.find("Byte location 239 is outside the header"), std::string::npos)
+        << outside.err;
+}
+
 TEST_F(CliTest, OutputsThatWouldReplaceAnInputAreRefused) {
     const std::string a = segy("a.sgy"), b = segy("b.sgy", {20, 1, 2000, 5});
     const auto aBytes = ReadBytes(a), bBytes = ReadBytes(b);
