@@ -51,9 +51,11 @@ bool RunsLikeLineNumbers(const HeaderSample& sample, const std::vector<double>& 
         }
     }
     if (stays == 0 && (forward == 0 || back == 0)) return false;
+    // The slow number of long lines may change only between the blocks of a sample.
+    if (changes == 0) return stays > 0;
     std::size_t most = 0;
     for (const auto& entry : steps) most = std::max(most, entry.second);
-    return changes > 0 && 2 * most >= changes;
+    return 2 * most >= changes;
 }
 
 std::vector<Candidate> LineCandidates(const HeaderSample& sample, const int* usual, int usualCount,

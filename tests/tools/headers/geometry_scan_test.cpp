@@ -391,6 +391,29 @@ TEST(GeometrySample, LongInlinesThatNoBlockCrossesStillGiveTheirStep) {
     EXPECT_NEAR(quick.grid->fit->inlineBin, 25.0, 1e-9);
 }
 
+TEST(GeometrySample, LongInlinesAtWordsNoListNamesAreFoundFromTheSample) {
+    // The same file with its inline numbers moved to bytes 45-48 and its crosslines to 5-8:
+    // in the sample the inline changes only between blocks.
+    TempDir dir;
+    const std::string path = MakeCube(dir.file("long.sgy"), LongInlines(4, 10000));
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    for (std::size_t at = 3600; at < bytes.size(); at += kCubeTraceSize) {
+        std::copy_n(bytes.begin() + long(at + 196), 4, bytes.begin() + long(at + 44));
+        std::copy_n(bytes.begin() + long(at + 200), 4, bytes.begin() + long(at + 4));
+        std::fill_n(bytes.begin() + long(at + 196), 8, uint8_t(0));
+    }
+    WriteBytes(path, bytes);
+    ScriptedInteraction ui;
+    auto file = SegyFile::Open(path, ui);
+    const GeometryReport quick = QuickGeometry(*file);
+    EXPECT_FALSE(quick.complete());
+    ASSERT_TRUE(quick.lines);
+    EXPECT_EQ(quick.lines->inlineWord, (GeometryWord{45, I32}));
+    EXPECT_EQ(quick.lines->xlineWord, (GeometryWord{5, I32}));
+    EXPECT_EQ(quick.grid->inlines.step, 1);
+    EXPECT_EQ(quick.grid->order, SortOrder::InlineMajor);
+}
+
 // ---- the textual header ---------------------------------------------------------------------
 
 std::vector<uint8_t> TextHeader(const std::vector<std::string>& lines, bool ebcdic) {
