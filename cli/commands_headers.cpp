@@ -109,7 +109,7 @@ CliCommand Headers() {
                  "FILE",
                  "Prints the textual, binary or trace headers of a file (the textual and binary\n"
                  "ones when nothing else is asked), or changes them in place.");
-    c.addSwitch("text", s->text, "print the textual header as lines of text");
+    c.addSwitch("text", s->text, "print the textual header as lines of UTF-8 text");
     c.addSwitch("binary", s->binary, "print the binary header: byte, name and value per row");
     c.addSwitch("trace-headers",
                 s->traces,
@@ -142,8 +142,11 @@ CliCommand Headers() {
             std::ifstream in(s->textFile, std::ios::binary);
             std::stringstream text;
             text << in.rdbuf();
-            std::string all = text.str();
+            // The text as --text prints it: UTF-8 back into the table's bytes.
+            std::string all = Utf8ToLatin1(text.str());
             all.erase(std::remove(all.begin(), all.end(), '\r'), all.end());
+            // The line end of the last line starts no 41st line.
+            if (!all.empty() && all.back() == '\n') all.pop_back();
             if (!in || !TextFitsHeader(all)) {
                 ui.fail(in ? "Text too long: " + s->textFile : "cannot read " + s->textFile);
                 return 1;
@@ -183,7 +186,7 @@ CliCommand Headers() {
         if (s->text)
             for (const std::string& line :
                  TextHeaderLines(file->textHeader.data(), file->layout.textEncoding))
-                std::printf("%s\n", line.c_str());
+                std::printf("%s\n", Latin1ToUtf8(line).c_str());
         if (s->binary)
             for (int row = 1; row <= kBinaryHeaderRows; ++row)
                 std::printf("%d\t%s\t%d\n",
@@ -279,6 +282,7 @@ CliCommand Interpolate() {
 CliCommand Geometry() {
     struct Settings {
         bool json = false, quick = false;
+        GeometryHints hints;
     };
     auto s = std::make_shared<Settings>();
     CliCommand c("geometry",
@@ -290,6 +294,23 @@ CliCommand Geometry() {
     c.addSwitch("quick",
                 s->quick,
                 "read at most 20000 trace headers spread over each file instead of every one");
+    // A line number kept where the scan would not look, or two grids it cannot tell apart.
+    const auto byteOption = [](const char* name, const char* role, int& target) {
+        return CliOption{name, "BYTE",
+                         std::string("take the ") + role +
+                             " numbers from the word at BYTE (1-237) instead of searching",
+                         "", [&target](const std::string& text) {
+                             int32_t byte = 0;
+                             std::string problem = ParseInt32(text, byte);
+                             if (problem.empty())
+                                 problem = CheckByteLocation(byte, HeaderValueFormat::Int32,
+                                                             kTraceHeaderBytes);
+                             if (problem.empty()) target = byte;
+                             return problem;
+                         }};
+    };
+    c.addOption(byteOption("inline-byte", "inline", s->hints.inlineByte));
+    c.addOption(byteOption("xline-byte", "crossline", s->hints.xlineByte));
     c.setRun([s](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         int status = 0;
         bool first = true;
@@ -301,7 +322,7 @@ CliCommand Geometry() {
                 status = 1;
                 continue;
             }
-            std::optional<GeometryReport> report = QuickGeometry(*file);
+            std::optional<GeometryReport> report = QuickGeometry(*file, s->hints);
             if (!s->quick) {
                 ui.setProgressRange(0, file->traceCount);
                 report = CompleteGeometry(*file, *report, [&ui](int64_t done) {

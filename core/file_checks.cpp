@@ -34,7 +34,7 @@ bool CheckHasSamples(const SegyFile& file, Interaction& ui) {
     return false;
 }
 
-bool CheckSamplesCanBeRewritten(const SegyFile& file, Interaction& ui) {
+bool CheckSamplesCanBeDecoded(const SegyFile& file, Interaction& ui) {
     if (file.formatCode != 4) return true;
     ui.message(MessageKind::Error,
                file.fileName +

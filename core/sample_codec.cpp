@@ -125,14 +125,47 @@ inline uint32_t Load24(const uint8_t* p) { return (uint32_t(p[0]) << 16) | (uint
 
 inline int32_t SignExtend24(uint32_t v) { return int32_t(v << 8) >> 8; }
 
-// The low 64 bits of a whole number, as integer samples are stored: nothing saturates.
-uint64_t WrapToUint64(double whole) {
-    if (!std::isfinite(whole)) return 0;
-    constexpr double kTwo64 = 18446744073709551616.0;
-    double wrapped = std::fmod(whole, kTwo64);
-    if (wrapped < 0) wrapped += kTwo64;
-    if (wrapped >= kTwo64) wrapped = 0;
-    return uint64_t(wrapped);
+// Integer samples keep a value beyond their format's range at the nearest end of it: a
+// band-pass overshoot of a 16-bit file stays the largest 16-bit number instead of turning into
+// a large negative one. `held` is set when that happened. A NaN has no nearer end and is stored
+// as 0.
+int64_t HeldSigned(double whole, int bits, bool& held) {
+    if (std::isnan(whole)) return 0;
+    const double limit = std::ldexp(1.0, bits - 1);
+    if (whole >= limit) {
+        held = true;
+        return bits == 64 ? INT64_MAX : int64_t(limit) - 1;
+    }
+    if (whole < -limit) {
+        held = true;
+        return bits == 64 ? INT64_MIN : -int64_t(limit);
+    }
+    return int64_t(whole);
+}
+
+uint64_t HeldUnsigned(double whole, int bits, bool& held) {
+    if (std::isnan(whole)) return 0;
+    const double limit = std::ldexp(1.0, bits);
+    if (whole >= limit) {
+        held = true;
+        return bits == 64 ? UINT64_MAX : uint64_t(limit) - 1;
+    }
+    if (whole < 0) {
+        held = true;
+        return 0;
+    }
+    return uint64_t(whole);
+}
+
+inline void Store24(uint32_t v, uint8_t* p) {
+    p[0] = uint8_t(v >> 16);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v);
+}
+
+inline void Store16(uint32_t v, uint8_t* p) {
+    p[0] = uint8_t(v >> 8);
+    p[1] = uint8_t(v);
 }
 
 // A 64-bit IEEE double of a revision 2 file; a NaN reads as an infinity, as singles do.
@@ -168,36 +201,32 @@ double BigValue(int formatCode, int revisionMajor, const uint8_t* p) {
     }
 }
 
-void StoreBig(int formatCode, int revisionMajor, double value, uint8_t* p) {
-    // Integer formats truncate toward zero and keep the low bits.
+// Stores one big-endian sample; true when an integer format held the value at its limit.
+bool StoreBig(int formatCode, int revisionMajor, double value, uint8_t* p) {
+    // Integer formats truncate toward zero and hold what lies beyond their range.
     const double whole = std::trunc(value);
+    bool held = false;
     if (revisionMajor >= 2) {
         switch (formatCode) {
-            case 6: Store64(DoubleBits(value), p); return;
-            case 7:
-            case 15: {
-                const uint32_t v = uint32_t(WrapToInt32(whole));
-                p[0] = uint8_t(v >> 16);
-                p[1] = uint8_t(v >> 8);
-                p[2] = uint8_t(v);
-                return;
-            }
-            case 9:
-            case 12: Store64(WrapToUint64(whole), p); return;
-            case 10: Store32(uint32_t(WrapToInt32(whole)), p); return;
-            case 11: WriteInt16BE(WrapToInt32(whole), 0, p); return;
-            case 16: WriteInt8(WrapToInt32(whole), 0, p); return;
+            case 6: Store64(DoubleBits(value), p); return false;
+            case 7: Store24(uint32_t(HeldSigned(whole, 24, held)), p); return held;
+            case 15: Store24(uint32_t(HeldUnsigned(whole, 24, held)), p); return held;
+            case 9: Store64(uint64_t(HeldSigned(whole, 64, held)), p); return held;
+            case 12: Store64(HeldUnsigned(whole, 64, held), p); return held;
+            case 10: Store32(uint32_t(HeldUnsigned(whole, 32, held)), p); return held;
+            case 11: Store16(uint32_t(HeldUnsigned(whole, 16, held)), p); return held;
+            case 16: p[0] = uint8_t(HeldUnsigned(whole, 8, held)); return held;
             default: break;
         }
     }
     switch (formatCode) {
-        case 1: Store32(FastIeeeBitsToIbmBits(AsBits(float(value))), p); return;
-        case 2: WriteInt32BE(WrapToInt32(whole), 0, p); return;
-        case 3: WriteInt16BE(WrapToInt32(whole), 0, p); return;
+        case 1: Store32(FastIeeeBitsToIbmBits(AsBits(float(value))), p); return false;
+        case 2: Store32(uint32_t(HeldSigned(whole, 32, held)), p); return held;
+        case 3: Store16(uint32_t(HeldSigned(whole, 16, held)), p); return held;
         case 5:
-        case 6: WriteIeeeBE(float(value), 0, p); return;
-        case 8: WriteInt8(WrapToInt32(whole), 0, p); return;
-        default: return;
+        case 6: WriteIeeeBE(float(value), 0, p); return false;
+        case 8: p[0] = uint8_t(HeldSigned(whole, 8, held)); return held;
+        default: return false;
     }
 }
 
@@ -236,36 +265,34 @@ void DecodeBigFloats(const SampleCoding& c, const uint8_t* s, int count, float* 
     }
 }
 
-void EncodeBig(const SampleCoding& c, const float* values, int count, uint8_t* s) {
+// Returns how many samples an integer format held at its limit.
+int EncodeBig(const SampleCoding& c, const float* values, int count, uint8_t* s) {
+    int held = 0;
     if (c.revisionMajor >= 2 && c.formatCode >= 6 && c.formatCode != 8) {
         const int size = SampleSizeForFormat(c.formatCode, c.revisionMajor);
         for (int k = 0; k < count; ++k)
-            StoreBig(c.formatCode, c.revisionMajor, values[k], s + std::size_t(k) * size);
-        return;
+            held += StoreBig(c.formatCode, c.revisionMajor, values[k], s + std::size_t(k) * size);
+        return held;
     }
     switch (c.formatCode) {
         case 1:
-            if (EncodeIbmTrace(values, count, s)) return;
+            if (EncodeIbmTrace(values, count, s)) return 0;
             for (int k = 0; k < count; ++k)
                 Store32(FastIeeeBitsToIbmBits(AsBits(values[k])), s + 4 * k);
-            return;
+            return 0;
         case 2:
-            for (int k = 0; k < count; ++k)
-                WriteInt32BE(WrapToInt32(std::trunc(double(values[k]))), std::size_t(4 * k), s);
-            return;
         case 3:
+        case 8: {
+            const int size = SampleSizeForFormat(c.formatCode, c.revisionMajor);
             for (int k = 0; k < count; ++k)
-                WriteInt16BE(WrapToInt32(std::trunc(double(values[k]))), std::size_t(2 * k), s);
-            return;
+                held += StoreBig(c.formatCode, c.revisionMajor, values[k], s + std::size_t(k) * size);
+            return held;
+        }
         case 5:
         case 6:
             for (int k = 0; k < count; ++k) WriteIeeeBE(values[k], std::size_t(4 * k), s);
-            return;
-        case 8:
-            for (int k = 0; k < count; ++k)
-                WriteInt8(WrapToInt32(std::trunc(double(values[k]))), std::size_t(k), s);
-            return;
-        default: return;
+            return 0;
+        default: return 0;
     }
 }
 
@@ -323,20 +350,22 @@ double DecodeSampleValue(const SampleCoding& c, const uint8_t* s, int k) {
     return BigValue(c.formatCode, c.revisionMajor, word);
 }
 
-void EncodeSamples(const SampleCoding& c, const float* values, int count, uint8_t* s) {
+int EncodeSamples(const SampleCoding& c, const float* values, int count, uint8_t* s) {
     const int size = SampleSizeForFormat(c.formatCode, c.revisionMajor);
-    if (size == 0) return;
+    if (size == 0) return 0;
     if (c.order == ByteOrder::LittleEndian && IsFourByteIeee(c) && kLittleEndianProcessor) {
         std::memcpy(s, values, std::size_t(count) * 4);
-        return;
+        return 0;
     }
-    EncodeBig(c, values, count, s);
+    const int held = EncodeBig(c, values, count, s);
     SwapWords(s, std::size_t(count), size, c.order);
+    return held;
 }
 
-void EncodeSampleValue(const SampleCoding& c, double value, uint8_t* p) {
+bool EncodeSampleValue(const SampleCoding& c, double value, uint8_t* p) {
     const int size = SampleSizeForFormat(c.formatCode, c.revisionMajor);
-    if (size == 0) return;
-    StoreBig(c.formatCode, c.revisionMajor, value, p);
+    if (size == 0) return false;
+    const bool held = StoreBig(c.formatCode, c.revisionMajor, value, p);
     SwapWords(p, 1, size, c.order);
+    return held;
 }

@@ -31,10 +31,13 @@ void DecodeSampleFloats(const SampleCoding& coding, const uint8_t* samples, int 
                         float* values);
 // Sample `index` (0-based) as GetSample gives its value.
 double DecodeSampleValue(const SampleCoding& coding, const uint8_t* samples, int index);
-// Stores values as SetSample does (integer formats truncate toward zero and keep the low bits).
-void EncodeSamples(const SampleCoding& coding, const float* values, int count, uint8_t* samples);
-// One value stored as SetSample stores it, without a detour through float (for 8-byte formats).
-void EncodeSampleValue(const SampleCoding& coding, double value, uint8_t* sample);
+// Stores values as SetSample does: integer formats truncate toward zero, and a value beyond the
+// format's range is held at the nearest end of it. Returns how many values were held, for the
+// run to say so.
+int EncodeSamples(const SampleCoding& coding, const float* values, int count, uint8_t* samples);
+// One value stored as SetSample stores it, without a detour through float (for 8-byte formats);
+// true when it was held at the end of an integer format's range.
+bool EncodeSampleValue(const SampleCoding& coding, double value, uint8_t* sample);
 
 // The same for big-endian samples of revision 0 and 1 files.
 inline void DecodeSamples(int formatCode, const uint8_t* samples, int count, float* values) {
@@ -46,8 +49,8 @@ inline void DecodeSampleFloats(int formatCode, const uint8_t* samples, int count
 inline double DecodeSampleValue(int formatCode, const uint8_t* samples, int index) {
     return DecodeSampleValue(SampleCoding{formatCode}, samples, index);
 }
-inline void EncodeSamples(int formatCode, const float* values, int count, uint8_t* samples) {
-    EncodeSamples(SampleCoding{formatCode}, values, count, samples);
+inline int EncodeSamples(int formatCode, const float* values, int count, uint8_t* samples) {
+    return EncodeSamples(SampleCoding{formatCode}, values, count, samples);
 }
 // IBM single to IEEE single bits and back, as IbmBitsToIeeeBits and IeeeBitsToIbmBits, without
 // their normalising loops.

@@ -561,12 +561,14 @@ void SegyFile::ReadSamples(int n, int first, int last, float* values) {
     }
 }
 
-void SegyFile::WriteSamples(int n, int first, int last, const float* values) {
+int SegyFile::WriteSamples(int n, int first, int last, const float* values) {
     scratch_.resize(std::size_t(traceSize));
     ReadTrace(n, scratch_.data());
+    int held = 0;
     for (int k = std::max(first, 1); k <= std::min(last, samplesPerTrace); ++k)
-        SetSample(scratch_.data(), SampleValue{k, values[k - 1]});
+        held += SetSample(scratch_.data(), SampleValue{k, values[k - 1]});
     WriteTrace(n, scratch_.data());
+    return held;
 }
 
 namespace {
@@ -583,12 +585,12 @@ SampleValue SegyFile::GetSample(const uint8_t* trace, int k) const {
     return SampleValue{k, DecodeSampleValue(sampleCoding(), trace + sampleOffset(), k - 1)};
 }
 
-void SegyFile::SetSample(uint8_t* trace, const SampleValue& sample) const {
-    if (samplesPerTrace < 1) return;
+bool SegyFile::SetSample(uint8_t* trace, const SampleValue& sample) const {
+    if (samplesPerTrace < 1) return false;
     const int k = ClampSample(sample.number, samplesPerTrace);
-    // Integer formats truncate toward zero and keep the low bits: nothing saturates.
-    EncodeSampleValue(sampleCoding(), sample.value,
-                      trace + sampleOffset() + std::size_t(k - 1) * std::size_t(sampleSize));
+    // Integer formats truncate toward zero and hold a value beyond their range at its limit.
+    return EncodeSampleValue(sampleCoding(), sample.value,
+                             trace + sampleOffset() + std::size_t(k - 1) * std::size_t(sampleSize));
 }
 
 std::pair<int, uint32_t> SegyFile::GetRawSample(const uint8_t* trace, int k) const {

@@ -118,11 +118,13 @@ public:
     // trace decodes as zeros (tools that work on samples refuse it first: CheckHasSamples).
     void ReadSamples(int n, int first, int last, float* values);
     // Encodes values[k-1] into sample k for k in max(first,1)..min(last,samplesPerTrace) of
-    // trace n and writes the trace back; everything else keeps its bytes.
-    void WriteSamples(int n, int first, int last, const float* values);
+    // trace n and writes the trace back; everything else keeps its bytes. Returns how many
+    // values lay beyond the range of an integer format and were held at its limit.
+    int WriteSamples(int n, int first, int last, const float* values);
 
     SampleValue GetSample(const uint8_t* traceBuffer, int k) const;
-    void SetSample(uint8_t* traceBuffer, const SampleValue& sample) const;
+    // True when the value lay beyond the range of an integer format and was held at its limit.
+    bool SetSample(uint8_t* traceBuffer, const SampleValue& sample) const;
     // The stored bytes of sample k (clamped) as an unsigned word, in stored byte order.
     std::pair<int, uint32_t> GetRawSample(const uint8_t* traceBuffer, int k) const;
     void SetRawSample(uint8_t* traceBuffer, int k, uint32_t raw) const;  // k not clamped

@@ -641,6 +641,40 @@ TEST_F(CliTest, PrintedHeadersGraphAndReport) {
         << headers.out.substr(0, 300);
 }
 
+TEST_F(CliTest, HeadersPrintsTextAsUtf8AndIeeeWordsAsStored) {
+    const std::string a = segy("a.sgy");
+    {
+        // "C01 åÕ A" in the table's EBCDIC, and a NaN in the IEEE word at bytes 9-12 of trace 1.
+        auto file = SegyFile::Open(a, ui);
+        const uint8_t line[] = {0xC3, 0xF0, 0xF1, 0x40, 0x6A, 0x4A, 0x40, 0xC1};
+        std::copy(line, line + sizeof line, file->textHeader.begin());
+        file->WriteTextHeader();
+        uint8_t header[240];
+        file->ReadTraceHeader(1, header);
+        WriteInt32BE(int32_t(0xFFF60000u), 8, header);
+        file->WriteTraceHeader(1, header);
+    }
+    const CliRun text = cli({"headers", "--text", a});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("\nC01 \xC3\xA5\xC3\x95 A\n"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find('\xE5'), std::string::npos) << "a raw table byte is no UTF-8";
+
+    // What --text prints goes back as the same bytes.
+    const std::size_t firstLine = text.out.find('\n') + 1;  // after the layout line
+    std::ofstream(dir.file("text.txt")) << text.out.substr(firstLine);
+    const auto before = ReadBytes(a);
+    const CliRun back = cli({"headers", "--yes", "--text-file", dir.file("text.txt"), a});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(ReadBytes(a), before);
+
+    const CliRun words = cli({"headers", "--trace-headers", a});
+    ASSERT_EQ(words.status, 0) << words.err;
+    const std::size_t row = words.out.find("\n1,9,");
+    ASSERT_NE(row, std::string::npos) << words.out.substr(0, 300);
+    EXPECT_EQ(words.out.substr(row + 1, words.out.find('\n', row + 1) - row - 1),
+              "1,9,-655360,-inf,nan,-10") << "the IEEE word is no infinity";
+}
+
 TEST_F(CliTest, GeometryReportOfEachFileInTextAndJson) {
     const std::string grid = Grid3DFile(dir.file("g.sgy"));
     {
@@ -682,6 +716,25 @@ TEST_F(CliTest, GeometryReportOfEachFileInTextAndJson) {
         "assert d[0]['grid']['positions'] == 12\" " +
         dir.file("g.json");
     EXPECT_EQ(std::system(check.c_str()), 0) << json.out;
+}
+
+TEST_F(CliTest, GeometryTakesTheLineWordsItIsGiven) {
+    // Inlines at 197 and crosslines at 201: given the other way round, the report follows.
+    const std::string grid = Grid3DFile(dir.file("g.sgy"));
+    const CliRun given = cli({"geometry", "--inline-byte", "201", "--xline-byte", "197", grid});
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_NE(given.out.find("Inline:      bytes 201-204, 32 bit ibm int (sure: given"),
+              std::string::npos)
+        << given.out;
+    EXPECT_NE(given.out.find("Crossline:   bytes 197-200, 32 bit ibm int"), std::string::npos);
+    const CliRun nothing = cli({"geometry", "--inline-byte", "101", grid});
+    EXPECT_EQ(nothing.status, 0) << nothing.err;
+    EXPECT_NE(nothing.out.find("none found: with byte 101 for the inline"), std::string::npos)
+        << nothing.out;
+    const CliRun outside = cli({"geometry", "--xline-byte", "239", grid});
+    EXPECT_EQ(outside.status, 2);
+    EXPECT_NE(outside.err.find("Byte location 239 is outside the header"), std::string::npos)
+        << outside.err;
 }
 
 TEST_F(CliTest, OutputsThatWouldReplaceAnInputAreRefused) {

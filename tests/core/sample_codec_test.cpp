@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include <random>
 
@@ -114,6 +115,82 @@ TEST(SampleCodec, TracesDecodeAndEncodeAsTheFileObjectDoes) {
             file->SetSample(expected.data(), SampleValue{k, values[std::size_t(k - 1)]});
         EXPECT_EQ(encoded, expected);
     }
+}
+
+// Integer formats hold a value beyond their range at its nearest end, and say so; a value at
+// the end itself, or one that truncates into the range, is stored as it is.
+TEST(SampleCodec, IntegerFormatsHoldWhatLiesBeyondTheirRange) {
+    struct Format {
+        int code, bytes;
+        bool isSigned;
+    };
+    const Format formats[] = {{2, 4, true},   {3, 2, true},   {7, 3, true},  {8, 1, true},
+                              {9, 8, true},   {10, 4, false}, {11, 2, false}, {12, 8, false},
+                              {15, 3, false}, {16, 1, false}};
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Format& f : formats)
+        for (ByteOrder order : {ByteOrder::BigEndian, ByteOrder::LittleEndian, ByteOrder::PairSwapped}) {
+            SCOPED_TRACE(std::to_string(f.code) + " " + ByteOrderName(order));
+            const SampleCoding coding{f.code, order, 2};
+            const int bits = 8 * f.bytes;
+            // The stored word read back without the codec, as a signed or unsigned number.
+            const auto stored = [&](const uint8_t* p) -> long double {
+                uint64_t raw = 0;
+                switch (f.bytes) {
+                    case 1: raw = p[0]; break;
+                    case 2: raw = ReadU16(p, 0, order); break;
+                    case 3: raw = ReadU24(p, 0, order); break;
+                    case 4: raw = ReadU32(p, 0, order); break;
+                    default: raw = ReadU64(p, 0, order); break;
+                }
+                if (!f.isSigned) return (long double)raw;
+                const int unused = 64 - bits;
+                return (long double)(unused == 0 ? int64_t(raw) : int64_t(raw << unused) >> unused);
+            };
+            const long double top = f.isSigned ? std::ldexp(1.0L, bits - 1) - 1 : std::ldexp(1.0L, bits) - 1;
+            const long double bottom = f.isSigned ? -std::ldexp(1.0L, bits - 1) : 0;
+            struct Case {
+                double value;
+                long double expected;
+                bool held;
+            };
+            std::vector<Case> cases = {{inf, top, true}, {-inf, bottom, true}, {nan, 0, false},
+                                       {-0.9, 0, false}, {12.7, 12, false},
+                                       {double(std::ldexp(1.0L, bits + 1)), top, true},
+                                       {-std::ldexp(1.0, bits + 1), bottom, true}};
+            if (bits < 64) {
+                cases.push_back({double(top), top, false});
+                cases.push_back({double(top) + 1, top, true});
+                cases.push_back({double(top) + 0.5, top, false});
+                cases.push_back({double(bottom), bottom, false});
+                cases.push_back({double(bottom) - 1, bottom, true});
+            } else {
+                // The ends of 64 bits as far as a double reaches them.
+                cases.push_back({double(std::ldexp(1.0L, f.isSigned ? 63 : 64)), top, true});
+                cases.push_back({f.isSigned ? -std::ldexp(1.0, 63) : 0.0, bottom, false});
+                cases.push_back({std::ldexp(1.0, f.isSigned ? 62 : 63) * 1.5,
+                                 std::ldexp(1.0L, f.isSigned ? 62 : 63) * 1.5L, false});
+            }
+            if (!f.isSigned) cases.push_back({-1, 0, true});
+            for (const Case& c : cases) {
+                uint8_t word[8] = {};
+                EXPECT_EQ(EncodeSampleValue(coding, c.value, word), c.held) << c.value;
+                EXPECT_EQ(stored(word), c.expected) << c.value;
+            }
+            // Whole traces of floats count what they held.
+            const std::vector<float> values = {0.0f, float(top) * 4.0f, -1e30f, 3.0f, 1e30f};
+            std::vector<uint8_t> samples(values.size() * std::size_t(f.bytes));
+            EXPECT_EQ(EncodeSamples(coding, values.data(), int(values.size()), samples.data()),
+                      3);
+            EXPECT_EQ(stored(samples.data() + f.bytes), top);
+            EXPECT_EQ(stored(samples.data() + 2 * f.bytes), bottom);
+            EXPECT_EQ(stored(samples.data() + 3 * f.bytes), 3);
+        }
+    // Float formats hold nothing.
+    const std::vector<float> huge = {1e30f, -1e30f};
+    uint8_t bytes[8];
+    for (int code : {1, 5}) EXPECT_EQ(EncodeSamples(code, huge.data(), 2, bytes), 0);
 }
 
 }  // namespace

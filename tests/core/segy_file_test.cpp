@@ -208,15 +208,15 @@ TEST_F(SegyFileTest, SamplesDecodeAndEncodePerFormat) {
     }
 }
 
-TEST_F(SegyFileTest, SampleNumbersClampAndIntegersTruncateAndWrap) {
+TEST_F(SegyFileTest, SampleNumbersClampAndIntegersTruncateAndHoldAtTheirLimits) {
     WriteSegy(dir.file("a.sgy"), SegyLayout{3, 2, 1000, 1});
     auto file = SegyFile::Open(dir.file("a.sgy"), ui);
     ASSERT_TRUE(file);
     std::vector<uint8_t> trace(file->traceSize, 0);
-    file->SetSample(trace.data(), {1, -2.7});
+    EXPECT_FALSE(file->SetSample(trace.data(), {1, -2.7}));
     EXPECT_EQ(uint32_t(ReadInt32BE(trace.data(), 240)), 0xFFFFFFFEu);
-    file->SetSample(trace.data(), {3, 5.0e9});
-    EXPECT_EQ(ReadInt32BE(trace.data(), 248), int32_t(uint32_t(5000000000ull % 4294967296ull)));
+    EXPECT_TRUE(file->SetSample(trace.data(), {3, 5.0e9}));
+    EXPECT_EQ(ReadInt32BE(trace.data(), 248), INT32_MAX);
     EXPECT_EQ(file->GetSample(trace.data(), 0).number, 1);
     EXPECT_EQ(file->GetSample(trace.data(), 0).value, -2.0);
     EXPECT_EQ(file->GetSample(trace.data(), 4).number, 3);
@@ -224,8 +224,12 @@ TEST_F(SegyFileTest, SampleNumbersClampAndIntegersTruncateAndWrap) {
     WriteSegy(dir.file("b.sgy"), SegyLayout{3, 3, 1000, 1});
     auto sixteen = SegyFile::Open(dir.file("b.sgy"), ui);
     ASSERT_TRUE(sixteen);
-    sixteen->SetSample(trace.data(), {1, 70000.0});
-    EXPECT_EQ(ReadInt16BE(trace.data(), 240), 4464);
+    EXPECT_TRUE(sixteen->SetSample(trace.data(), {1, 70000.0}));
+    EXPECT_EQ(ReadInt16BE(trace.data(), 240), 32767);
+    EXPECT_FALSE(sixteen->SetSample(trace.data(), {1, -32768.9}));  // the limit itself
+    EXPECT_EQ(int16_t(ReadInt16BE(trace.data(), 240)), -32768);
+    EXPECT_TRUE(sixteen->SetSample(trace.data(), {1, -40000.0}));
+    EXPECT_EQ(int16_t(ReadInt16BE(trace.data(), 240)), -32768);
 }
 
 TEST_F(SegyFileTest, ReadSamplesReplacesInfinitiesAndRepeatsTheLastSample) {

@@ -116,6 +116,17 @@ TEST_F(SectionViewTest, CaptionControlsAndSeveralWindowsAtOnce) {
     EXPECT_FALSE(ui.messages.empty());
 }
 
+TEST_F(SectionViewTest, SamplesInFormatFourAreRefusedNotDrawnAsZeros) {
+    const std::string path = WriteSegy(dir.file("four.sgy"), SegyLayout{50, 4, 2000, 4});
+    EXPECT_EQ(TSectionViewForm::Open(path), nullptr);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(ui.messages[0].text,
+              path + "\nThe samples of this file are in format 4 (fixed point with gain), which "
+                     "this program cannot decode; the file was not changed.");
+    EXPECT_TRUE(SectionViews().empty());
+}
+
 TEST_F(SectionViewTest, TheEventLoopIsServedWhileALargeFileIsDrawn) {
     // A file of 1 GB (sparse past its first traces), drawn whole and then panned: the window's
     // thread must never go 50 ms without serving its events.

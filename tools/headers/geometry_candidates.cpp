@@ -35,8 +35,32 @@ bool NamedAs(const std::vector<TextClaim>& claims, GeometryRole role, int byte) 
     return false;
 }
 
+bool RunsLikeLineNumbers(const HeaderSample& sample, const std::vector<double>& values) {
+    std::size_t stays = 0, changes = 0, forward = 0, back = 0;
+    std::map<double, std::size_t> steps;
+    for (std::size_t t = 1; t < values.size(); ++t) {
+        const double step = values[t] - values[t - 1];
+        forward += step > 0;
+        back += step < 0;
+        if (!sample.follows(int(t))) continue;
+        if (step == 0) {
+            ++stays;
+        } else {
+            ++changes;
+            ++steps[step];
+        }
+    }
+    if (stays == 0 && (forward == 0 || back == 0)) return false;
+    // The slow number of long lines may change only between the blocks of a sample.
+    if (changes == 0) return stays > 0;
+    std::size_t most = 0;
+    for (const auto& entry : steps) most = std::max(most, entry.second);
+    return 2 * most >= changes;
+}
+
 std::vector<Candidate> LineCandidates(const HeaderSample& sample, const int* usual, int usualCount,
-                                      GeometryRole role, const std::vector<TextClaim>& claims) {
+                                      GeometryRole role, const std::vector<TextClaim>& claims,
+                                      const std::vector<int>& others) {
     std::vector<int> positions;
     for (const TextClaim& c : claims)
         if (c.role == role && c.byteLocation <= LastFourByteTraceWord())
@@ -53,6 +77,21 @@ std::vector<Candidate> LineCandidates(const HeaderSample& sample, const int* usu
             c.step = StepOf(c.values);
             c.preference = int(p);
             c.named = NamedAs(claims, role, positions[p]);
+            candidates.push_back(std::move(c));
+        }
+    }
+    // Every other word tried comes after the usual ones, all alike.
+    const int preference = int(positions.size());
+    for (int position : others) {
+        if (std::find(positions.begin(), positions.end(), position) != positions.end()) continue;
+        for (HeaderValueFormat format : kFormats) {
+            Candidate c;
+            c.word = {position, format};
+            c.values = sample.values(c.word);
+            if (!PlausibleLineNumbers(c.values) || !RunsLikeLineNumbers(sample, c.values)) continue;
+            c.step = StepOf(c.values);
+            c.preference = preference;
+            for (const Candidate& earlier : candidates) c.copy = c.copy || earlier.values == c.values;
             candidates.push_back(std::move(c));
         }
     }
@@ -155,6 +194,7 @@ PairShape ShapeOf(const HeaderSample& sample, const std::vector<double>& a,
     shape.regularity = 0.5 * (usual(stepsA, changesA) + usual(stepsB, changesB));
     shape.runs = steps > 0 && 2 * std::min(changesA, changesB) <= steps &&
                  2 * std::max(changesA, changesB) >= steps;
+    shape.firstSlower = changesA < changesB;
     return shape;
 }
 
@@ -212,4 +252,71 @@ int64_t StepOf(const std::vector<double>& values) {
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     return MeasureNumbers(distinct).step;
+}
+
+// The offset positions: those the text names, then the standard's.
+std::vector<int> OffsetPositions(const std::vector<TextClaim>& claims) {
+    std::vector<int> positions;
+    for (const TextClaim& c : claims)
+        if (c.role == GeometryRole::Offset && c.byteLocation <= LastFourByteTraceWord())
+            positions.push_back(c.byteLocation);
+    positions.push_back(kOffsetPosition);
+    return EachOnce(positions);
+}
+
+// Every 4-byte word of the trace header not already among the usual or named positions, nor
+// taken by coordinates or offsets: a line number may be kept anywhere.
+std::vector<int> OtherWords(const std::vector<CoordinateCandidate>& coordinates,
+                            const std::vector<int>& offsetPositions) {
+    std::vector<int> taken = offsetPositions;
+    for (const CoordinateCandidate& c : coordinates) {
+        taken.push_back(c.x.byteLocation);
+        taken.push_back(c.y.byteLocation);
+    }
+    std::vector<int> others;
+    for (int byte = 1; byte <= LastFourByteTraceWord(); byte += 4)
+        if (std::find(taken.begin(), taken.end(), byte) == taken.end()) others.push_back(byte);
+    return others;
+}
+
+// The word that tells apart the traces of a pre-stack file that share a position of the grid:
+// whole numbers that recur from position to position (no more distinct values than the largest
+// gather holds traces) and leave at most half the traces that shared a position still sharing.
+// None where no traces share positions.
+std::optional<GeometryWord> FindOffsetWord(const HeaderSample& sample,
+                                           const std::vector<double>& inlines,
+                                           const std::vector<double>& xlines,
+                                           const std::vector<int>& positions) {
+    const std::size_t n = inlines.size();
+    std::vector<uint64_t> packed(n);
+    for (std::size_t t = 0; t < n; ++t)
+        packed[t] = PackPosition(int64_t(inlines[t]), int64_t(xlines[t]));
+    std::vector<uint64_t> sorted = packed;
+    std::sort(sorted.begin(), sorted.end());
+    std::size_t largest = 0, shared = 0;
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i;
+        while (j < n && sorted[j] == sorted[i]) ++j;
+        largest = std::max(largest, j - i);
+        shared += j - i - 1;
+        i = j;
+    }
+    if (shared == 0) return std::nullopt;
+    for (int position : positions)
+        for (HeaderValueFormat format : kFormats) {
+            const GeometryWord word{position, format};
+            const std::vector<double> values = sample.values(word);
+            if (!PlausibleLineNumbers(values)) continue;
+            std::vector<OffsetPosition> traces(n);
+            std::vector<double> offsets = values;
+            for (std::size_t t = 0; t < n; ++t) traces[t] = {packed[t], int64_t(values[t])};
+            std::sort(traces.begin(), traces.end());
+            std::sort(offsets.begin(), offsets.end());
+            const std::size_t distinctOffsets = std::size_t(
+                std::unique(offsets.begin(), offsets.end()) - offsets.begin());
+            const std::size_t stillShared =
+                n - std::size_t(std::unique(traces.begin(), traces.end()) - traces.begin());
+            if (distinctOffsets <= largest && 2 * stillShared <= shared) return word;
+        }
+    return std::nullopt;
 }

@@ -62,34 +62,78 @@ void SortTracker::Direction::See(int64_t from, int64_t to) {
         broken = true;
 }
 
-void SortTracker::Add(int64_t il, int64_t xl) {
-    if (started_) {
-        inlineMajorSlow_.See(inline_, il);
-        if (il == inline_) inlineMajorFast_.See(xline_, xl);
-        xlineMajorSlow_.See(xline_, xl);
-        if (xl == xline_) xlineMajorFast_.See(inline_, il);
-    }
+// The ways a file may be sorted, in the order they are named when several hold (traces of one
+// inline and crossline with one offset satisfy them all).
+SortTracker::SortTracker(bool withOffsets)
+    : nestings_{{{0, 1, 2}, {}}, {{1, 0, 2}, {}}, {{2, 0, 1}, {}},
+                {{2, 1, 0}, {}}, {{0, 2, 1}, {}}, {{1, 2, 0}, {}}},
+      withOffsets_(withOffsets) {}
+
+void SortTracker::Add(int64_t il, int64_t xl, int64_t offset) {
+    const int64_t keys[3] = {il, xl, withOffsets_ ? offset : 0};
+    if (started_)
+        for (Nesting& n : nestings_)
+            for (int level = 0; level < 3; ++level) {
+                n.levels[level].See(last_[n.keys[level]], keys[n.keys[level]]);
+                if (keys[n.keys[level]] != last_[n.keys[level]]) break;  // the keys after it
+                                                                        // start again
+            }
     started_ = true;
-    inline_ = il;
-    xline_ = xl;
+    std::copy(keys, keys + 3, last_);
+}
+
+bool SortTracker::Nesting::holds() const {
+    return levels[0].sign != 0 && !levels[0].broken && !levels[1].broken && !levels[2].broken;
+}
+
+int SortTracker::Nesting::sign(int key) const {
+    for (int level = 0; level < 3; ++level)
+        if (keys[level] == key) return levels[level].sign;
+    return 0;
+}
+
+const SortTracker::Nesting* SortTracker::sorted() const {
+    for (const Nesting& n : nestings_) {
+        // Without offsets only the orders of the line numbers count (the offset's place is
+        // meaningless, and the first two nestings name them).
+        if (!withOffsets_ && n.keys[0] == 2) continue;
+        if (n.holds()) return &n;
+    }
+    return nullptr;
 }
 
 SortOrder SortTracker::order() const {
-    if (inlineMajorSlow_.sign != 0 && !inlineMajorSlow_.broken && !inlineMajorFast_.broken)
-        return SortOrder::InlineMajor;
-    if (xlineMajorSlow_.sign != 0 && !xlineMajorSlow_.broken && !xlineMajorFast_.broken)
-        return SortOrder::CrosslineMajor;
+    const Nesting* n = sorted();
+    if (!n) return SortOrder::Unsorted;
+    for (int key : n->keys) {
+        if (key == 0) return SortOrder::InlineMajor;
+        if (key == 1) return SortOrder::CrosslineMajor;
+    }
     return SortOrder::Unsorted;
 }
 
 bool SortTracker::inlinesAscending() const {
-    return (order() == SortOrder::CrosslineMajor ? xlineMajorFast_.sign : inlineMajorSlow_.sign) >=
-           0;
+    const Nesting* n = sorted();
+    return (n ? n : &nestings_[0])->sign(0) >= 0;
 }
 
 bool SortTracker::xlinesAscending() const {
-    return (order() == SortOrder::CrosslineMajor ? xlineMajorSlow_.sign : inlineMajorFast_.sign) >=
-           0;
+    const Nesting* n = sorted();
+    return (n ? n : &nestings_[0])->sign(1) >= 0;
+}
+
+OffsetPlace SortTracker::offsetPlace() const {
+    if (!withOffsets_) return OffsetPlace::None;
+    const Nesting* n = sorted();
+    if (!n) return OffsetPlace::Unsorted;
+    if (n->keys[2] == 2) return OffsetPlace::WithinGathers;
+    if (n->keys[0] == 2) return OffsetPlace::Outermost;
+    return OffsetPlace::Between;
+}
+
+bool SortTracker::offsetsAscending() const {
+    const Nesting* n = sorted();
+    return (n ? n : &nestings_[0])->sign(2) >= 0;
 }
 
 // ---- positions ------------------------------------------------------------------------------
@@ -166,6 +210,77 @@ GridStats MeasurePositions(std::vector<uint64_t> positions) {
         grid.holes += (lastXline - firstXline) / xstep + 1 - distinct;
         i = j;
     }
+    return grid;
+}
+
+GridStats MeasureGathers(std::vector<OffsetPosition> traces) {
+    std::sort(traces.begin(), traces.end());
+    std::vector<uint64_t> positions;
+    std::vector<int64_t> offsets;
+    int64_t duplicated = 0, extra = 0, gathers = 0, fewest = 0, most = 0;
+    std::vector<DuplicatePosition> duplicates;
+    for (std::size_t i = 0; i < traces.size();) {
+        // One position: its distinct offsets, and traces sharing one of them.
+        const uint64_t position = traces[i].position;
+        std::size_t j = i;
+        int64_t distinct = 0;
+        while (j < traces.size() && traces[j].position == position) {
+            std::size_t k = j;
+            while (k < traces.size() && traces[k] == traces[j]) ++k;
+            ++distinct;
+            offsets.push_back(traces[j].offset);
+            if (k - j > 1) {
+                ++duplicated;
+                extra += int64_t(k - j - 1);
+                if (int(duplicates.size()) < kListed)
+                    duplicates.push_back({InlineOfPacked(position), XlineOfPacked(position),
+                                          traces[j].offset, int64_t(k - j)});
+            }
+            j = k;
+        }
+        positions.push_back(position);
+        gathers += distinct > 1;
+        fewest = positions.size() == 1 ? distinct : std::min(fewest, distinct);
+        most = std::max(most, distinct);
+        i = j;
+    }
+    GridStats grid = MeasurePositions(std::move(positions));  // each position once
+    grid.duplicatedPositions = duplicated;
+    grid.extraTraces = extra;
+    grid.duplicates = std::move(duplicates);
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    grid.offsets = MeasureNumbers(offsets);
+    grid.gathers = gathers;
+    grid.fewestOffsets = fewest;
+    grid.mostOffsets = most;
+    return grid;
+}
+
+GridTracker::GridTracker(bool withOffsets, std::size_t traces)
+    : withOffsets_(withOffsets), order_(withOffsets) {
+    if (withOffsets)
+        traces_.reserve(traces);
+    else
+        positions_.reserve(traces);
+}
+
+void GridTracker::Add(int64_t il, int64_t xl, int64_t offset) {
+    if (withOffsets_)
+        traces_.push_back({PackPosition(il, xl), offset});
+    else
+        positions_.push_back(PackPosition(il, xl));
+    order_.Add(il, xl, offset);
+}
+
+GridStats GridTracker::Result() {
+    GridStats grid = withOffsets_ ? MeasureGathers(std::move(traces_))
+                                  : MeasurePositions(std::move(positions_));
+    grid.order = order_.order();
+    grid.inlinesAscending = order_.inlinesAscending();
+    grid.xlinesAscending = order_.xlinesAscending();
+    grid.offsetPlace = order_.offsetPlace();
+    grid.offsetsAscending = order_.offsetsAscending();
     return grid;
 }
 
@@ -308,15 +423,14 @@ std::optional<GeometryReport> CompleteGeometry(SegyFile& file, const GeometryRep
     constexpr int kChunk = 8192;
     std::vector<uint8_t> headers(std::size_t(kChunk) * kTraceHeaderBytes);
 
-    std::vector<uint64_t> positions;
-    SortTracker order;
     std::optional<MisfitTracker> misfits;
     const GeometryWord* ilWord = quick.lines ? &quick.lines->inlineWord : nullptr;
     const GeometryWord* xlWord = quick.lines ? &quick.lines->xlineWord : nullptr;
-    if (quick.lines) {
-        positions.reserve(std::size_t(count));
-        if (quick.grid && quick.grid->fit && quick.coordinates) misfits.emplace(*quick.grid->fit);
-    }
+    const GeometryWord* offsetWord =
+        quick.lines && quick.lines->offsetWord ? &*quick.lines->offsetWord : nullptr;
+    GridTracker tracker(offsetWord != nullptr, quick.lines ? std::size_t(count) : 0);
+    if (quick.lines && quick.grid && quick.grid->fit && quick.coordinates)
+        misfits.emplace(*quick.grid->fit);
 
     // The 2D line: its numbers and the spacing of neighbouring traces.
     std::vector<int64_t> cdps, shotpoints;
@@ -341,8 +455,8 @@ std::optional<GeometryReport> CompleteGeometry(SegyFile& file, const GeometryRep
             if (ilWord) {
                 const double il = WordValue(h, *ilWord, file.byteOrder()), xl = WordValue(h, *xlWord, file.byteOrder());
                 const int64_t wholeIl = Whole(il), wholeXl = Whole(xl);
-                positions.push_back(PackPosition(wholeIl, wholeXl));
-                order.Add(wholeIl, wholeXl);
+                tracker.Add(wholeIl, wholeXl,
+                            offsetWord ? Whole(WordValue(h, *offsetWord, file.byteOrder())) : 0);
                 if (misfits) misfits->Add(double(wholeIl), double(wholeXl), x, y);
                 continue;
             }
@@ -368,10 +482,7 @@ std::optional<GeometryReport> CompleteGeometry(SegyFile& file, const GeometryRep
     }
 
     if (quick.lines) {
-        GridStats grid = MeasurePositions(std::move(positions));
-        grid.order = order.order();
-        grid.inlinesAscending = order.inlinesAscending();
-        grid.xlinesAscending = order.xlinesAscending();
+        GridStats grid = tracker.Result();
         grid.fit = misfits ? std::optional<GridFit>(misfits->Result()) : quick.grid->fit;
         SetCorners(grid);
         full.grid = grid;

@@ -13,14 +13,19 @@
 
 class SegyFile;
 
-// Follows the (inline, crossline) numbers of the traces in file order and tells whether the
-// file is sorted inline by inline (crosslines running one way inside each) or the other way.
+// Follows the (inline, crossline) numbers of the traces in file order, and in a pre-stack file
+// their offsets too, and tells how the file is sorted: inline by inline (crosslines running one
+// way inside each) or the other way, and where the offset comes in.
 class SortTracker {
 public:
-    void Add(int64_t inlineNumber, int64_t xlineNumber);
+    // `withOffsets`: the offsets passed to Add are a key of the sort.
+    explicit SortTracker(bool withOffsets = false);
+    void Add(int64_t inlineNumber, int64_t xlineNumber, int64_t offset = 0);
     SortOrder order() const;
     bool inlinesAscending() const;
     bool xlinesAscending() const;
+    OffsetPlace offsetPlace() const;
+    bool offsetsAscending() const;
 
 private:
     struct Direction {
@@ -28,9 +33,19 @@ private:
         bool broken = false;
         void See(int64_t from, int64_t to);
     };
-    Direction inlineMajorSlow_, inlineMajorFast_, xlineMajorSlow_, xlineMajorFast_;
+    // One way of sorting: keys[0] the slowest (0 inline, 1 crossline, 2 offset); levels[i] the
+    // direction of keys[i] from a trace to the next that has the same keys before it.
+    struct Nesting {
+        int keys[3];
+        Direction levels[3];
+        bool holds() const;
+        int sign(int key) const;
+    };
+    const Nesting* sorted() const;  // the first nesting that holds, or none
+    Nesting nestings_[6];
+    bool withOffsets_;
     bool started_ = false;
-    int64_t inline_ = 0, xline_ = 0;
+    int64_t last_[3] = {0, 0, 0};
 };
 
 // Positions packed so that sorting them orders by inline, then crossline.
@@ -39,6 +54,20 @@ uint64_t PackPosition(int64_t inlineNumber, int64_t xlineNumber);
 // Ranges, steps, missing and duplicated positions of the traces at `positions` (packed; sorted
 // here). The sort order and the fit are the caller's.
 GridStats MeasurePositions(std::vector<uint64_t> positions);
+// A trace of a pre-stack file: its packed position and its offset.
+struct OffsetPosition {
+    uint64_t position = 0;
+    int64_t offset = 0;
+    bool operator<(const OffsetPosition& o) const {
+        return position != o.position ? position < o.position : offset < o.offset;
+    }
+    bool operator==(const OffsetPosition& o) const {
+        return position == o.position && offset == o.offset;
+    }
+};
+// The same for a pre-stack file (sorted here): the traces of one position with different
+// offsets are a gather; only a position and offset held by more than one trace is a duplicate.
+GridStats MeasureGathers(std::vector<OffsetPosition> traces);
 // The distinct values' range, step and gaps (`values` sorted, distinct).
 NumberStats MeasureNumbers(const std::vector<int64_t>& values);
 
@@ -66,11 +95,26 @@ private:
     int64_t inside_ = 0, outside_ = 0;
 };
 
+// The traces of a grid one by one in file order: their positions (and offsets) measured, and how
+// they are sorted. The fit is the caller's.
+class GridTracker {
+public:
+    explicit GridTracker(bool withOffsets, std::size_t traces = 0);
+    void Add(int64_t inlineNumber, int64_t xlineNumber, int64_t offset = 0);
+    GridStats Result();  // once, after the last trace
+
+private:
+    bool withOffsets_;
+    std::vector<uint64_t> positions_;
+    std::vector<OffsetPosition> traces_;
+    SortTracker order_;
+};
+
 // Corner coordinates of the grid from the fit (inline and crossline numbers from the ranges).
 void SetCorners(GridStats& grid);
 
 // Reads every trace header of `file` and measures the grid or the line with the words `quick`
-// chose. `progress(tracesRead)` is called after each chunk; the pass ends, with nothing, when it
+// chose (and the offsets, where it found an offset word). `progress(tracesRead)` is called after each chunk; the pass ends, with nothing, when it
 // answers false. `quick` itself comes back when it already read every trace. Throws IoError.
 std::optional<GeometryReport> CompleteGeometry(SegyFile& file, const GeometryReport& quick,
                                                const std::function<bool(int64_t)>& progress);

@@ -76,6 +76,27 @@ std::string ScalarText(int scalar) {
 std::string SortText(const GridStats& grid) {
     const char* inlines = grid.inlinesAscending ? "ascending" : "descending";
     const char* xlines = grid.xlinesAscending ? "ascending" : "descending";
+    const std::string offsets = grid.offsetsAscending ? "offsets ascending" : "offsets descending";
+    const bool byInline = grid.order == SortOrder::InlineMajor;
+    const std::string lines = byInline ? "inline by inline" : "crossline by crossline";
+    const std::string outer = byInline ? std::string("inlines ") + inlines
+                                       : std::string("crosslines ") + xlines;
+    const std::string inner = byInline ? std::string("crosslines ") + xlines
+                                       : std::string("inlines ") + inlines;
+    // A pre-stack file names where its offsets come in.
+    switch (grid.offsetPlace) {
+        case OffsetPlace::None: break;
+        case OffsetPlace::WithinGathers:
+            return "sorted " + lines + " (" + outer + ", " + inner + " within each, " + offsets +
+                   " within each gather)";
+        case OffsetPlace::Outermost:
+            return "sorted offset by offset, then " + lines + " (" + offsets + "; " + outer +
+                   ", " + inner + " within each)";
+        case OffsetPlace::Between:
+            return "sorted " + lines + ", then offset by offset (" + outer + ", " + offsets +
+                   " within each, " + inner + " within each offset)";
+        case OffsetPlace::Unsorted: return "not sorted by inline, crossline and offset";
+    }
     switch (grid.order) {
         case SortOrder::InlineMajor:
             return std::string("sorted inline by inline (inlines ") + inlines + ", crosslines " +
@@ -86,6 +107,17 @@ std::string SortText(const GridStats& grid) {
         case SortOrder::Unsorted: break;
     }
     return "not sorted by inline or by crossline";
+}
+
+const char* OffsetPlaceName(OffsetPlace place) {
+    switch (place) {
+        case OffsetPlace::None: break;
+        case OffsetPlace::WithinGathers: return "within-gathers";
+        case OffsetPlace::Outermost: return "outermost";
+        case OffsetPlace::Between: return "between-lines";
+        case OffsetPlace::Unsorted: return "unsorted";
+    }
+    return "none";
 }
 
 const char* SortName(SortOrder order) {
@@ -135,6 +167,17 @@ void AddGrid(const GeometryReport& report, std::vector<std::string>& lines) {
     lines.push_back(Line("Inlines:", NumbersText(grid.inlines, "inline", "inlines", complete)));
     lines.push_back(
         Line("Crosslines:", NumbersText(grid.xlines, "crossline", "crosslines", complete)));
+    if (grid.offsets) {
+        lines.push_back(Line("Offsets:", NumbersText(*grid.offsets, "offset", "offsets", complete)));
+        std::string gathers = Plural(grid.gathers, "position holds", "positions hold") +
+                              " traces of several offsets, " +
+                              (grid.fewestOffsets == grid.mostOffsets
+                                   ? Number(grid.mostOffsets)
+                                   : Number(grid.fewestOffsets) + " to " + Number(grid.mostOffsets)) +
+                              (grid.mostOffsets == 1 ? " offset" : " offsets") + " at a position";
+        if (!complete) gathers += " (from the sample)";
+        lines.push_back(Line("Gathers:", gathers));
+    }
     if (complete) {
         std::string positions = Number(grid.positions) + " of the " + Number(grid.rectangle) +
                                 " of the rectangle of these ranges";
@@ -147,11 +190,13 @@ void AddGrid(const GeometryReport& report, std::vector<std::string>& lines) {
         } else {
             lines.push_back(Line("Duplicates:",
                                  Plural(grid.duplicatedPositions, "position", "positions") +
+                                     (grid.offsets ? " and offsets" : "") +
                                      " with more than one trace (" +
                                      Plural(grid.extraTraces, "extra trace", "extra traces") +
                                      ")"));
             for (const DuplicatePosition& d : grid.duplicates)
                 lines.push_back(kIndent + CornerText({d.inlineNumber, d.xlineNumber, 0, 0}, false) +
+                                (grid.offsets ? ", offset " + Number(d.offset) : std::string()) +
                                 ": " + Number(d.traces) + " traces");
         }
     } else {
@@ -294,15 +339,24 @@ std::string GridJson(const GeometryReport& report) {
         .add("crosslines_ascending", grid.xlinesAscending ? "true" : "false")
         .add("inlines", NumbersJson(grid.inlines, complete))
         .add("crosslines", NumbersJson(grid.xlines, complete));
+    if (grid.offsets)
+        o.add("offset_order", Quoted(OffsetPlaceName(grid.offsetPlace)))
+            .add("offsets_ascending", grid.offsetsAscending ? "true" : "false")
+            .add("offsets", NumbersJson(*grid.offsets, complete))
+            .add("gathers", Number(grid.gathers))
+            .add("offsets_at_a_position", JsonObject()
+                                              .add("fewest", Number(grid.fewestOffsets))
+                                              .add("most", Number(grid.mostOffsets))
+                                              .str());
     if (complete) {
         std::string duplicates;
-        for (const DuplicatePosition& d : grid.duplicates)
+        for (const DuplicatePosition& d : grid.duplicates) {
+            JsonObject duplicate;
+            duplicate.add("inline", Number(d.inlineNumber)).add("crossline", Number(d.xlineNumber));
+            if (grid.offsets) duplicate.add("offset", Number(d.offset));
             duplicates += (duplicates.empty() ? "" : ",") +
-                          JsonObject()
-                              .add("inline", Number(d.inlineNumber))
-                              .add("crossline", Number(d.xlineNumber))
-                              .add("traces", Number(d.traces))
-                              .str();
+                          duplicate.add("traces", Number(d.traces)).str();
+        }
         o.add("positions", Number(grid.positions))
             .add("rectangle", Number(grid.rectangle))
             .add("holes", Number(grid.holes))
@@ -375,6 +429,9 @@ std::vector<std::string> GeometryReportLines(const GeometryReport& report) {
         if (!found.xlineAlsoAt.empty())
             xlineText += "; the same numbers at byte " + BytesList(found.xlineAlsoAt);
         lines.push_back(Line("Crossline:", xlineText));
+        if (found.offsetWord)
+            lines.push_back(Line("Offset:", WordText(*found.offsetWord) +
+                                                " (tells apart the traces of one position)"));
     }
     if (report.coordinates) {
         const CoordinatesFound& xy = *report.coordinates;
@@ -390,8 +447,17 @@ std::vector<std::string> GeometryReportLines(const GeometryReport& report) {
         AddGrid(report, lines);
     } else if (report.line) {
         AddLine(report, lines);
+    } else if (report.hints.any()) {
+        std::string given;
+        if (report.hints.inlineByte != 0)
+            given = "byte " + std::to_string(report.hints.inlineByte) + " for the inline";
+        if (report.hints.xlineByte != 0)
+            given += (given.empty() ? "byte " : " and byte ") +
+                     std::to_string(report.hints.xlineByte) + " for the crossline";
+        lines.push_back(Line("Geometry:", "none found: with " + given +
+                                              ", no words hold inline and crossline numbers"));
     } else {
-        lines.push_back(Line("Geometry:", "none found: no word at the usual positions holds "
+        lines.push_back(Line("Geometry:", "none found: no word of the trace header holds "
                                           "inline and crossline numbers, CDP numbers or "
                                           "coordinates"));
     }
@@ -428,7 +494,9 @@ std::string GeometryJson(const GeometryReport& report) {
         std::string reasons;
         for (const std::string& r : found.reasons) reasons += (reasons.empty() ? "" : ",") + Quoted(r);
         o.add("inline_word", WordJson(found.inlineWord))
-            .add("crossline_word", WordJson(found.xlineWord))
+            .add("crossline_word", WordJson(found.xlineWord));
+        if (found.offsetWord) o.add("offset_word", WordJson(*found.offsetWord));
+        o
             .add("inline_also_at", BytesJson(found.inlineAlsoAt))
             .add("crossline_also_at", BytesJson(found.xlineAlsoAt))
             .add("sureness", Quoted(SurenessText(found.sureness)))

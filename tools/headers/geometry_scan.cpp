@@ -114,6 +114,7 @@ const char* RoleText(GeometryRole role) {
         case GeometryRole::Y: return "Y";
         case GeometryRole::Cdp: return "CDP";
         case GeometryRole::Shotpoint: return "shotpoint";
+        case GeometryRole::Offset: return "offset";
     }
     return "";
 }
@@ -239,6 +240,11 @@ void SetVerdicts(GeometryReport& report, const HeaderSample& sample,
                     chosen = report.line->shotpointWord->byteLocation;
                 numbers();
                 break;
+            case GeometryRole::Offset:
+                if (report.lines && report.lines->offsetWord)
+                    chosen = report.lines->offsetWord->byteLocation;
+                numbers();
+                break;
         }
         if (chosen && *chosen == claim.byteLocation)
             claim.verdict = TextClaim::Verdict::Agrees;
@@ -292,9 +298,11 @@ std::optional<double> SameInEveryTrace(const HeaderSample& sample, const Geometr
     return first;
 }
 
-GeometryReport AnalyseGeometry(const SegyFile& file, const HeaderSample& sample) {
+GeometryReport AnalyseGeometry(const SegyFile& file, const HeaderSample& sample,
+                               const GeometryHints& hints) {
     GeometryReport report;
     report.path = file.fileName;
+    report.hints = hints;
     report.traceCount = file.traceCount;
     report.tracesRead = sample.size();
     report.measurementSystem =
@@ -303,17 +311,25 @@ GeometryReport AnalyseGeometry(const SegyFile& file, const HeaderSample& sample)
         report.coordinateUnits = int(WordValue(sample.header(0), 89, HeaderValueFormat::Int16, sample.order));
     report.claims = ReadTextClaims(file.textHeader.data());
 
-    const std::vector<Candidate> inlines = LineCandidates(
-        sample, kInlinePositions, 6, GeometryRole::Inline, report.claims);
-    const std::vector<Candidate> xlines = LineCandidates(
-        sample, kCrosslinePositions, 5, GeometryRole::Crossline, report.claims);
     const std::vector<CoordinateCandidate> coordinates = CoordinateCandidates(sample, report.claims);
+    const std::vector<int> offsetPositions = OffsetPositions(report.claims);
+    const std::vector<int> others = OtherWords(coordinates, offsetPositions);
+    // A byte given for a line number is the only one tried for it.
+    const auto candidates = [&](int given, const int* usual, int usualCount, GeometryRole role) {
+        if (given != 0) return LineCandidates(sample, &given, 1, role, {});
+        return LineCandidates(sample, usual, usualCount, role, report.claims, others);
+    };
+    const std::vector<Candidate> inlines =
+        candidates(hints.inlineByte, kInlinePositions, 6, GeometryRole::Inline);
+    const std::vector<Candidate> xlines =
+        candidates(hints.xlineByte, kCrosslinePositions, 5, GeometryRole::Crossline);
 
     // Every pair of an inline and a crossline word that form a grid, scored.
     std::vector<PairChoice> pairs;
     for (const Candidate& il : inlines)
         for (const Candidate& xl : xlines) {
             if (std::abs(il.word.byteLocation - xl.word.byteLocation) < 4) continue;
+            if (il.copy || xl.copy) continue;
             PairChoice pair;
             pair.inlineWord = &il;
             pair.xlineWord = &xl;
@@ -324,7 +340,10 @@ GeometryReport AnalyseGeometry(const SegyFile& file, const HeaderSample& sample)
                          (pair.shape.runs ? 1.0 : 0.0) +
                          (pair.fit ? 2.0 : 0.0) + (il.named ? 1.5 : 0.0) +
                          (xl.named ? 1.5 : 0.0) +
-                         (Conventional(il.word.byteLocation, xl.word.byteLocation) ? 0.5 : 0.0) -
+                         (Conventional(il.word.byteLocation, xl.word.byteLocation) ? 0.5 : 0.0) +
+                         // Files are most often sorted inline by inline: of two words that
+                         // could be either, the one that changes less often is the inline.
+                         (pair.shape.firstSlower ? 0.2 : 0.0) -
                          0.01 * (il.preference + xl.preference) -
                          // An IEEE word read as IBM (or the other way) can hold whole numbers
                          // too, but in larger steps than the format it was written in.
@@ -348,7 +367,8 @@ GeometryReport AnalyseGeometry(const SegyFile& file, const HeaderSample& sample)
             if (c.word.byteLocation != lines.xlineWord.byteLocation &&
                 SameValues(c.values, best->xlineWord->values))
                 lines.xlineAlsoAt.push_back(c.word.byteLocation);
-        // Another pair with other numbers that does nearly as well leaves the choice open.
+        // Another pair with other numbers that does nearly as well leaves the choice open; the
+        // same two words the other way round only ask which is the inline, answered above.
         const PairChoice* rival = nullptr;
         for (const PairChoice& p : pairs)
             if (&p != &*best && p.score >= best->score - 1.0 &&
@@ -356,8 +376,11 @@ GeometryReport AnalyseGeometry(const SegyFile& file, const HeaderSample& sample)
                  p.xlineWord->word.byteLocation != best->xlineWord->word.byteLocation) &&
                 !(SameValues(p.inlineWord->values, best->inlineWord->values) &&
                   SameValues(p.xlineWord->values, best->xlineWord->values)) &&
+                !(SameValues(p.inlineWord->values, best->xlineWord->values) &&
+                  SameValues(p.xlineWord->values, best->inlineWord->values)) &&
                 (!rival || p.score > rival->score))
                 rival = &p;
+        if (hints.any()) lines.reasons.push_back("given");
         if (best->inlineWord->named || best->xlineWord->named)
             lines.reasons.push_back("the textual header names them");
         if (best->fit) lines.reasons.push_back("X and Y fit their grid");
@@ -365,27 +388,26 @@ GeometryReport AnalyseGeometry(const SegyFile& file, const HeaderSample& sample)
             lines.sureness = Sureness::Unsure;
             lines.reasons.push_back(Bytes(rival->inlineWord->word, rival->xlineWord->word) +
                                     " form a grid as well");
-        } else if (best->fit || best->inlineWord->named || best->xlineWord->named) {
+        } else if (best->fit || best->inlineWord->named || best->xlineWord->named ||
+                   (hints.inlineByte != 0 && hints.xlineByte != 0)) {
             lines.sureness = Sureness::Sure;
         } else {
             lines.sureness = Sureness::Likely;
             lines.reasons.push_back("no coordinates or textual header confirm them");
         }
+        lines.offsetWord = FindOffsetWord(sample, best->inlineWord->values,
+                                          best->xlineWord->values, offsetPositions);
         report.lines = lines;
 
         // The grid as far as the sample shows it.
-        std::vector<uint64_t> positions;
-        SortTracker order;
-        for (std::size_t t = 0; t < best->inlineWord->values.size(); ++t) {
-            const auto il = int64_t(best->inlineWord->values[t]);
-            const auto xl = int64_t(best->xlineWord->values[t]);
-            positions.push_back(PackPosition(il, xl));
-            order.Add(il, xl);
-        }
-        GridStats grid = MeasurePositions(std::move(positions));
-        grid.order = order.order();
-        grid.inlinesAscending = order.inlinesAscending();
-        grid.xlinesAscending = order.xlinesAscending();
+        const std::vector<double> offsets =
+            lines.offsetWord ? sample.values(*lines.offsetWord) : std::vector<double>();
+        GridTracker tracker(lines.offsetWord.has_value(), best->inlineWord->values.size());
+        for (std::size_t t = 0; t < best->inlineWord->values.size(); ++t)
+            tracker.Add(int64_t(best->inlineWord->values[t]),
+                        int64_t(best->xlineWord->values[t]),
+                        offsets.empty() ? 0 : int64_t(offsets[t]));
+        GridStats grid = tracker.Result();
         const CoordinateCandidate* xy = best->coordinates;
         if (best->fit) {
             grid.fit = best->fit;
@@ -411,8 +433,10 @@ GeometryReport AnalyseGeometry(const SegyFile& file, const HeaderSample& sample)
         }
         SetCorners(grid);
         report.grid = grid;
-    } else {
+    } else if (!hints.any()) {
         // No grid: a 2D line when a CDP number runs along it or coordinates move along it.
+        // (Words given for the lines say the file is a volume: the report says none was
+        // found there.)
         LineStats line;
         line.traces = sample.traceCount;
         for (GeometryRole role : {GeometryRole::Cdp, GeometryRole::Shotpoint}) {
@@ -489,9 +513,9 @@ GeometryReport AnalyseGeometry(const SegyFile& file, const HeaderSample& sample)
     return report;
 }
 
-GeometryReport QuickGeometry(SegyFile& file) {
+GeometryReport QuickGeometry(SegyFile& file, const GeometryHints& hints) {
     HeaderSample sample = ReadHeaderSample(file);
-    GeometryReport report = AnalyseGeometry(file, sample);
+    GeometryReport report = AnalyseGeometry(file, sample, hints);
     if (!report.lines || sample.whole() || !report.grid ||
         report.grid->order == SortOrder::Unsorted || sample.blockStarts.size() < 2)
         return report;
@@ -535,5 +559,5 @@ GeometryReport QuickGeometry(SegyFile& file) {
         for (auto later = at; later != sample.blockStarts.end(); ++later) *later += 2;
         sample.blockStarts.insert(at, p->first);
     }
-    return AnalyseGeometry(file, sample);
+    return AnalyseGeometry(file, sample, hints);
 }

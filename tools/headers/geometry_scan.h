@@ -1,9 +1,10 @@
 // Where a file keeps its geometry, found from the trace headers instead of being typed in: the
-// words at the usual byte positions are read in every format, and each is judged by how it
-// behaves as an inline or crossline number (whole numbers, runs, regular steps, a grid of
-// positions) or as an X or Y coordinate (one grid that X and Y fit with one bin size and one
-// rotation). Lines of the textual header that name byte positions are preferred where the
-// words agree with them.
+// words at the usual byte positions, and every other 4-byte word that runs like a line number,
+// are read in every format, and each is judged by how it behaves as an inline or crossline
+// number (whole numbers, runs, regular steps, a grid of positions) or as an X or Y coordinate
+// (one grid that X and Y fit with one bin size and one rotation). Lines of the textual header
+// that name byte positions are preferred where the words agree with them. In a pre-stack file
+// the offset word tells the traces of one position apart: they are gathers, not duplicates.
 //
 // The quick answer reads an even sample of the trace headers (blocks of consecutive traces
 // spread over the file); CompleteGeometry (geometry_grid.h) then reads every header and
@@ -73,8 +74,18 @@ void ReadHeaders(SegyFile& file, int first, int count, uint8_t* out);
 enum class Sureness { Unsure, Likely, Sure };
 const char* SurenessText(Sureness sureness);  // "unsure", "likely", "sure"
 
-enum class GeometryRole { Inline, Crossline, X, Y, Cdp, Shotpoint };
-const char* RoleText(GeometryRole role);  // "inline", "crossline", "X", "Y", "CDP", "shotpoint"
+enum class GeometryRole { Inline, Crossline, X, Y, Cdp, Shotpoint, Offset };
+// "inline", "crossline", "X", "Y", "CDP", "shotpoint", "offset"
+const char* RoleText(GeometryRole role);
+
+// The standard's word for the distance from source to receiver (bytes 37-40).
+constexpr int kOffsetPosition = 37;
+
+// Words the user gives instead of leaving them to the scan (0: not given).
+struct GeometryHints {
+    int inlineByte = 0, xlineByte = 0;
+    bool any() const { return inlineByte != 0 || xlineByte != 0; }
+};
 
 // A line of the textual header that names the byte position of a word.
 struct TextClaim {
@@ -87,6 +98,8 @@ struct TextClaim {
 
 struct LineWordsFound {
     GeometryWord inlineWord, xlineWord;
+    // Pre-stack: the word that tells apart the traces of one position.
+    std::optional<GeometryWord> offsetWord;
     Sureness sureness = Sureness::Likely;
     std::vector<std::string> reasons;         // why this sure
     std::vector<int> inlineAlsoAt, xlineAlsoAt;  // other usual bytes holding the same numbers
@@ -109,6 +122,10 @@ struct NumberStats {
 };
 
 enum class SortOrder { InlineMajor, CrosslineMajor, Unsorted };
+// Where the offset comes in the sort of a pre-stack file: fastest (the traces of each gather
+// together), slowest (one offset plane after another), between the two line numbers, or
+// nowhere the traces run in order.
+enum class OffsetPlace { None, WithinGathers, Outermost, Between, Unsorted };
 
 struct GridCorner {
     int64_t inlineNumber = 0, xlineNumber = 0;
@@ -135,6 +152,7 @@ struct GridFit {
 
 struct DuplicatePosition {
     int64_t inlineNumber = 0, xlineNumber = 0;
+    int64_t offset = 0;  // with an offset word: the offset the traces share
     int64_t traces = 0;
 };
 
@@ -143,10 +161,17 @@ struct GridStats {
     int64_t positions = 0;    // distinct (inline, crossline) positions with a trace
     int64_t rectangle = 0;    // positions of the rectangle of the two ranges
     int64_t holes = 0;        // missing positions inside the crossline span of their inline
+    // Positions (with an offset word: positions and offsets) holding more than one trace.
     int64_t duplicatedPositions = 0, extraTraces = 0;
     std::vector<DuplicatePosition> duplicates;  // the first few
+    // With an offset word: the offsets, and the positions whose traces have several of them.
+    std::optional<NumberStats> offsets;
+    int64_t gathers = 0;
+    int64_t fewestOffsets = 0, mostOffsets = 0;  // distinct offsets at one position
     SortOrder order = SortOrder::Unsorted;
     bool inlinesAscending = true, xlinesAscending = true;
+    OffsetPlace offsetPlace = OffsetPlace::None;
+    bool offsetsAscending = true;
     std::optional<GridFit> fit;
     GridCorner corners[4];  // (first il, first xl), (first il, last xl), (last il, last xl),
                             // (last il, first xl); coordinates only with a fit
@@ -167,6 +192,7 @@ struct ConstantWord {
 
 struct GeometryReport {
     std::string path;
+    GeometryHints hints;  // as given
     int64_t traceCount = 0, tracesRead = 0;
     bool complete() const { return tracesRead == traceCount; }
     std::string problem;  // why the file could not be scanned; empty when it was
@@ -182,10 +208,11 @@ struct GeometryReport {
 };
 
 // The geometry seen in `sample` of `file` (its text and binary headers are read from the file
-// object, not from disk).
-GeometryReport AnalyseGeometry(const SegyFile& file, const HeaderSample& sample);
+// object, not from disk). A byte in `hints` is the only one tried for its line number.
+GeometryReport AnalyseGeometry(const SegyFile& file, const HeaderSample& sample,
+                               const GeometryHints& hints = {});
 // The quick answer: the sample read and analysed. Throws IoError.
-GeometryReport QuickGeometry(SegyFile& file);
+GeometryReport QuickGeometry(SegyFile& file, const GeometryHints& hints = {});
 
 // Whether the pair behaves as inline and crossline numbers in `sample`: whole numbers of a
 // plausible size, not one value throughout, and together a grid of positions (each inline

@@ -36,7 +36,7 @@ std::string Normalised(std::string line) {
     return line;
 }
 
-enum class Word { None, Inline, Crossline, X, Y, XY, Cdp, Shotpoint, Byte, Filler };
+enum class Word { None, Inline, Crossline, X, Y, XY, Cdp, Shotpoint, Offset, Byte, Filler };
 
 Word Classify(const std::string& token) {
     static const std::pair<const char*, Word> words[] = {
@@ -53,7 +53,8 @@ Word Classify(const std::string& token) {
         {"YCOORD", Word::Y},            {"XY", Word::XY},
         {"CDP", Word::Cdp},             {"CMP", Word::Cdp},
         {"SP", Word::Shotpoint},        {"SHOTPOINT", Word::Shotpoint},
-        {"SHOTPOINTS", Word::Shotpoint}, {"BYTE", Word::Byte},
+        {"SHOTPOINTS", Word::Shotpoint}, {"OFFSET", Word::Offset},
+        {"OFFSETS", Word::Offset},      {"BYTE", Word::Byte},
         {"BYTES", Word::Byte},          {"BYT", Word::Byte},
         {"POS", Word::Byte},            {"POSITION", Word::Byte},
         {"LOC", Word::Byte},            {"LOCATION", Word::Byte},
@@ -88,6 +89,7 @@ bool IsUsualPosition(GeometryRole role, int byte) {
                               byte - 4) > 0;
         case GeometryRole::Cdp: return byte == 21;
         case GeometryRole::Shotpoint: return byte == 17 || byte == 197;
+        case GeometryRole::Offset: return byte == kOffsetPosition;
     }
     return false;
 }
@@ -121,10 +123,13 @@ bool IsNumber(const std::string& token) {
                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
-void Claim(std::vector<TextClaim>& claims, Word word, int byte, int line, bool explicitly) {
+// Whether the text names a byte for the word (a claim made now or made before).
+bool Claim(std::vector<TextClaim>& claims, Word word, int byte, int line, bool explicitly) {
+    bool named = false;
     const auto add = [&](GeometryRole role, int at) {
         if (at < 1 || at > LastFourByteTraceWord()) return;
         if (!explicitly && !IsUsualPosition(role, at)) return;
+        named = true;
         for (const TextClaim& c : claims)
             if (c.role == role && c.byteLocation == at) return;
         TextClaim claim;
@@ -145,8 +150,10 @@ void Claim(std::vector<TextClaim>& claims, Word word, int byte, int line, bool e
             break;
         case Word::Cdp: add(GeometryRole::Cdp, byte); break;
         case Word::Shotpoint: add(GeometryRole::Shotpoint, byte); break;
+        case Word::Offset: add(GeometryRole::Offset, byte); break;
         default: break;
     }
+    return named;
 }
 
 bool IsName(Word word) {
@@ -158,16 +165,22 @@ void ReadLine(const std::string& text, int lineNumber, std::vector<TextClaim>& c
     Word pending = Word::None;   // the last name seen, waiting for its byte
     int sinceName = 0;           // tokens since it (fillers not counted)
     bool byteWord = false;       // "BYTE" seen since the name
+    bool named = false;          // the name has had its byte
+    bool unknownWord = false;    // the token before was a word of three letters or more that
+                                 // names nothing this reader knows
     std::optional<int> numberFirst;  // "BYTE 189 INLINE": a byte given before its name
     int sinceNumber = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const std::string& token = tokens[i];
         const Word word = Classify(token);
+        const bool afterUnknown = unknownWord;
+        unknownWord = false;
         if (IsName(word)) {
             // A name after "X" or "Y" of a longer name ("SOURCE X") keeps the name.
             pending = word;
             sinceName = 0;
             byteWord = false;
+            named = false;
             if (numberFirst && sinceNumber <= 3) {
                 Claim(claims, word, *numberFirst, lineNumber, true);
                 pending = Word::None;
@@ -176,6 +189,9 @@ void ReadLine(const std::string& text, int lineNumber, std::vector<TextClaim>& c
             continue;
         }
         if (word == Word::Byte) {
+            // "AZIMUTH BYTES 37": the bytes of a word this reader does not know, not of the
+            // name before it.
+            if (afterUnknown) pending = Word::None;
             byteWord = true;
             continue;
         }
@@ -183,7 +199,10 @@ void ReadLine(const std::string& text, int lineNumber, std::vector<TextClaim>& c
         if (!IsNumber(token)) {
             ++sinceName;
             ++sinceNumber;
-            if (sinceName > 3) pending = Word::None;
+            // A name that has had its byte ends at the next word: "INLINE BYTES 189-192
+            // AZIMUTH 37" says nothing of the inline at byte 37.
+            if (sinceName > 3 || named) pending = Word::None;
+            unknownWord = token.size() >= 3;
             continue;
         }
         const int number = std::stoi(token);
@@ -194,7 +213,7 @@ void ReadLine(const std::string& text, int lineNumber, std::vector<TextClaim>& c
             i += 2;
         }
         if (pending != Word::None && sinceName <= 3) {
-            Claim(claims, pending, number, lineNumber, byteWord || range);
+            named = Claim(claims, pending, number, lineNumber, byteWord || range) || named;
             // "in bytes 17-20 and 197-200": a second range still belongs to the name.
             sinceName = 0;
             byteWord = false;

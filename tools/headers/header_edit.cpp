@@ -1,5 +1,6 @@
 #include "tools/headers/header_edit.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,8 +61,9 @@ std::vector<FourByteRow> FourByteRows(const uint8_t* h, int startByte, ByteOrder
             row.int32 = std::to_string(ReadI32(h, at, order));
             row.ibmFloat =
                 FormatGeneral(ReadHeaderValue(h, at, HeaderValueFormat::IbmFloat, order));
-            row.ieeeFloat =
-                FormatGeneral(ReadHeaderValue(h, at, HeaderValueFormat::IeeeFloat, order));
+            // The word's own bits: ReadHeaderValue reads a NaN as an infinity, as samples are read.
+            const float ieee = BitsToFloat(ReadU32(h, at, order));
+            row.ieeeFloat = std::isnan(ieee) ? "nan" : FormatGeneral(ieee);
         }
         rows.push_back(row);
     }
@@ -110,6 +112,39 @@ std::array<uint8_t, 3200> TextHeaderFromLines(const std::vector<std::string>& li
     std::array<uint8_t, 3200> stored{};
     AsciiToText(ascii, encoding, stored.data(), kTextHeaderSize);
     return stored;
+}
+
+std::string Latin1ToUtf8(const std::string& text) {
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += char(0xC0 | (byte >> 6));
+            utf8 += char(0x80 | (byte & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+std::string Utf8ToLatin1(const std::string& text) {
+    std::string latin1;
+    latin1.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            latin1 += text[i];
+            continue;
+        }
+        // Only the two-byte sequences of U+0080..U+00FF are characters one byte can hold.
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((byte != 0xC2 && byte != 0xC3) || (next & 0xC0) != 0x80) return text;
+        latin1 += char(((byte & 0x03) << 6) | (next & 0x3F));
+        ++i;
+    }
+    return latin1;
 }
 
 bool TextFitsHeader(const std::string& text) {

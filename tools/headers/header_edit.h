@@ -36,6 +36,8 @@ struct TwoByteRow {
     std::string int16;
 };
 std::string ByteLabel(int byte);  // "%.3d"
+// The IEEE column shows a word as it is stored: a NaN bit pattern reads "nan" (the samples of a
+// trace read it as an infinity, which a header word is not).
 std::vector<FourByteRow> FourByteRows(const uint8_t* traceHeader, int startByte, ByteOrder order);
 std::vector<TwoByteRow> TwoByteRows(const uint8_t* traceHeader, int startByte, ByteOrder order);
 
@@ -52,6 +54,13 @@ std::array<uint8_t, 3200> TextHeaderFromLines(const std::vector<std::string>& li
                                               TextEncoding encoding);
 // Whether an edited text keeps within 40 lines, 80 characters a line and 3280 characters.
 bool TextFitsHeader(const std::string& text);
+// Lines of the header as text for a terminal or a text file of today: the character table puts
+// accented letters above 127 where Latin-1 has them (EBCDIC 0x6A is 0xE5, "å"), and each such
+// byte becomes the UTF-8 of that character.
+std::string Latin1ToUtf8(const std::string& text);
+// The other way, for text given back to be stored: UTF-8 of characters up to U+00FF becomes one
+// byte each. Text that is not such UTF-8 (a file written byte for byte) is taken as it is.
+std::string Utf8ToLatin1(const std::string& text);
 
 // ---- setting a word over a range of traces -----------------------------------------------------
 struct HeaderWordRange {

@@ -35,6 +35,12 @@ void TraceSizeLines(int64_t fileSize, const SegyParameters& p, FileLayout layout
     lines.push_back("Trace size:  " + std::to_string(layout.traceSize()));
     if (LayoutLeftoverBytes(layout, fileSize) != 0)
         lines.push_back("Error: incorrect number of samples");
+    // Such a file is sized and copied like any other, but every tool that reads its samples
+    // refuses it (CheckSamplesCanBeDecoded): said here, without failing the file.
+    if (p.formatCode == 4)
+        lines.push_back("Warning: the samples are in format 4 (fixed point with gain), which this "
+                        "program cannot decode; the tools that read or change samples refuse "
+                        "this file");
 }
 
 // How a file other than a plain big-endian revision 0/1 file was read: its layout and how each

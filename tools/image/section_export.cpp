@@ -184,7 +184,7 @@ ImageRunResult MakeImages(const std::vector<std::string>& checkedPaths, const Se
     }
     std::string stoppedIn;
     ForEachCheckedSegyFile(checkedPaths, ui, [&](SegyFile& file) {
-        if (!CheckHasSamples(file, ui)) return true;
+        if (!CheckHasSamples(file, ui) || !CheckSamplesCanBeDecoded(file, ui)) return true;
         if (file.traceCount < 1) {
             ui.error(file.fileName + "  The file holds no traces; there is nothing to draw.");
             return true;

@@ -13,6 +13,7 @@
 #include "core/segy_file.h"
 #include "core/trace_pipeline.h"
 #include "core/trace_runs.h"
+#include "tools/signal/held_samples.h"
 #include "tools/signal/trace_changes.h"
 
 std::string FileNameOnly(const std::string& path) {
@@ -40,14 +41,14 @@ float DecodeSample(const SegyFile& file, const uint8_t* trace, int k) {
     return value;
 }
 
-void EncodeSample(const SegyFile& file, uint8_t* trace, int k, float value) {
+bool EncodeSample(const SegyFile& file, uint8_t* trace, int k, float value) {
     const std::size_t offset =
         std::size_t(file.sampleOffset()) + std::size_t(k - 1) * std::size_t(file.sampleSize);
     const bool big = file.byteOrder() == ByteOrder::BigEndian;
     switch (big ? file.formatCode : 0) {
-        case 1: FloatToIbm(value, offset, trace); break;
-        case 5: WriteIeeeBE(value, offset, trace); break;
-        default: file.SetSample(trace, SampleValue{k, value}); break;
+        case 1: FloatToIbm(value, offset, trace); return false;
+        case 5: WriteIeeeBE(value, offset, trace); return false;
+        default: return file.SetSample(trace, SampleValue{k, value});
     }
 }
 
@@ -79,10 +80,13 @@ TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameter
     InPlaceTraceWriter writer(file);
     const auto filter = [&](TraceBlock& block) {
         constexpr int L = kBandPassLanes;
+        block.values.assign(std::size_t(block.count), 0.0);  // samples held, trace by trace
         for (int l = 0; l < block.count; l += L) {
+            const int lanes = std::min(L, block.count - l);
             const FilteredTraces filtered = FilterRawTraces(
-                design, file, block.trace(l, size), std::min(L, block.count - l), sampleFirst,
-                sampleLast);
+                design, file, block.trace(l, size), lanes, sampleFirst, sampleLast);
+            for (int i = 0; i < lanes; ++i)
+                block.values[std::size_t(l + i)] = filtered.heldSamples[std::size_t(i)];
             if (filtered.unsound >= 0) {
                 block.unsound = l + filtered.unsound;
                 block.problem = filtered.problem;
@@ -107,6 +111,7 @@ TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameter
                 return false;
             }
             writer.write(int(t), block.trace(l, size));
+            result.heldSamples += int64_t(block.values[std::size_t(l)]);
             ui.pump();
             if (t < last && stop && stop()) {
                 result.ended = true;
@@ -134,6 +139,7 @@ FilterRunResult FilterFiles(const std::vector<std::string>& checkedPaths,
                             const FilterParameters& parameters, Interaction& ui) {
     FilterRunResult result;
     std::string stoppedAt;
+    HeldSamples held;
     ForEachCheckedSegyFile(checkedPaths, ui, [&](SegyFile& file) {
         if (!CheckHasSamples(file, ui) || !CheckSamplesCanBeRewritten(file, ui)) return true;
         if (!file.IsWritable()) {
@@ -150,6 +156,7 @@ FilterRunResult FilterFiles(const std::vector<std::string>& checkedPaths,
                 file, parameters, 1, file.traceCount, 1, file.samplesPerTrace, ui, [&ui] {
                     return ui.stopRequested();
                 });
+            held.add(file.fileName, file.formatCode, done.heldSamples);
             if (done.ended) {
                 result.stopped = true;
                 stoppedAt =
@@ -165,11 +172,13 @@ FilterRunResult FilterFiles(const std::vector<std::string>& checkedPaths,
         return !ui.stopRequested();
     });
     ui.pump();
+    const std::string heldText = held.empty() ? std::string() : "\n" + held.text();
     if (result.stopped)
-        ui.message(MessageKind::Information, stoppedAt, "Filtering stopped", MessageButtons::Ok);
+        ui.message(MessageKind::Information, stoppedAt + heldText, "Filtering stopped",
+                   MessageButtons::Ok);
     else
         ui.message(MessageKind::Information,
-                   std::to_string(result.filesProcessed) + " files processed",
+                   std::to_string(result.filesProcessed) + " files processed" + heldText,
                    "Filtering done",
                    MessageButtons::Ok);
     ui.setProgressRange(0, 1);  // the bar back to its start

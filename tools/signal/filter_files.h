@@ -22,8 +22,9 @@ struct FilterRunResult {
 
 // The "Apply filter" command over the checked files, in list order. A parameter error shows its
 // message in an error box with one "Abort" button and leaves that file untouched (it still
-// counts). Ends with "Filtering done": count + " files processed"; a stopped run says instead
-// which file it stopped in and how far it got.
+// counts). Ends with "Filtering done": count + " files processed", and a line for each file
+// whose integer samples were held at their format's limits; a stopped run says instead which
+// file it stopped in and how far it got.
 FilterRunResult FilterFiles(const std::vector<std::string>& checkedPaths,
                             const FilterParameters& parameters, Interaction& ui);
 
@@ -34,6 +35,9 @@ struct TraceFilterResult {
     // A trace that came out of the filter non-finite or grown beyond the filter's gain: it and
     // the traces after it were not written (said in an error box). 0 when none did.
     int64_t badTrace = 0;
+    // Samples of the traces written that lay beyond the range of the file's integer format and
+    // were held at its limit.
+    int64_t heldSamples = 0;
 };
 
 // Filters traces first..last (within the file) of an open file and stores back samples
@@ -48,9 +52,9 @@ TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameter
 // An IBM single-precision word (as read big-endian) as the program decodes it everywhere.
 float IbmWordToFloat(uint32_t word);
 // Sample k (1..samplesPerTrace) of a trace buffer as ReadSamples decodes it, and stored as
-// WriteSamples stores it, in the file's format.
+// WriteSamples stores it, in the file's format (true: held at the limit of an integer format).
 float DecodeSample(const SegyFile& file, const uint8_t* trace, int k);
-void EncodeSample(const SegyFile& file, uint8_t* trace, int k, float value);
+bool EncodeSample(const SegyFile& file, uint8_t* trace, int k, float value);
 
 // The error box of a parameter error: the check's text and one "Abort" button.
 void ShowFilterParameterError(const std::string& message, Interaction& ui);

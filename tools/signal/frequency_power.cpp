@@ -12,6 +12,7 @@
 #include "core/interaction.h"
 #include "core/segy_file.h"
 #include "tools/signal/filter_files.h"
+#include "tools/signal/held_samples.h"
 
 namespace {
 
@@ -121,7 +122,8 @@ std::unique_ptr<SegyFile> OpenForSpectrum(const std::string& path, Interaction& 
     if (!FileExists(path)) return nullptr;
     if (!CheckSegyFile(path, ui)) return nullptr;
     auto file = SegyFile::Open(path, ui);
-    if (!file || !CheckHasSamples(*file, ui)) return nullptr;
+    if (!file || !CheckHasSamples(*file, ui) || !CheckSamplesCanBeDecoded(*file, ui))
+        return nullptr;
     return file;
 }
 
@@ -188,19 +190,22 @@ RangeFilterOutcome FilterFileRange(const std::string& path, const FilterParamete
     if (!change) return outcome;
     ui.setProgressRange(1, file->traceCount);
     ui.setStatus("Processing file: " + FileNameOnly(path));
+    HeldSamples held;
     try {
-        outcome.tracesWritten = FilterTraces(*file,
-                                             parameters,
-                                             range.traceMin,
-                                             range.traceMax,
-                                             range.sampleMin,
-                                             range.sampleMax,
-                                             ui,
-                                             stop)
-                                    .tracesWritten;
+        const TraceFilterResult done = FilterTraces(*file,
+                                                    parameters,
+                                                    range.traceMin,
+                                                    range.traceMax,
+                                                    range.sampleMin,
+                                                    range.sampleMax,
+                                                    ui,
+                                                    stop);
+        outcome.tracesWritten = done.tracesWritten;
+        held.add(path, file->formatCode, done.heldSamples);
     } catch (const IoError& error) {
         ui.error(error.what());
     }
     EndRun(ui);
+    if (!held.empty()) ui.message(MessageKind::Warning, held.text(), "Filtering");
     return outcome;
 }

@@ -36,7 +36,8 @@ std::optional<AmplitudeHistogram> ComputeHistogram(const std::string& path, Inte
     if (stopped) *stopped = false;
     if (!CheckSegyFile(path, ui)) return std::nullopt;
     auto file = SegyFile::Open(path, ui);
-    if (!file || !CheckHasSamples(*file, ui)) return std::nullopt;
+    if (!file || !CheckHasSamples(*file, ui) || !CheckSamplesCanBeDecoded(*file, ui))
+        return std::nullopt;
     ui.setProgressRange(1, std::max(file->traceCount, 1));
     std::vector<TraceStats> traces;
     try {

@@ -18,6 +18,7 @@
 #include "core/trace_pipeline.h"
 #include "tools/signal/butterworth.h"
 #include "tools/signal/filter_files.h"
+#include "tools/signal/held_samples.h"
 #include "tools/signal/sinc_interpolation.h"
 
 void AntiAliasFilter(float ratio, int n, const float* input, float* output) {
@@ -210,6 +211,8 @@ public:
     }
 
     int64_t tracesWritten = 0;
+    // Resampled values beyond the range of the file's integer format, held at its limit.
+    int64_t heldSamples = 0;
 
 private:
     // Writes the whole output; false when the run was stopped.
@@ -238,6 +241,7 @@ private:
             samples.resize(n * std::size_t(block.count));
             filtered.resize(samples.size());
             resampled.resize(static_cast<std::size_t>(nNew));
+            block.values.assign(std::size_t(block.count), 0.0);  // samples held, per trace
             for (int i = 0; i < block.count; ++i)
                 for (int k = 1; k <= nOld; ++k)
                     samples[std::size_t(i) * n + std::size_t(k - 1)] =
@@ -274,8 +278,10 @@ private:
                     return;
                 }
                 if (s_.setTfs) WriteU16(uint32_t(s_.newTfs), 108, outTrace, order);
+                int held = 0;
                 for (int k = 1; k <= nNew; ++k)
-                    EncodeSample(*out, outTrace, k, resampled[std::size_t(k - 1)]);
+                    held += EncodeSample(*out, outTrace, k, resampled[std::size_t(k - 1)]);
+                block.values[std::size_t(i)] = held;
             }
         };
         const auto append = [&](TraceBlock& block) {
@@ -284,6 +290,7 @@ private:
                 if (i == block.unsound) throw UnsoundTrace(block.problem);
                 out->AppendTrace(block.output.data() + std::size_t(i) * outSize);
                 ++tracesWritten;
+                heldSamples += int64_t(block.values[std::size_t(i)]);
                 ui_.pump();
                 if (ui_.stopRequested()) return false;
             }
@@ -311,9 +318,12 @@ ResampleRunResult ResampleFiles(const std::vector<std::string>& checkedPaths,
         ui.error(refused);
         return result;
     }
+    HeldSamples held;
     ForEachCheckedSegyFile(checkedPaths, ui, [&](SegyFile& file) {
         FileResampling resampling(settings, ui, file);
         const FileOutcome outcome = resampling.Run();
+        if (outcome == FileOutcome::Done)
+            held.add(file.fileName, file.formatCode, resampling.heldSamples);
         ui.setProgressRange(0, 1);
         ui.setProgress(0);
         ui.setStatus("Resampling done");
@@ -331,5 +341,6 @@ ResampleRunResult ResampleFiles(const std::vector<std::string>& checkedPaths,
         return true;
     });
     ui.setStatus("Resampling done");
+    if (!held.empty()) ui.message(MessageKind::Warning, held.text(), "Resampling");
     return result;
 }

@@ -17,6 +17,7 @@
 #include "core/number_formats.h"
 #include "core/segy_file.h"
 #include "tools/signal/amplitude_stats.h"
+#include "tools/signal/held_samples.h"
 #include "core/sample_codec.h"
 #include "tools/signal/trace_changes.h"
 
@@ -33,7 +34,8 @@ std::unique_ptr<SegyFile> OpenForSamples(const std::string& path, bool mustWrite
     if (!FileExists(path)) return nullptr;
     if (!CheckSegyFile(path, ui)) return nullptr;
     auto file = SegyFile::Open(path, ui);
-    if (!file || !CheckHasSamples(*file, ui)) return nullptr;
+    if (!file || !CheckHasSamples(*file, ui) || !CheckSamplesCanBeDecoded(*file, ui))
+        return nullptr;
     if (mustWrite && !file->IsWritable()) {
         ui.error(ReadOnlyWriteText(path));
         return nullptr;
@@ -292,6 +294,11 @@ ScaleRunResult ScaleFiles(const std::vector<std::string>& checkedPaths,
 AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windowSeconds,
                       Interaction& ui) {
     AgcRunResult result;
+    HeldSamples held;
+    // Said once the run ends, however it ends: the traces written keep their held samples.
+    const auto sayHeld = [&] {
+        if (!held.empty()) ui.message(MessageKind::Warning, held.text(), "AGC");
+    };
     for (const std::string& path : checkedPaths) {
         if (!FileExists(path) || !CheckSegyFile(path, ui)) continue;
         auto file = SegyFile::Open(path, ui);
@@ -309,7 +316,7 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
         const auto change = FileChangeScope::Begin(*file, FileChangeKind::InPlace, ui);
         if (!change) continue;
         StartFile(*file, ui);
-        int64_t t = 0;
+        int64_t t = 0, heldInFile = 0;
         InPlaceTraceWriter writer(*file);
         try {
             const auto stats = ComputeFileStats(*file, PassProgress(ui));
@@ -326,13 +333,16 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
             const bool completed = RunTracePipeline(
                 *file, {{1, file->traceCount}},
                 [&](TraceBlock& block) {
+                    block.values.resize(std::size_t(block.count));  // samples held, per trace
                     for (int k = 0; k < block.count; ++k)
-                        AgcRawTrace(*file, block.trace(k, size), half, *stats);
+                        block.values[std::size_t(k)] =
+                            AgcRawTrace(*file, block.trace(k, size), half, *stats);
                 },
                 [&](TraceBlock& block) {
                     for (int k = 0; k < block.count; ++k) {
                         t = block.first + k;
                         writer.write(int(t), block.trace(k, size));
+                        heldInFile += int64_t(block.values[std::size_t(k)]);
                         ui.setProgress(int(t));
                         ui.pump();
                         if (ui.stopRequested() && t < file->traceCount) return false;
@@ -341,12 +351,14 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
                     return true;
                 });
             writer.flush();
+            held.add(path, file->formatCode, heldInFile);
             if (!completed) {
                 ui.setStatus(std::string());
                 ui.information("AGC stopped because the window was closed: traces 1 to " +
                                Number(t) + " of file " + path +
                                " have been changed, the others not.");
                 result.stopped = true;
+                sayHeld();
                 return result;
             }
         } catch (const IoError& e) {
@@ -355,16 +367,19 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
                 writer.flush();
             } catch (const IoError&) {
             }
+            held.add(path, file->formatCode, heldInFile);
             ui.setStatus(std::string());
             ui.error(std::string(e.what()) + "\nAGC stopped in file " + path +
                      (t > 1 ? " after trace " + Number(t - 1) +
                                   "; the traces before it have been changed."
                             : "; it was not changed."));
             result.stopped = true;
+            sayHeld();
             return result;
         }
         result.done.push_back(path);
     }
     EndRun(ui);
+    sayHeld();
     return result;
 }

@@ -54,11 +54,13 @@ FilteredTraces FilterRawTraces(const BandPassDesign& design, const SegyFile& fil
             if (wholeTraces && from <= to) {
                 for (int k = from; k <= to; ++k)
                     trace[std::size_t(k - from)] = values[std::size_t(k - 1) * L + std::size_t(l)];
-                EncodeSamples(coding, trace.data(), to - from + 1,
-                              raw + file.sampleOffset() + std::size_t(from - 1) * 4);
+                result.heldSamples[std::size_t(l)] +=
+                    EncodeSamples(coding, trace.data(), to - from + 1,
+                                  raw + file.sampleOffset() + std::size_t(from - 1) * 4);
             } else {
                 for (int k = from; k <= to; ++k)
-                    EncodeSample(file, raw, k, values[std::size_t(k - 1) * L + std::size_t(l)]);
+                    result.heldSamples[std::size_t(l)] +=
+                        EncodeSample(file, raw, k, values[std::size_t(k - 1) * L + std::size_t(l)]);
             }
         }
         if (unsound >= 0) {
@@ -70,14 +72,14 @@ FilteredTraces FilterRawTraces(const BandPassDesign& design, const SegyFile& fil
     return result;
 }
 
-void AgcRawTrace(const SegyFile& file, uint8_t* trace, int64_t halfWindow,
-                 const FileStats& stats) {
+int AgcRawTrace(const SegyFile& file, uint8_t* trace, int64_t halfWindow,
+                const FileStats& stats) {
     static thread_local std::vector<float> values;
     values.resize(std::size_t(std::max(file.samplesPerTrace, 1)));
     const float ratio = float(double(stats.medianRms) / double(stats.medianMaxAbs));
     StatsOfTrace(file, trace, values.data());
     AgcTrace(values.data(), halfWindow, file.samplesPerTrace, stats.maxAbs, ratio);
-    EncodeSamples(
+    return EncodeSamples(
         file.sampleCoding(), values.data(), file.samplesPerTrace, trace + file.sampleOffset());
 }
 

@@ -6,6 +6,7 @@
 // changed traces come out as the run writes them; the preview decodes them again.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,13 +44,16 @@ public:
 struct FilteredTraces {
     int unsound = -1;
     std::string problem;
+    // Samples of each trace stored at the limit of an integer format (EncodeSamples).
+    std::array<int, kBandPassLanes> heldSamples{};
 };
 FilteredTraces FilterRawTraces(const BandPassDesign& design, const SegyFile& file,
                                uint8_t* traces, int count, int sampleFirst, int sampleLast);
 
 // The AGC run on one raw trace in place: decoded, AgcTrace with the file's maximum and the ratio
-// of its median RMS to its median maximum, encoded back.
-void AgcRawTrace(const SegyFile& file, uint8_t* trace, int64_t halfWindow, const FileStats& stats);
+// of its median RMS to its median maximum, encoded back. Returns the samples held at the limit
+// of an integer format.
+int AgcRawTrace(const SegyFile& file, uint8_t* trace, int64_t halfWindow, const FileStats& stats);
 
 // The divisor a scaling run uses for one raw trace of the file.
 double TraceScaler(const ScaleSettings& settings, const FileStats& stats, const SegyFile& file,

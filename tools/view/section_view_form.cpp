@@ -54,7 +54,7 @@ std::shared_ptr<SegyFile> OpenShared(const std::string& path, Interaction& ui) {
     if (!CheckSegyFile(path, ui)) return nullptr;
     auto file = SegyFile::Open(path, ui);
     if (!file) return nullptr;
-    if (!CheckHasSamples(*file, ui)) return nullptr;
+    if (!CheckHasSamples(*file, ui) || !CheckSamplesCanBeDecoded(*file, ui)) return nullptr;
     return std::shared_ptr<SegyFile>(std::move(file));
 }
 

@@ -25,6 +25,10 @@ NAME.truth, the numbers the scan must find, computed here from what was written:
   text=A|B|...          lines of the textual header
   traces=N, spacing=D   2D line: N traces, D apart; CDP at 21 from 5001, shotpoint at 17
   endian=little         every word written little-endian (default big)
+  offsets=A:B:S         pre-stack: every position holds a trace of each offset A to B by S, the
+                        offset at bytes 37-40
+  offsetorder=gathers|outer   the offsets of each position together (default), or one offset
+                        after another over the whole grid
 """
 import math
 import random
@@ -98,6 +102,15 @@ def grid_traces(plan):
         positions = [p for i, p in enumerate(positions) if i % k != k // 2]
     if order == "shuffled":
         random.Random(7).shuffle(positions)
+    # Traces are (inline, crossline, offset); without offsets the offset is None.
+    if "offsets" in plan:
+        offsets = triple(plan["offsets"])
+        if plan.get("offsetorder", "gathers") == "outer":
+            positions = [(il, xl, off) for off in offsets for il, xl in positions]
+        else:
+            positions = [(il, xl, off) for il, xl in positions for off in offsets]
+    else:
+        positions = [(il, xl, None) for il, xl in positions]
     if "dups" in plan:
         k = int(plan["dups"])
         doubled = []
@@ -181,9 +194,11 @@ def write_3d(name, folder, plan):
     xy = plan.get("xy", "181:int32")
     at = grid_xy(plan, inlines, xlines)
     headers = []
-    for i, (il, xl) in enumerate(positions):
+    for i, (il, xl, offset) in enumerate(positions):
         words = [(il_byte, word_bytes(il, il_fmt)), (xl_byte, word_bytes(xl, xl_fmt)),
                  (71, struct.pack(">h", scalar))]
+        if offset is not None:
+            words.append((37, word_bytes(offset, "int32")))
         if xy != "none":
             x_byte, x_fmt = word(xy)
             x, y = at(il, xl)
@@ -200,7 +215,7 @@ def write_3d(name, folder, plan):
         headers.append(words)
     write(folder + "/" + name + ".sgy", plan, headers, plan.get("text", "").split("|"))
 
-    distinct = sorted(set(positions))
+    distinct = sorted({(il, xl) for il, xl, _ in positions})
     by_inline = {}
     for il, xl in distinct:
         by_inline.setdefault(il, []).append(xl)
@@ -211,6 +226,9 @@ def write_3d(name, folder, plan):
     counts = {}
     for p in positions:
         counts[p] = counts.get(p, 0) + 1
+    gathers = {}
+    for il, xl, offset in positions:
+        gathers.setdefault((il, xl), set()).add(offset)
     truth = {
         "inline_first": il_values[0], "inline_last": il_values[-1], "inline_step": il_step,
         "inline_count": len(il_values),
@@ -223,6 +241,13 @@ def write_3d(name, folder, plan):
         "duplicated": sum(1 for c in counts.values() if c > 1),
         "extra": sum(c - 1 for c in counts.values()),
     }
+    if "offsets" in plan:
+        offsets = sorted({offset for _, _, offset in positions})
+        truth.update(offset_first=offsets[0], offset_last=offsets[-1],
+                     offset_step=abs(offsets[1] - offsets[0]), offset_count=len(offsets),
+                     gathers=sum(1 for g in gathers.values() if len(g) > 1),
+                     fewest=min(len(g) for g in gathers.values()),
+                     most=max(len(g) for g in gathers.values()))
     if xy != "none":
         bin_il, bin_xl = (float(v) for v in plan.get("bins", "25:25").split(":"))
         rotation = float(plan.get("rotation", "0"))

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -35,11 +36,16 @@ struct Case {
     GeometryWord inlineWord, xlineWord, x;  // kNone where nothing must be found
     SortOrder order;
     Sureness sureness;  // of the line words
+    // Pre-stack files: the word that tells the traces of a position apart, and its place in
+    // the sort.
+    GeometryWord offsetWord = kNone;
+    OffsetPlace offsetPlace = OffsetPlace::None;
 };
 
-// Every usual position in each format, rotated and holed grids, duplicates, descending and
-// crossline-major order, shuffled traces, a 2D line, no geometry, textual headers that name
-// the words and one that names the wrong ones.
+// Every usual position in each format, line numbers at words no list names, rotated and holed
+// grids, duplicates, descending and crossline-major order, shuffled traces, pre-stack files with
+// their gathers together or one offset after another, a 2D line, no geometry, textual headers
+// that name the words and one that names the wrong ones.
 const Case kCases[] = {
     {"standard", "scalar=-100", {189, I32}, {193, I32}, {181, I32}, SortOrder::InlineMajor,
      Sureness::Sure},
@@ -78,6 +84,23 @@ const Case kCases[] = {
      SortOrder::InlineMajor, Sureness::Sure},
     {"littleEndian", "endian=little\trotation=15\tscalar=-100\tinline=9:int32\txline=13:int32",
      {9, I32}, {13, I32}, {181, I32}, SortOrder::InlineMajor, Sureness::Sure},
+    {"at5and17", "inline=5:int32\txline=17:int32\trotation=20\tscalar=-100", {5, I32},
+     {17, I32}, {181, I32}, SortOrder::InlineMajor, Sureness::Sure},
+    {"at41and229", "inline=41:ieee\txline=229:int32\txy=none\tinlines=5:50:5", {41, IEEE},
+     {229, I32}, kNone, SortOrder::InlineMajor, Sureness::Likely},
+    // The line of a pre-stack file that misled the scan: the offset's bytes were taken for the
+    // inline's.
+    {"preStack",
+     "offsets=100:400:100\ttext=INLINE BYTES 189-193 ; OFFSET BYTES 037-041\tscalar=-100",
+     {189, I32}, {193, I32}, {181, I32}, SortOrder::InlineMajor, Sureness::Sure, {37, I32},
+     OffsetPlace::WithinGathers},
+    {"preStackOffsetPlanes", "offsets=0:1500:250\toffsetorder=outer\trotation=60\tscalar=-100",
+     {189, I32}, {193, I32}, {181, I32}, SortOrder::InlineMajor, Sureness::Sure, {37, I32},
+     OffsetPlace::Outermost},
+    {"preStackDuplicates",
+     "offsets=-300:300:200\tdups=7\torder=crossline\tholes=9\trotation=-35\tscalar=-10",
+     {189, I32}, {193, I32}, {181, I32}, SortOrder::CrosslineMajor, Sureness::Sure, {37, I32},
+     OffsetPlace::WithinGathers},
     {"line2d", "kind=2d", kNone, kNone, {181, I32}, SortOrder::Unsorted, Sureness::Sure},
     {"nothing", "kind=none", kNone, kNone, kNone, SortOrder::Unsorted, Sureness::Sure},
 };
@@ -148,6 +171,22 @@ TEST_F(GeometryScanFiles, NamesTheWordsAndMeasuresTheGridOfEveryFile) {
             EXPECT_EQ(g.holes, truth["holes"]);
             EXPECT_EQ(g.duplicatedPositions, truth["duplicated"]);
             EXPECT_EQ(g.extraTraces, truth["extra"]);
+            EXPECT_EQ(g.offsetPlace, c.offsetPlace);
+            if (c.offsetWord == kNone) {
+                EXPECT_FALSE(report.lines->offsetWord);
+                EXPECT_FALSE(g.offsets);
+            } else {
+                ASSERT_TRUE(report.lines->offsetWord);
+                EXPECT_EQ(*report.lines->offsetWord, c.offsetWord);
+                ASSERT_TRUE(g.offsets);
+                EXPECT_EQ(g.offsets->first, truth["offset_first"]);
+                EXPECT_EQ(g.offsets->last, truth["offset_last"]);
+                EXPECT_EQ(g.offsets->step, truth["offset_step"]);
+                EXPECT_EQ(g.offsets->count, truth["offset_count"]);
+                EXPECT_EQ(g.gathers, truth["gathers"]);
+                EXPECT_EQ(g.fewestOffsets, truth["fewest"]);
+                EXPECT_EQ(g.mostOffsets, truth["most"]);
+            }
         }
         if (c.x == kNone) {
             EXPECT_FALSE(report.coordinates);
@@ -205,6 +244,66 @@ TEST_F(GeometryScanFiles, WhatTheTextSaysIsWeighedAgainstTheWords) {
     const GeometryReport copies = Scan("copies");
     EXPECT_EQ(copies.lines->inlineAlsoAt, std::vector<int>{9});
     EXPECT_EQ(copies.lines->xlineAlsoAt, std::vector<int>{21});
+    // The offset's bytes are the offset's, not the inline's.
+    EXPECT_EQ(verdicts(Scan("preStack")), (Claims{{GeometryRole::Inline, 189, V::Agrees},
+                                                  {GeometryRole::Offset, 37, V::Agrees}}));
+}
+
+TEST_F(GeometryScanFiles, APreStackFileHasGathersNotDuplicates) {
+    const auto lines = [](const GeometryReport& report) {
+        return GeometryReportLines(report);
+    };
+    const auto has = [](const std::vector<std::string>& lines, const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    const std::vector<std::string> gathers = lines(Scan("preStack"));
+    EXPECT_TRUE(has(gathers, "Offset:      bytes 37-40, 32 bit ibm int (tells apart the traces "
+                             "of one position)"));
+    EXPECT_TRUE(has(gathers, "Geometry:    3D volume, sorted inline by inline (inlines "
+                             "ascending, crosslines ascending within each, offsets ascending "
+                             "within each gather)"));
+    EXPECT_TRUE(has(gathers, "Inlines:     100 to 109, step 1: 10 inlines, none missing"));
+    EXPECT_TRUE(has(gathers, "Offsets:     100 to 400, step 100: 4 offsets, none missing"));
+    EXPECT_TRUE(has(gathers, "Gathers:     120 positions hold traces of several offsets, 4 "
+                             "offsets at a position"));
+    EXPECT_TRUE(has(gathers, "Duplicates:  none"));
+    const std::vector<std::string> planes = lines(Scan("preStackOffsetPlanes"));
+    EXPECT_TRUE(has(planes, "Geometry:    3D volume, sorted offset by offset, then inline by "
+                            "inline (offsets ascending; inlines ascending, crosslines ascending "
+                            "within each)"));
+    const GeometryReport doubled = Scan("preStackDuplicates");
+    ASSERT_TRUE(doubled.grid);
+    ASSERT_FALSE(doubled.grid->duplicates.empty());
+    const DuplicatePosition& first = doubled.grid->duplicates.front();
+    EXPECT_EQ(first.traces, 2);
+    EXPECT_TRUE(has(lines(doubled), "             inline " + std::to_string(first.inlineNumber) +
+                                        ", crossline " + std::to_string(first.xlineNumber) +
+                                        ", offset " + std::to_string(first.offset) +
+                                        ": 2 traces"));
+    const std::string json = GeometryJson(Scan("preStack"));
+    for (const char* part : {"\"offset_word\":{\"byte\":37,\"format\":\"32 bit ibm int\"}",
+                             "\"offset_order\":\"within-gathers\"", "\"gathers\":120",
+                             "\"duplicated_positions\":0"})
+        EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+}
+
+TEST_F(GeometryScanFiles, WordsGivenForTheLinesAreTheOnlyOnesTried) {
+    ScriptedInteraction ui;
+    auto file = SegyFile::Open(Path("copies.sgy"), ui);
+    ASSERT_TRUE(file);
+    const GeometryReport given = QuickGeometry(*file, GeometryHints{9, 21});
+    ASSERT_TRUE(given.lines);
+    EXPECT_EQ(given.lines->inlineWord, (GeometryWord{9, I32}));
+    EXPECT_EQ(given.lines->xlineWord, (GeometryWord{21, I32}));
+    EXPECT_EQ(given.lines->sureness, Sureness::Sure);
+    EXPECT_EQ(given.lines->reasons.front(), "given");
+    // A byte that holds no line numbers finds nothing, not another word nor a 2D line.
+    const GeometryReport nothing = QuickGeometry(*file, GeometryHints{101, 0});
+    EXPECT_FALSE(nothing.lines);
+    EXPECT_FALSE(nothing.line);
+    EXPECT_EQ(GeometryReportLines(nothing).back(),
+              "Geometry:    none found: with byte 101 for the inline, no words hold inline and "
+              "crossline numbers");
 }
 
 TEST_F(GeometryScanFiles, TheReportInTextAndJson) {
@@ -231,7 +330,7 @@ TEST_F(GeometryScanFiles, TheReportInTextAndJson) {
     EXPECT_NE(json.find("\"holes\":140"), std::string::npos) << json;
 
     const std::vector<std::string> none = GeometryReportLines(Scan("nothing"));
-    EXPECT_EQ(none.back(), "Geometry:    none found: no word at the usual positions holds inline "
+    EXPECT_EQ(none.back(), "Geometry:    none found: no word of the trace header holds inline "
                            "and crossline numbers, CDP numbers or coordinates");
 }
 
@@ -292,6 +391,29 @@ TEST(GeometrySample, LongInlinesThatNoBlockCrossesStillGiveTheirStep) {
     EXPECT_NEAR(quick.grid->fit->inlineBin, 25.0, 1e-9);
 }
 
+TEST(GeometrySample, LongInlinesAtWordsNoListNamesAreFoundFromTheSample) {
+    // The same file with its inline numbers moved to bytes 45-48 and its crosslines to 5-8:
+    // in the sample the inline changes only between blocks.
+    TempDir dir;
+    const std::string path = MakeCube(dir.file("long.sgy"), LongInlines(4, 10000));
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    for (std::size_t at = 3600; at < bytes.size(); at += kCubeTraceSize) {
+        std::copy_n(bytes.begin() + long(at + 196), 4, bytes.begin() + long(at + 44));
+        std::copy_n(bytes.begin() + long(at + 200), 4, bytes.begin() + long(at + 4));
+        std::fill_n(bytes.begin() + long(at + 196), 8, uint8_t(0));
+    }
+    WriteBytes(path, bytes);
+    ScriptedInteraction ui;
+    auto file = SegyFile::Open(path, ui);
+    const GeometryReport quick = QuickGeometry(*file);
+    EXPECT_FALSE(quick.complete());
+    ASSERT_TRUE(quick.lines);
+    EXPECT_EQ(quick.lines->inlineWord, (GeometryWord{45, I32}));
+    EXPECT_EQ(quick.lines->xlineWord, (GeometryWord{5, I32}));
+    EXPECT_EQ(quick.grid->inlines.step, 1);
+    EXPECT_EQ(quick.grid->order, SortOrder::InlineMajor);
+}
+
 // ---- the textual header ---------------------------------------------------------------------
 
 std::vector<uint8_t> TextHeader(const std::vector<std::string>& lines, bool ebcdic) {
@@ -321,6 +443,12 @@ TEST(GeometryText, LinesThatNameBytePositions) {
          {{R::Inline, 9, true}, {R::Crossline, 21, true}}},
         {"C10 BYTE 221 INLINE", {{R::Inline, 221, true}}},
         {"C11 Shotpoints in bytes 17-20 and 197-200", {{R::Shotpoint, 17, true}, {R::Shotpoint, 197, true}}},
+        // A name that has had its byte does not lend itself to the next word's.
+        {"C12 INLINE BYTES 189-193 \xA6 OFFSET BYTES 037-041",
+         {{R::Inline, 189, true}, {R::Offset, 37, true}}},
+        {"C12 INLINE BYTES 189-193 \xA6 AZIMUTH BYTES 037-041", {{R::Inline, 189, true}}},
+        {"C12 CROSSLINE BYTE 193 AZIMUTH 37-40", {{R::Crossline, 193, true}}},
+        {"C12 INLINE (3D) BYTE 189", {{R::Inline, 189, true}}},
         // Line numbers, not byte positions.
         {"C12 INLINES 100-119, CROSSLINES 200-229", {}},
         {"C13 FIRST INLINE 1001 LAST INLINE 1200", {}},

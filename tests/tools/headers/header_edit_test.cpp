@@ -52,6 +52,41 @@ TEST(TraceHeaderRows, StartByteShiftsLabelsAndBlanksTheLastRow) {
     EXPECT_EQ(FourByteRows(one, 1, ByteOrder::BigEndian)[0].int32, "1091567616");
 }
 
+TEST(TraceHeaderRows, TheIeeeColumnShowsAWordsOwnBitsNotAsSamplesAreRead) {
+    struct Case {
+        uint32_t bits;
+        const char* shown;
+    };
+    const Case cases[] = {{0xFFF60000u, "nan"}, {0x7FC00000u, "nan"}, {0x7F800001u, "nan"},
+                          {0xFF800000u, "-inf"}, {0x7F800000u, "inf"}, {0x3F800000u, "1"},
+                          {0xC0490FDBu, "-3.14159274101257"}};
+    for (const Case& c : cases)
+        for (ByteOrder order : {ByteOrder::BigEndian, ByteOrder::LittleEndian}) {
+            uint8_t h[240] = {};
+            WriteU32(c.bits, 8, h, order);
+            EXPECT_EQ(FourByteRows(h, 1, order)[2].ieeeFloat, c.shown) << std::hex << c.bits;
+        }
+}
+
+TEST(TextHeader, LinesForATerminalAreUtf8AndComeBack) {
+    // EBCDIC 0x6A and 0x4A are "\xE5" and "\xD5" in the table: "å" and "Õ" in Latin-1.
+    uint8_t stored[3200];
+    std::fill(stored, stored + 3200, uint8_t(0x40));
+    const uint8_t line[] = {0xC3, 0xF0, 0xF1, 0x40, 0x6A, 0x4A, 0x40, 0xC1};
+    std::copy(line, line + sizeof line, stored);
+    const std::vector<std::string> lines = TextHeaderLines(stored, TextEncoding::Ebcdic);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "C01 \xE5\xD5 A") << "the table's own bytes, for report files";
+    EXPECT_EQ(Latin1ToUtf8(lines[0]), "C01 \xC3\xA5\xC3\x95 A");
+    EXPECT_EQ(Utf8ToLatin1(Latin1ToUtf8(lines[0])), lines[0]);
+    std::string every;
+    for (int b = 1; b < 256; ++b) every += char(b);
+    EXPECT_EQ(Utf8ToLatin1(Latin1ToUtf8(every)), every);
+    // Not UTF-8 of one-byte characters: taken byte for byte.
+    EXPECT_EQ(Utf8ToLatin1("C01 \xE5 raw"), "C01 \xE5 raw");
+    EXPECT_EQ(Utf8ToLatin1("C01 \xE2\x82\xAC euro"), "C01 \xE2\x82\xAC euro");
+}
+
 TEST(TextHeader, DisplayDropsTrailingBlanksAndUpdatePadsThem) {
     std::vector<std::string> lines;
     for (int i = 1; i <= 30; ++i) lines.push_back("C" + std::to_string(i) + " line   ");
