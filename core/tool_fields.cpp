@@ -18,12 +18,17 @@ std::string ToolField::valueText() const {
                 return out.str();
             }
             // A float as the shortest number that reads back as it: 0.05, not the double
-            // 0.0500000007450581 it widens to.
+            // 0.0500000007450581 it widens to; and 10, not 1e+01, where a number of usual size
+            // needs no exponent.
+            const float magnitude = std::fabs(*single);
+            const bool plain = magnitude == 0 || (magnitude >= 1e-4f && magnitude < 1e15f);
             for (int digits = 1; digits <= 9; ++digits) {
                 std::ostringstream shortest;
                 shortest.precision(digits);
                 shortest << *single;
-                if (std::strtof(shortest.str().c_str(), nullptr) == *single) return shortest.str();
+                const std::string text = shortest.str();
+                if (plain && text.find('e') != std::string::npos) continue;
+                if (std::strtof(text.c_str(), nullptr) == *single) return text;
             }
             out << double(*single);
             return out.str();

@@ -373,8 +373,9 @@ TEST(LayoutDecisions, BlocksAreToldApartByWhatTheyHold) {
     EXPECT_EQ(ContentOf(zeros.data(), zeros.size()), BlockContent::Text);
     // A trace header and samples: small binary numbers print in neither code.
     LayoutPlan plan;
-    plan.traces = 10;
+    plan.traces = 12;  // a whole block of traces after the headers
     const Bytes file = MakeLayoutFile(plan);
+    ASSERT_GE(file.size(), 3600u + 3200u);
     EXPECT_EQ(ContentOf(file.data() + 3600, 240), BlockContent::Data);
     EXPECT_EQ(ContentOf(file.data() + 3600, 3200), BlockContent::Data);
     const Bytes pattern = MakeSegyBytes(SegyLayout{800, 1, 2000, 2});

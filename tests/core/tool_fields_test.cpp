@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/tool_runs.h"
 
@@ -64,8 +67,13 @@ TEST(ToolFields, ValuesAreWrittenAsTheCommandLineTakesThem) {
         EXPECT_EQ(std::strtof(text.c_str(), nullptr), cut) << text;
         EXPECT_LE(text.size(), 14u) << text;
     }
-    s.cut = 0.05f;
-    EXPECT_EQ(FieldNamed(fields, "cut").valueText(), "0.05");
+    // Numbers of a usual size are written without an exponent: "10", not "1e+01".
+    for (const auto& [cut, text] : std::vector<std::pair<float, std::string>>{
+             {0.05f, "0.05"}, {10.0f, "10"}, {60.0f, "60"}, {90.0f, "90"}, {250.5f, "250.5"},
+             {-1200.0f, "-1200"}, {0.0f, "0"}}) {
+        s.cut = cut;
+        EXPECT_EQ(FieldNamed(fields, "cut").valueText(), text);
+    }
 }
 
 TEST(ToolFields, TheParameterListGivesCaptionOptionRangeListDefaultAndTheWindowsOwnWay) {

@@ -190,6 +190,22 @@ TEST_F(HeadersFormTest, NavigationClampsToTheFile) {
     });
 }
 
+// Opened at a trace (a double-click in a list), the trace field shows that trace, and it
+// follows every step, so leaving it or pressing its button stays where the viewer is.
+TEST_F(HeadersFormTest, TheTraceFieldShowsTheTraceOpenedAt) {
+    WhenModal([&](QDialog*) {
+        EXPECT_EQ(HeadersForm->currentTrace(), 12);
+        EXPECT_EQ(HeadersForm->TraceNumberField->value(), 12);
+        HeadersForm->NextTraceButton->click();
+        EXPECT_EQ(HeadersForm->TraceNumberField->value(), 13);
+        HeadersForm->GoToTraceButton->click();
+        EXPECT_EQ(HeadersForm->currentTrace(), 13);
+        EXPECT_EQ(Cell4(0, 1), "13");
+        HeadersForm->reject();
+    });
+    HeadersForm->ShowFileAt(path, 12);
+}
+
 TEST_F(HeadersFormTest, StartByteRelabelsBothLists) {
     WithViewer(path, [&](THeadersForm* f) {
         f->StartByteCombo->setCurrentIndex(1);

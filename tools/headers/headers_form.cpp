@@ -523,6 +523,12 @@ void THeadersForm::DisplayTrace() {
         }
         shown = header;
         CurrentTraceField->setText(QString::number(currentTrace_));
+        // The field to go to starts from where the viewer is: a trace the viewer was opened at,
+        // or stepped to, is what leaving the field (a menu click) goes back to.
+        {
+            const QSignalBlocker quiet(TraceNumberField);
+            TraceNumberField->setValue(currentTrace_);
+        }
         TracePositionLabel->setText(
             QString("Trace %1 of %2").arg(currentTrace_).arg(file_->traceCount));
     } else {
