@@ -146,18 +146,22 @@ bool SaveParameters(const std::string& path, const SegyParameters& p, Interactio
         WriteU32(0, bw::kExtendedSamples, binary, order);
         WriteU64(0, bw::kExtendedInterval, binary, order);
     }
+    UndoJournal* journal = nullptr;
     try {
-        if (UndoJournal* journal = FileChangeScope::JournalFor(file.fd()))
-            journal->Keep(file.fd(), kTextHeaderBytes, sizeof binary);
+        journal = FileChangeScope::JournalFor(file.fd());
+        if (journal) journal->Keep(file.fd(), kTextHeaderBytes, sizeof binary);
     } catch (const IoError& e) {
         ui.message(MessageKind::Error, e.what());
         return false;
     }
+    if (journal) journal->Writing();
     if (::pwrite(file.fd(), binary, sizeof binary, kTextHeaderBytes) != ssize_t(sizeof binary)) {
         ui.message(MessageKind::Error,
                    "Cannot write to file \"" + path + "\". " + std::strerror(errno));
         return false;
     }
+    if (journal) journal->Written(file.fd());
+    change->Complete();
     return true;
 }
 
