@@ -31,8 +31,8 @@ std::string& WithoutLockFlag() {
 
 // The counts of the runs ended since the command line last took them.
 std::mutex endedLock;
-std::vector<TraceCount>& Ended() {
-    static std::vector<TraceCount> ended;
+std::vector<ChangeCount>& Ended() {
+    static std::vector<ChangeCount> ended;
     return ended;
 }
 
@@ -180,9 +180,9 @@ void FileChangeScope::Complete() {
     count_.complete = true;
 }
 
-std::vector<TraceCount> FileChangeScope::TakeEnded() {
+std::vector<ChangeCount> FileChangeScope::TakeEnded() {
     std::lock_guard<std::mutex> hold(endedLock);
-    std::vector<TraceCount> ended;
+    std::vector<ChangeCount> ended;
     ended.swap(Ended());
     return ended;
 }

@@ -48,7 +48,7 @@ void SetChangeWithoutLockFlag(const std::string& flag);
 // written: traces 1 to `through` are as the run leaves them (changed, or needing no change), the
 // others as they were. The one count the tool's own stop or failure line, the command line's
 // summary and the undo history go by.
-struct TraceCount {
+struct ChangeCount {
     std::string path;
     bool counted = false;   // the run counted its traces (a run that does not, tells nothing)
     int64_t through = 0;
@@ -94,14 +94,14 @@ public:
     // none.
     static FileChangeScope* Holding(int fd);
     static FileChangeScope* Holding(dev_t device, ino_t inode);
-    // Traces 1 to `trace` are as the run leaves them (see TraceCount).
+    // Traces 1 to `trace` are as the run leaves them (see ChangeCount).
     void Through(int64_t trace);
     // Every trace the run was to change is written: the run is complete, even when a stop
     // came after its last trace.
     void Complete();
-    const TraceCount& count() const { return count_; }
+    const ChangeCount& count() const { return count_; }
     // The counts of the runs that have ended since the last call, in the order they ended.
-    static std::vector<TraceCount> TakeEnded();
+    static std::vector<ChangeCount> TakeEnded();
 
 private:
     FileChangeScope(std::string path, FileChangeKind kind, int fd);
@@ -121,5 +121,5 @@ private:
     Interaction* ui_ = nullptr;
     std::string tool_, settings_;  // what the history calls the run
     std::unique_ptr<UndoJournal> journal_;
-    TraceCount count_;
+    ChangeCount count_;
 };

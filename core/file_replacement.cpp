@@ -96,6 +96,8 @@ FileReplacement::Start FileReplacement::start() {
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (fd < 0) return Start::NoTemporary;
+    // Until the rename, no trace of the file has changed: that is how far the run has got.
+    if (FileChangeScope* scope = FileChangeScope::Holding(device_, inode_)) scope->Through(0);
     // Named in the run's journal before anything is written into it: a run killed before its
     // rename leaves the file, and undo, the next run on the file or "history --clean" remove it.
     try {

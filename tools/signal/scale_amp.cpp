@@ -99,6 +99,11 @@ ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const Clip
         }
         StartFile(*file, ui);
         ClipOutcome outcome;
+        // What the file holds when the run ends early, counted where its traces are written.
+        const auto clipped = [&] {
+            return TracesChangedText("clipped where they needed it",
+                                     change->count().through, file->traceCount);
+        };
         try {
             if (median)
                 outcome = ClipAtMedianMaximum(*file,
@@ -111,6 +116,7 @@ ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const Clip
                     ClipAtValue(*file, settings.checkOnly, settings.setValue, PassProgress(ui));
         } catch (const IoError& e) {
             ui.error(std::string(e.what()) +
+                     (settings.checkOnly ? std::string() : "\nIn file " + path + ", " + clipped() + ".") +
                      "\nThe run stopped; the files after this one were not " +
                      (settings.checkOnly ? "checked." : "clipped."));
             result.stopped = true;
@@ -121,14 +127,14 @@ ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const Clip
             if (outcome.samplesBeyond > 0) result.marks.emplace_back(path, true);
             result.stopped = true;
             ui.setStatus(std::string());
-            ui.information(std::string(settings.checkOnly ? "The clip check" : "Clipping") +
-                           " stopped because the window was closed, in file " + path +
-                           (outcome.lastTrace > 0
-                                ? " at trace " + Number(outcome.lastTrace)
-                                : std::string(" while its statistics were computed")) +
-                           (settings.checkOnly || outcome.tracesWritten == 0
-                                ? "."
-                                : "; the traces before it that needed clipping were clipped."));
+            const std::string where =
+                outcome.lastTrace > 0 ? " at trace " + Number(outcome.lastTrace)
+                                      : std::string(" while its statistics were computed");
+            ui.information(settings.checkOnly
+                               ? "The clip check stopped because the window was closed, in file " +
+                                     path + where + "."
+                               : "Clipping stopped because the window was closed, in file " +
+                                     path + where + ": " + clipped() + ".");
             return result;
         }
         result.marks.emplace_back(path, outcome.samplesBeyond > 0);
@@ -309,20 +315,30 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
         const auto change = FileChangeScope::Begin(*file, FileChangeKind::InPlace, ui);
         if (!change) continue;
         StartFile(*file, ui);
-        int64_t t = 0;
         InPlaceTraceWriter writer(*file);
+        // What the file holds when the run ends early, counted where its traces are written.
+        const auto changed = [&] {
+            return TracesChangedText("changed", change->count().through, file->traceCount);
+        };
         try {
             const auto stats = ComputeFileStats(*file, PassProgress(ui));
             if (!stats) {
+                ui.setStatus(std::string());
+                ui.information("AGC stopped because the window was closed, in file " + path +
+                               " while its statistics were computed: " + changed() + ".");
                 result.stopped = true;
-                break;
+                return result;
             }
-            // With a median trace maximum of 0 there is no level to bring the traces to.
-            if (stats->medianMaxAbs == 0) continue;
+            // With a median trace maximum of 0 there is no level to bring the traces to: the
+            // file is as the run leaves it.
+            if (stats->medianMaxAbs == 0) {
+                writer.complete();
+                result.done.push_back(path);
+                continue;
+            }
             const int64_t half =
                 AgcHalfWindow(AgcWindowSamples(windowSeconds, file->sampleInterval));
             const std::size_t size = std::size_t(file->traceSize);
-            t = 1;
             const bool completed = RunTracePipeline(
                 *file, {{1, file->traceCount}},
                 [&](TraceBlock& block) {
@@ -331,21 +347,22 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
                 },
                 [&](TraceBlock& block) {
                     for (int k = 0; k < block.count; ++k) {
-                        t = block.first + k;
+                        const int64_t t = block.first + k;
                         writer.write(int(t), block.trace(k, size));
                         ui.setProgress(int(t));
                         ui.pump();
                         if (ui.stopRequested() && t < file->traceCount) return false;
                     }
-                    t = block.first + block.count;  // where a failure of the next block is
                     return true;
                 });
-            writer.flush();
+            if (completed)
+                writer.complete();
+            else
+                writer.flush();
             if (!completed) {
                 ui.setStatus(std::string());
-                ui.information("AGC stopped because the window was closed: traces 1 to " +
-                               Number(t) + " of file " + path +
-                               " have been changed, the others not.");
+                ui.information("AGC stopped because the window was closed, in file " + path +
+                               ": " + changed() + ".");
                 result.stopped = true;
                 return result;
             }
@@ -356,10 +373,8 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
             } catch (const IoError&) {
             }
             ui.setStatus(std::string());
-            ui.error(std::string(e.what()) + "\nAGC stopped in file " + path +
-                     (t > 1 ? " after trace " + Number(t - 1) +
-                                  "; the traces before it have been changed."
-                            : "; it was not changed."));
+            ui.error(std::string(e.what()) + "\nAGC stopped in file " + path + ": " + changed() +
+                     ".");
             result.stopped = true;
             return result;
         }

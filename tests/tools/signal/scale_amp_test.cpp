@@ -74,7 +74,11 @@ TEST_F(ScaleAmpTest, ClipRunMarksTheFilesItLookedAtAndCounts) {
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.marks, (Marks{{many, true}})) << "the later file is not looked at";
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("in file " + many + " at trace 2;"), std::string::npos)
+    // Trace 2 itself was clipped, and the stop line says so.
+    EXPECT_NE(ui.messages[0].text.find("in file " + many +
+                                       " at trace 2: traces 1 to 2 of 4 are clipped where they "
+                                       "needed it, the others are as they were."),
+              std::string::npos)
         << ui.messages[0].text;
     const auto clipped = ReadTraces(many);
     EXPECT_EQ(clipped[1][0], 5);
@@ -326,7 +330,10 @@ TEST_F(ScaleAmpTest, AgcInPlaceAndItsRefusals) {
     ui.stopAfterPumps = 4 + 1 + 2;  // start, the statistics pass, two traces
     EXPECT_TRUE(AgcFiles({many}, 0.5, ui).stopped);
     ASSERT_FALSE(ui.messages.empty());
-    EXPECT_NE(ui.messages.back().text.find("traces 1 to 2 of file"), std::string::npos)
+    EXPECT_NE(ui.messages.back().text.find("in file " + many +
+                                           ": traces 1 to 2 of 4 are changed, the others are as "
+                                           "they were."),
+              std::string::npos)
         << ui.messages.back().text;
 }
 
