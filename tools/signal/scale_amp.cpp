@@ -89,6 +89,7 @@ ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const Clip
         ui.error(kZeroClipLevelText);
         return result;
     }
+    bool failedWrite = false;
     for (const std::string& path : checkedPaths) {
         auto file = OpenForSamples(path, !settings.checkOnly, ui);
         if (!file) continue;
@@ -119,7 +120,9 @@ ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const Clip
                      (settings.checkOnly ? std::string() : "\nIn file " + path + ", " + clipped() + ".") +
                      "\nThe run stopped; the files after this one were not " +
                      (settings.checkOnly ? "checked." : "clipped."));
+            // The files before it were clipped: the closing line counts them.
             result.stopped = true;
+            failedWrite = true;
             break;
         }
         if (outcome.samplesBeyond > 0) ++result.filesBeyond;
@@ -140,7 +143,7 @@ ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const Clip
         result.marks.emplace_back(path, outcome.samplesBeyond > 0);
     }
     EndRun(ui);
-    if (!result.stopped)
+    if (!result.stopped || failedWrite)
         ui.message(MessageKind::Plain,
                    (settings.checkOnly ? "number of files required clipping = "
                                        : "number of files clipped = ") +
