@@ -619,15 +619,22 @@ void SegyFile::SetBinaryHeader(const uint8_t* source) {
 void SegyFile::WriteTextHeader() { WriteAt(0, textHeader.data(), kTextHeaderBytes); }
 
 void SegyFile::WriteBinaryHeader() {
-    if (!existing_ && !extendedText_.empty()) {
-        // A new file made from one with extended textual headers: they follow the binary
-        // header, and the header says how many there are.
+    if (!existing_) {
+        // A new file's header says how the file is laid out as it is written, whatever a header
+        // copied from another file holds there (a count of extended textual headers or an offset
+        // of the first trace that the other file's layout set aside): the extended textual
+        // headers that follow the binary header, from revision 1 on, and where the first trace
+        // is, in revision 2.
         const int blocks = int(extendedText_.size() / kTextHeaderBytes);
         if (layout.revisionMajor >= 1)
             WriteU16(uint32_t(blocks), binary_word::kExtendedTextHeaders, binaryHeader.data(),
                      layout.byteOrder);
+        if (layout.revisionMajor >= 2)
+            WriteU64(uint64_t(layout.firstTraceOffset), binary_word::kFirstTraceOffset,
+                     binaryHeader.data(), layout.byteOrder);
         WriteAt(kTextHeaderBytes, binaryHeader.data(), kBinaryHeaderBytes);
-        WriteAt(kFileHeaderBytes, extendedText_.data(), extendedText_.size());
+        if (!extendedText_.empty())
+            WriteAt(kFileHeaderBytes, extendedText_.data(), extendedText_.size());
         return;
     }
     WriteAt(kTextHeaderBytes, binaryHeader.data(), kBinaryHeaderBytes);

@@ -368,3 +368,30 @@ TEST_F(UndoAfterKillsTest, UndoIsRefusedWithoutALockAsTheChangingToolsAre) {
 }
 
 }  // namespace
+
+namespace {
+
+// --no-undo and --undo-limit were listed for subcommands that only read; they go with the ones
+// that change files, and --without-lock with those and undo.
+TEST(UndoOptionsHelp, TheUndoAndLockOptionsAreListedWhereTheyApply) {
+    TempDir dir;
+    const struct {
+        const char* command;
+        bool undo, lock;
+    } cases[] = {
+        {"cut", false, false},     {"histogram", false, false}, {"history", false, false},
+        {"filter", true, true},    {"scale", true, true},       {"validate", true, true},
+        {"undo", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const ProgramRun help =
+            RunProgram(TREVMAR_CLI, {c.command, "--help"}, dir.file("o"), dir.file("e"));
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.find("--no-undo") != std::string::npos, c.undo) << help.out;
+        EXPECT_EQ(help.out.find("--undo-limit") != std::string::npos, c.undo) << help.out;
+        EXPECT_EQ(help.out.find("--without-lock") != std::string::npos, c.lock) << help.out;
+    }
+}
+
+}  // namespace

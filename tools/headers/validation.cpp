@@ -195,6 +195,22 @@ int SetFormatCode(const std::vector<std::string>& paths, int formatCode, Interac
         if (!FileExists(path)) continue;
         auto file = SegyFile::Open(path, ui);
         if (!file) continue;
+        // In a revision 2 file some codes stand for samples of another size than in older files
+        // (6: 8-byte IEEE floats): such a code would make a sound file unreadable.
+        const int revision = file->layout.revisionMajor;
+        const int newSize = SampleSizeForFormat(formatCode, revision);
+        if (revision >= 2 && newSize != file->sampleSize && IsSegyFile(path)) {
+            ui.message(MessageKind::Error,
+                       "Format code " + std::to_string(formatCode) + " would make " + path +
+                           " invalid: in a revision 2 file it stands for samples of " +
+                           std::to_string(newSize) + " bytes, and the file's samples are " +
+                           std::to_string(file->sampleSize) + " bytes" +
+                           (formatCode == 6 && file->sampleSize == 4
+                                ? " (the 4-byte IEEE float of revision 2 is code 5)"
+                                : std::string()) +
+                           ". Nothing was written.");
+            continue;
+        }
         const auto change = FileChangeScope::Begin(*file, FileChangeKind::HeadersInPlace, ui);
         if (!change) continue;
         auto binary = file->binaryHeader;
@@ -202,6 +218,7 @@ int SetFormatCode(const std::vector<std::string>& paths, int formatCode, Interac
         file->SetBinaryHeader(binary.data());
         try {
             file->WriteBinaryHeader();
+            change->Complete();
             ++changed;
         } catch (const IoError& e) {
             ui.message(MessageKind::Error, e.what());

@@ -57,6 +57,30 @@ void StartFile(const SegyFile& file, Interaction& ui) {
     ui.pump();
 }
 
+// The statistics a run begins with are a pass over the file of their own, under a label of
+// their own: under one label the bar would run to its end and start again for the pass that
+// changes the file.
+TraceProgress StatisticsProgress(const SegyFile& file, Interaction& ui) {
+    ui.setStatus("Computing statistics: " + FileNameOnly(file.fileName));
+    return PassProgress(ui);
+}
+
+// The pass that changes the file, after its statistics: labelled as it begins.
+void LabelChangePass(const SegyFile& file, Interaction& ui) {
+    ui.setStatus("Processing file: " + FileNameOnly(file.fileName));
+}
+
+TraceProgress ChangeProgress(const SegyFile& file, Interaction& ui) {
+    auto labelled = std::make_shared<bool>(false);
+    return [&file, &ui, labelled](int64_t trace) {
+        if (!*labelled) {
+            *labelled = true;
+            LabelChangePass(file, ui);
+        }
+        return PassProgress(ui)(trace);
+    };
+}
+
 void EndRun(Interaction& ui) {
     ui.setStatus(std::string());
     ui.setProgress(0);
@@ -110,8 +134,8 @@ ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const Clip
                 outcome = ClipAtMedianMaximum(*file,
                                               settings.checkOnly,
                                               settings.medianPercentage * 0.01,
-                                              PassProgress(ui),
-                                              PassProgress(ui));
+                                              StatisticsProgress(*file, ui),
+                                              ChangeProgress(*file, ui));
             else
                 outcome =
                     ClipAtValue(*file, settings.checkOnly, settings.setValue, PassProgress(ui));
@@ -196,12 +220,13 @@ ScaleOne ScaleOneFile(const std::string& path, const ScaleSettings& settings, In
     const bool needStats = settings.use != ScalerChoice::SetValue;
     try {
         if (needStats) {
-            const auto computed = ComputeFileStats(*input, PassProgress(ui));
+            const auto computed = ComputeFileStats(*input, StatisticsProgress(*input, ui));
             if (!computed) {
                 stopped = true;
                 return failed("the run was stopped.");
             }
             stats = *computed;
+            LabelChangePass(*input, ui);
         }
     } catch (const IoError& e) {
         return failed(e.what());
@@ -324,7 +349,7 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
             return TracesChangedText("changed", change->count().through, file->traceCount);
         };
         try {
-            const auto stats = ComputeFileStats(*file, PassProgress(ui));
+            const auto stats = ComputeFileStats(*file, StatisticsProgress(*file, ui));
             if (!stats) {
                 ui.setStatus(std::string());
                 ui.information("AGC stopped because the window was closed, in file " + path +
@@ -332,6 +357,7 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
                 result.stopped = true;
                 return result;
             }
+            LabelChangePass(*file, ui);
             // With a median trace maximum of 0 there is no level to bring the traces to: the
             // file is as the run leaves it.
             if (stats->medianMaxAbs == 0) {
