@@ -6,7 +6,10 @@
 #include "core/segy_file.h"
 
 TraceCount::TraceCount(const SegyFile& file)
-    : scope_(file.descriptor() >= 0 ? FileChangeScope::Holding(file.descriptor()) : nullptr) {}
+    : scope_(file.descriptor() >= 0 ? FileChangeScope::Holding(file.descriptor()) : nullptr) {
+    // Counted from here on: no trace is changed yet.
+    if (scope_) scope_->Through(0);
+}
 
 void TraceCount::through(int64_t trace) {
     through_ = trace;
