@@ -104,6 +104,8 @@ FileChangeScope::~FileChangeScope() {
     if (!count_.complete && ui_ && ui_->stopRequested()) count_.stopped = true;
     {
         std::lock_guard<std::mutex> hold(endedLock);
+        // The windows never take them: the last few are enough to tell.
+        if (Ended().size() >= 64) Ended().erase(Ended().begin());
         Ended().push_back(count_);
     }
     // The journal records the file as the run left it, while the lock still keeps others off.

@@ -566,7 +566,8 @@ bool MakeUndoRoom(int64_t wanted, int64_t limit, const std::string& root) {
         return int64_t(std::count_if(
             runs.begin(), runs.end(), [&](const UndoRun& run) { return run.state == state; }));
     };
-    const int64_t undoneRuns = count(UndoState::Undone), doneRuns = count(UndoState::Done);
+    const int64_t undoneRuns = count(UndoState::Undone),
+                  doneRuns = count(UndoState::Done) + count(UndoState::Stopped);
     int64_t undoneSeen = 0, doneSeen = 0;
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
         if (run->state == UndoState::Running) continue;
