@@ -305,12 +305,17 @@ std::string CliCommand::help() const {
            "  --summary FILE.json         write a JSON record of each file's outcome (- for\n"
            "                              standard output)\n"
            "  --quiet                     only warnings and errors on standard error\n"
-           "  --verbose                   also a line as each file begins and ends\n"
-           "  --no-undo                   keep no undo copy of what the run changes\n"
-           "  --undo-limit SIZE           the most room the undo copies may take (bytes, or\n"
-           "                              with K, M, G or T; default 10G or a tenth of the free\n"
-           "                              space)\n"
-           "  --help                      this text\n";
+           "  --verbose                   also a line as each file begins and ends\n";
+    // The undo options go with the commands that change files; the others keep no undo copy.
+    if (copies_)
+        out << "  --no-undo                   keep no undo copy of what the run changes\n"
+               "  --undo-limit SIZE           the most room the undo copies may take (bytes, or\n"
+               "                              with K, M, G or T; default 10G or a tenth of the free\n"
+               "                              space)\n";
+    if (copies_ || locksFiles_)
+        out << "  --without-lock              change a file where its file system cannot lock it\n"
+               "                              (when no other run can change it meanwhile)\n";
+    out << "  --help                      this text\n";
     return out.str();
 }
 

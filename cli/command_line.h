@@ -89,6 +89,9 @@ public:
     bool changesFiles() const { return copies_ != nullptr && (!changing_ || changing_()); }
     // Where a changed file goes instead of the input itself, or empty for the input.
     std::string copyTarget(const std::string& input) const;
+    // The command takes the lock of the files it changes without changing them through a tool
+    // (undo): it takes --without-lock as the changing commands do.
+    void setLocksFiles() { locksFiles_ = true; }
     bool copiesFiles() const {
         return copies_ && (!copies_->folder.empty() || !copies_->suffix.empty());
     }
@@ -121,6 +124,7 @@ private:
     std::vector<OperandKind> leading_;
     std::function<int(const std::vector<std::string>&, ConsoleInteraction&)> run_;
     bool perFile_ = false;
+    bool locksFiles_ = false;
     struct Copies {
         std::string folder, suffix;
     };

@@ -26,25 +26,36 @@ bool IsRunOn(const UndoRun& run, const std::string& path) {
 }
 
 CliCommand History() {
+    auto clean = std::make_shared<bool>(false);
     CliCommand c("history",
                  "[FILE...]",
                  "Lists the changes the undo journal keeps, newest first (of the files given, or\n"
                  "of every file): when, the tool, the file, whether the run finished, the bytes\n"
                  "kept. A run that did not finish can be rolled back with undo.");
+    c.addSwitch("clean", *clean,
+                "remove the temporary files that replacing runs killed before their end left");
     c.setOperandCount(0, -1);
-    c.setRun([](const std::vector<std::string>& files, ConsoleInteraction& ui) {
+    c.setRun([clean](const std::vector<std::string>& files, ConsoleInteraction& ui) {
+        if (*clean)
+            for (const std::string& removed : CleanUndoHistory())
+                ui.notice("trevmar-cli: removed " + removed +
+                          ", the temporary file of a run that did not finish");
         int unfinished = 0;
         for (const UndoRun& run : UndoHistory()) {
             bool shown = files.empty();
             for (const std::string& path : files) shown = shown || IsRunOn(run, path);
             if (!shown) continue;
             if (run.state == UndoState::Running) ++unfinished;
-            std::printf("%s  %-20s %-12s %12lld bytes  %s\n",
+            struct stat left {};
+            const bool temporaryLeft =
+                !run.temporary.empty() && ::stat(run.temporary.c_str(), &left) == 0;
+            std::printf("%s  %-20s %-12s %12lld bytes  %s%s\n",
                         UndoWhenText(run.started).c_str(),
                         run.tool.c_str(),
                         UndoStateText(run.state),
                         (long long)run.bytesKept,
-                        run.path.c_str());
+                        run.path.c_str(),
+                        temporaryLeft ? ("  (left " + run.temporary + ")").c_str() : "");
         }
         if (unfinished > 0)
             ui.warning(std::to_string(unfinished) + (unfinished == 1 ? " run" : " runs") +
@@ -62,11 +73,20 @@ CliCommand Undo() {
                  "its exact bytes; a run that did not finish is rolled back the same way. A file\n"
                  "changed since by something else is undone only with --yes.");
     c.setOperandCount(1, 1);
+    c.setLocksFiles();
     c.setRun([](const std::vector<std::string>& files, ConsoleInteraction& ui) {
         const std::string& path = files[0];
         ui.setSubject(path);
         for (const UndoRun& run : UndoHistory()) {
             if (run.state == UndoState::Undone || !IsRunOn(run, path)) continue;
+            // A replacing run killed before its rename changed nothing but left a file.
+            if (!run.temporary.empty() && run.state == UndoState::Running && !run.replaced) {
+                if (!UndoRunAsking(run, true, ui)) return 1;
+                ui.notice("undone: the " + run.tool + " run of " + UndoWhenText(run.started) +
+                          " had not changed the file; its temporary file " + run.temporary +
+                          " was removed");
+                return 0;
+            }
             if (!UndoRunAsking(run, true, ui)) return 1;
             ui.notice("undone: the " + run.tool + " run of " + UndoWhenText(run.started));
             return 0;

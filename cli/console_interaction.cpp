@@ -97,6 +97,12 @@ void ConsoleInteraction::EndBySignal(int signal) {
 
 bool ConsoleInteraction::stopRequested() { return Interrupted(); }
 
+double ConsoleInteraction::Share() const {
+    // In 64 bits: a range of every int (the 3D tools' line numbers) spans more than an int holds.
+    const int64_t span = std::max<int64_t>(1, int64_t(maximum_) - int64_t(minimum_));
+    return std::min(1.0, std::max(0.0, double(int64_t(position_) - int64_t(minimum_)) / double(span)));
+}
+
 void ConsoleInteraction::clearProgressLine() {
     if (!lineShown_) return;
     std::fputs("\r\033[K", err_);
@@ -244,7 +250,7 @@ std::optional<std::string> ConsoleInteraction::inputText(const std::string&, con
 
 void ConsoleInteraction::setStatus(const std::string& text) {
     status_ = text;
-    for (const char* prefix : {"Processing file:", "concatenating file:"})
+    for (const char* prefix : {"Processing file:", "Computing statistics:", "concatenating file:"})
         if (text.rfind(prefix, 0) == 0) {
             const std::size_t start = text.find_first_not_of(' ', std::strlen(prefix));
             if (start != std::string::npos) fileInStatus_ = text.substr(start);
@@ -260,11 +266,11 @@ void ConsoleInteraction::setProgressRange(int minimum, int maximum) {
 
 void ConsoleInteraction::setProgress(int position) {
     position_ = position;
-    const int span = maximum_ > minimum_ ? maximum_ - minimum_ : 1;
-    notes_.done = std::min(1.0, std::max(0.0, double(position_ - minimum_) / span));
+    notes_.done = Share();
     // The clock (for the bar and the job log's lines) is read again once a thousandth of the
     // range has passed: read at every trace, it took 3 % of a picture's run.
-    const int64_t step = std::max(1, span / 1000);
+    const int64_t span = std::max<int64_t>(1, int64_t(maximum_) - minimum_);
+    const int64_t step = std::max<int64_t>(1, span / 1000);
     if (clockedPosition_ && std::llabs(int64_t(position_) - *clockedPosition_) < step) return;
     clockedPosition_ = position_;
     drawProgress(false);
@@ -295,8 +301,7 @@ void ConsoleInteraction::drawProgress(bool force) {
         clearProgressLine();
         return;
     }
-    const int span = maximum_ > minimum_ ? maximum_ - minimum_ : 1;
-    const double done = std::min(1.0, std::max(0.0, double(position_ - minimum_) / span));
+    const double done = Share();
     constexpr int kWidth = 30;
     const int filled = int(done * kWidth);
     std::string bar(std::size_t(filled), '#');

@@ -90,6 +90,7 @@ private:
     void clearProgressLine();
     void drawProgress(bool force);
     void writeProgressLine();
+    double Share() const;  // the share of the progress range reached, 0 to 1
 
     ConsoleAnswers answers_;
     std::FILE* err_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -25,9 +26,47 @@
 
 namespace {
 
+// The length of the UTF-8 character that starts at `at` (1 to 4), or 0 when the bytes there are
+// not one: a stray continuation byte, an overlong form, a surrogate, a character cut short.
+std::size_t Utf8Length(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return i < text.size() ? uint8_t(text[i]) : 0; };
+    const uint8_t first = byte(at);
+    const auto continuation = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
+    if (first < 0x80) return 1;
+    if (first >= 0xC2 && first <= 0xDF) return continuation(at + 1) ? 2 : 0;
+    if (first >= 0xE0 && first <= 0xEF) {
+        const uint8_t second = byte(at + 1);
+        if ((first == 0xE0 && second < 0xA0) || (first == 0xED && second >= 0xA0)) return 0;
+        return continuation(at + 1) && continuation(at + 2) ? 3 : 0;
+    }
+    if (first >= 0xF0 && first <= 0xF4) {
+        const uint8_t second = byte(at + 1);
+        if ((first == 0xF0 && second < 0x90) || (first == 0xF4 && second >= 0x90)) return 0;
+        return continuation(at + 1) && continuation(at + 2) && continuation(at + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// A JSON string. A byte that is not part of a UTF-8 character (a Latin-1 file name) is written
+// as \udcXX, the code Python's file-system decoding gives it: os.fsencode makes the name's
+// bytes of it again.
 std::string JsonText(const std::string& text) {
     std::string out = "\"";
-    for (const unsigned char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = uint8_t(text[i]);
+        const std::size_t length = Utf8Length(text, i);
+        if (length == 0) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\udc%02x", c);
+            out += escaped;
+            ++i;
+            continue;
+        }
+        if (length > 1) {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -43,6 +82,7 @@ std::string JsonText(const std::string& text) {
                     out += char(c);
                 }
         }
+        ++i;
     }
     return out + "\"";
 }
@@ -89,9 +129,116 @@ std::string CopyForChange(const std::string& input, const std::string& target) {
     return std::string();
 }
 
+// One record of the summary: a JSON object on one line.
+std::string RecordJson(const FileRecord& r) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
+    std::string out = "{\"path\": " + JsonText(r.path);
+    if (!r.output.empty()) out += ", \"output\": " + JsonText(r.output);
+    out += ", \"status\": " + JsonText(r.status) + ", \"message\": " + JsonText(r.message) +
+           ", \"traces\": " + std::to_string(r.traces) + ", \"seconds\": " + seconds + "}";
+    return out;
+}
+
+// The summary, written as the run goes: an empty array as the run starts, each file's record as
+// the file ends, and while a file is under way a record that says it was interrupted, which its
+// own record then takes the place of. Whatever ends the process (a second stop signal, kill -9),
+// the summary is JSON and describes this run. On standard output the records follow each other
+// as the files end.
+class SummaryWriter {
+public:
+    explicit SummaryWriter(const std::string& path) : path_(path) {
+        if (path.empty()) return;
+        if (path == "-") {
+            std::fputs("[", stdout);
+            std::fflush(stdout);
+            return;
+        }
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        failed_ = fd_ < 0;
+        put("[" + std::string(kTail), 0);
+        end_ = 1;
+    }
+    ~SummaryWriter() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SummaryWriter(const SummaryWriter&) = delete;
+    SummaryWriter& operator=(const SummaryWriter&) = delete;
+
+    // A file begins: until it ends the summary says the run ended during it.
+    void begin(const std::string& path, const std::string& output) {
+        if (fd_ < 0) return;
+        FileRecord pending{path, output, "interrupted",
+                           "the run ended during this file before it could say how far it got",
+                           0, 0};
+        put(separator() + RecordJson(pending) + kTail, end_);
+    }
+    void add(const FileRecord& record) {
+        if (path_.empty()) return;
+        std::string piece = separator() + RecordJson(record);
+        ++count_;
+        if (path_ == "-") {
+            std::fputs(piece.c_str(), stdout);
+            std::fflush(stdout);
+            return;
+        }
+        // Shorter than the record it replaces, it is padded with blanks: nothing of that one
+        // may be left after the end of the array.
+        const std::size_t tail = std::char_traits<char>::length(kTail);
+        if (end_ + int64_t(piece.size() + tail) < length_)
+            piece.append(std::size_t(length_ - end_) - piece.size() - tail, ' ');
+        put(piece + kTail, end_);
+        end_ += int64_t(piece.size());
+    }
+    // Ends the array; false when the summary could not be written.
+    bool end() {
+        if (path_ == "-") {
+            std::fputs(kTail, stdout);
+            return true;
+        }
+        return !failed_;
+    }
+
+private:
+    static constexpr const char* kTail = "\n]\n";
+    std::string separator() const { return count_ == 0 ? "\n" : ",\n"; }
+    void put(const std::string& text, int64_t at) {
+        if (fd_ < 0) return;
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done,
+                                       off_t(at + int64_t(done)));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed_ = true;
+                return;
+            }
+            done += std::size_t(n);
+        }
+        length_ = std::max(length_, at + int64_t(text.size()));
+    }
+
+    std::string path_;
+    int fd_ = -1;
+    bool failed_ = false;
+    int64_t end_ = 0;     // where the next record goes: the end of the last one
+    int64_t length_ = 0;  // the file's length
+    std::size_t count_ = 0;
+};
+
+// The count of the run on `path` among those that ended (the last one, or the only one).
+const ChangeCount* CountOf(const std::vector<ChangeCount>& counts, const std::string& path) {
+    const ChangeCount* found = nullptr;
+    for (const ChangeCount& count : counts)
+        if (count.path == path || SameFile(count.path, path)) found = &count;
+    if (!found && counts.size() == 1) found = &counts[0];
+    return found;
+}
+
 class OverFiles {
 public:
-    OverFiles(const CliCommand& command, ConsoleInteraction& ui) : command_(command), ui_(ui) {}
+    OverFiles(const CliCommand& command, ConsoleInteraction& ui, SummaryWriter& summary)
+        : command_(command), ui_(ui), summary_(summary) {}
 
     int run(std::vector<std::string> operands) {
         // An empty list (a slice of one with nothing in it); a command that takes no file
@@ -104,7 +251,7 @@ public:
         bool inputsMissing = false;
         std::vector<std::pair<std::string, std::string>> dropped;
         const bool runnable = command_.keepReadableInputs(operands, ui_, inputsMissing, &dropped);
-        for (const auto& [path, why] : dropped) records_.push_back({path, "", "failed", why, 0, 0});
+        for (const auto& [path, why] : dropped) push({path, "", "failed", why, 0, 0});
         int status = inputsMissing ? 1 : 0;
         if (!runnable) return 1;
         const std::vector<std::string> head(operands.begin(),
@@ -114,14 +261,16 @@ public:
         if (command_.perFile()) {
             for (const std::string& path : list) {
                 if (ConsoleInteraction::Interrupted()) {
-                    records_.push_back({path,
-                                        "",
-                                        "interrupted",
-                                        "not started: the run was interrupted before this file",
-                                        0,
-                                        0});
+                    push({path,
+                          "",
+                          "interrupted",
+                          "not started: the run was interrupted before this file",
+                          0,
+                          0});
                     continue;
                 }
+                // A tool given one file at a time counts the files done before in its lines.
+                SetFilesDoneBefore(done_);
                 status = std::max(status, runFiles(head, {path}));
             }
         } else {
@@ -130,9 +279,12 @@ public:
         return status;
     }
 
-    const std::vector<FileRecord>& records() const { return records_; }
-
 private:
+    void push(const FileRecord& record) {
+        if (record.status == "done") ++done_;
+        summary_.add(record);
+    }
+
     // Runs the command on the leading operands and `files`, each changed where it may be
     // (copied first when asked); one record per input.
     int runFiles(const std::vector<std::string>& head, const std::vector<std::string>& files) {
@@ -155,7 +307,7 @@ private:
                     record.status = "failed";
                     record.message = problem;
                     record.output.clear();
-                    records_.push_back(record);
+                    push(record);
                     copyFailed = true;
                     continue;
                 }
@@ -182,9 +334,11 @@ private:
                 ui_.notice("trevmar-cli: " + shown + ": started" +
                            (traces > 0 ? " (" + std::to_string(traces) + " traces)" : ""));
             ui_.beginFile(shown, traces);
+            summary_.begin(records[0].path, records[0].output);
         }
         ui_.setOperands(operands);
         const int refusedBefore = FileChangeScope::RefusedCount();
+        FileChangeScope::TakeEnded();  // what ran before is not this file's
         int status = 1;
         try {
             status = command_.run(operands, ui_);
@@ -193,21 +347,33 @@ private:
             status = 1;
         }
         const FileNotes notes = single ? ui_.endFile() : FileNotes();
+        const std::vector<ChangeCount> counts = FileChangeScope::TakeEnded();
         const bool refused = FileChangeScope::RefusedCount() != refusedBefore;
         const bool interrupted = ConsoleInteraction::Interrupted();
         const double seconds = SecondsSince(start);
         for (FileRecord& record : records) {
             record.seconds = seconds;
-            record.status = interrupted   ? "interrupted"
-                            : refused     ? "refused"
-                            : status == 0 ? "done"
-                                          : "failed";
-            record.message = status == 0 && !interrupted ? notes.lastNote : notes.firstError;
-            if (single)
-                // A refused file was not touched; elsewhere the progress bar says how far it got.
-                record.traces = record.status == "done" ? traces
-                                : record.status == "refused"
-                                    ? 0
+            // How far the run got on the file, as it counted the traces it wrote: a file
+            // changed to its end is done whenever a stop signal came.
+            const ChangeCount* count =
+                CountOf(counts, record.output.empty() ? record.path : record.output);
+            const bool counted = count && count->counted;
+            const bool complete = counted && count->complete;
+            record.status = refused                    ? "refused"
+                            : interrupted && !complete ? "interrupted"
+                            : status == 0              ? "done"
+                                                       : "failed";
+            record.message = record.status == "done"   ? notes.lastNote
+                             : notes.firstError.empty() ? notes.lastNote
+                                                        : notes.firstError;
+            if (record.status == "refused")
+                record.traces = 0;  // a refused file was not touched
+            else if (counted && single)
+                record.traces = complete ? std::max(traces, count->through) : count->through;
+            else if (single)
+                // Elsewhere the progress bar says how far it got.
+                record.traces = record.status == "done"
+                                    ? traces
                                     : int64_t(std::floor(notes.done * double(traces)));
             // A copy that was not changed to its end is no result: it goes, so that nothing in
             // the output folder looks like one.
@@ -221,31 +387,24 @@ private:
                 std::snprintf(took, sizeof took, " in %.2f s", seconds);
                 ui_.notice("trevmar-cli: " + record.path + ": " + record.status + took);
             }
-            records_.push_back(record);
+            push(record);
         }
         return copyFailed || status != 0 ? 1 : 0;
     }
 
     const CliCommand& command_;
     ConsoleInteraction& ui_;
-    std::vector<FileRecord> records_;
+    SummaryWriter& summary_;
     std::set<std::string> targets_;
+    int64_t done_ = 0;  // files done so far
 };
 
 }  // namespace
 
 std::string SummaryJson(const std::vector<FileRecord>& records) {
     std::string out = "[";
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const FileRecord& r = records[i];
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
-        out += (i ? ",\n" : "\n");
-        out += "{\"path\": " + JsonText(r.path);
-        if (!r.output.empty()) out += ", \"output\": " + JsonText(r.output);
-        out += ", \"status\": " + JsonText(r.status) + ", \"message\": " + JsonText(r.message) +
-               ", \"traces\": " + std::to_string(r.traces) + ", \"seconds\": " + seconds + "}";
-    }
+    for (std::size_t i = 0; i < records.size(); ++i)
+        out += (i ? ",\n" : "\n") + RecordJson(records[i]);
     return out + "\n]\n";
 }
 
@@ -273,18 +432,10 @@ bool ReadFileList(const std::string& path, std::vector<std::string>& paths, std:
 
 int RunOverFiles(const CliCommand& command, std::vector<std::string> operands,
                  const FileRunOptions& options, ConsoleInteraction& ui) {
-    OverFiles run(command, ui);
+    SummaryWriter summary(options.summaryPath);
+    OverFiles run(command, ui, summary);
     const int status = run.run(std::move(operands));
-    if (options.summaryPath.empty()) return status;
-    const std::string json = SummaryJson(run.records());
-    if (options.summaryPath == "-") {
-        std::fputs(json.c_str(), stdout);
-        return status;
-    }
-    std::ofstream out(options.summaryPath, std::ios::binary | std::ios::trunc);
-    out << json;
-    out.close();
-    if (!out) {
+    if (!summary.end()) {
         ui.fail("cannot write the summary " + options.summaryPath);
         return 1;
     }

@@ -19,6 +19,7 @@
 #include "cli/command_line.h"
 #include "cli/console_interaction.h"
 #include "cli/file_runs.h"
+#include "core/file_change.h"
 #include "core/undo_journal.h"
 
 namespace {
@@ -47,6 +48,7 @@ struct CommonOptions {
     bool listGiven = false;           // --files-from
     std::vector<std::string> listed;  // the files of --files-from
     bool noUndo = false;              // --no-undo
+    bool withoutLock = false;         // --without-lock
     int64_t undoLimit = 0;            // --undo-limit, 0 for the default
 };
 
@@ -112,6 +114,8 @@ bool TakeCommonOptions(std::vector<std::string>& arguments, CommonOptions& optio
             options.verbosity = wanted;
         } else if (a == "--no-undo") {
             options.noUndo = true;
+        } else if (a == "--without-lock") {
+            options.withoutLock = true;
         } else if (std::string size; TakeValue(arguments, i, "--undo-limit", size, problem)) {
             if (!problem.empty()) return false;
             if (!ParseSize(size, options.undoLimit)) {
@@ -207,6 +211,8 @@ int main(int argc, char** argv) {
     if (options.noUndo) SetUndoEnabled(false);
     if (options.undoLimit > 0) SetUndoLimit(options.undoLimit);
     SetAskWhenUndoDoesNotFit(false);
+    SetChangesWithoutLock(options.withoutLock);
+    SetChangeWithoutLockFlag("--without-lock");
     std::string settings;
     for (int i = 2; i < argc; ++i) settings += (i > 2 ? " " : "") + std::string(argv[i]);
     const UndoLabel label("trevmar-cli " + name, settings);

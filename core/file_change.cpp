@@ -23,6 +23,19 @@ namespace {
 
 std::atomic<int> refusals{0};
 
+bool withoutLock = false;
+std::string& WithoutLockFlag() {
+    static std::string flag;
+    return flag;
+}
+
+// The counts of the runs ended since the command line last took them.
+std::mutex endedLock;
+std::vector<ChangeCount>& Ended() {
+    static std::vector<ChangeCount> ended;
+    return ended;
+}
+
 // The runs under way in this process, for the writes that look up their journal.
 std::mutex scopesLock;
 std::vector<FileChangeScope*>& Scopes() {
@@ -53,8 +66,25 @@ std::string FileInUseText(const std::string& path) {
            "run this again once that run has ended.";
 }
 
+std::string CannotLockText(const std::string& path, int error) {
+    const std::string& flag = WithoutLockFlag();
+    return "Cannot lock file \"" + path + "\" for the run that changes it. " +
+           std::strerror(error) + "; nothing was written." +
+           (flag.empty() ? std::string()
+                         : " Run with " + flag +
+                               " to change it without a lock, when no other run can change it "
+                               "meanwhile.");
+}
+
+bool ChangesWithoutLock() { return withoutLock; }
+
+void SetChangesWithoutLock(bool allowed) { withoutLock = allowed; }
+
+void SetChangeWithoutLockFlag(const std::string& flag) { WithoutLockFlag() = flag; }
+
 FileChangeScope::FileChangeScope(std::string path, FileChangeKind kind, int fd)
     : path_(std::move(path)), kind_(kind), fd_(fd) {
+    count_.path = path_;
     struct stat info {};
     if (::fstat(fd_, &info) == 0) {
         device_ = info.st_dev;
@@ -70,10 +100,18 @@ FileChangeScope::~FileChangeScope() {
         auto& scopes = Scopes();
         scopes.erase(std::remove(scopes.begin(), scopes.end(), this), scopes.end());
     }
+    // A run that did not count its traces is stopped when a stop was asked for during it.
+    if (!count_.complete && ui_ && ui_->stopRequested()) count_.stopped = true;
+    {
+        std::lock_guard<std::mutex> hold(endedLock);
+        // The windows never take them: the last few are enough to tell.
+        if (Ended().size() >= 64) Ended().erase(Ended().begin());
+        Ended().push_back(count_);
+    }
     // The journal records the file as the run left it, while the lock still keeps others off.
     if (journal_) {
         try {
-            journal_->Finish();
+            journal_->Finish(count_.stopped ? UndoState::Stopped : UndoState::Done);
         } catch (const IoError&) {
             // The kept bytes are on the disk; a journal still marked as running is offered
             // for recovery, which restores the same bytes.
@@ -119,6 +157,37 @@ UndoJournal* FileChangeScope::JournalFor(dev_t device, ino_t inode) {
 }
 
 int FileChangeScope::RefusedCount() { return refusals.load(); }
+
+FileChangeScope* FileChangeScope::Holding(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return nullptr;
+    return Holding(info.st_dev, info.st_ino);
+}
+
+FileChangeScope* FileChangeScope::Holding(dev_t device, ino_t inode) {
+    std::lock_guard<std::mutex> hold(scopesLock);
+    FileChangeScope* holder = nullptr;
+    for (FileChangeScope* scope : Scopes())
+        if (scope->device_ == device && scope->inode_ == inode) holder = scope;
+    return holder;
+}
+
+void FileChangeScope::Through(int64_t trace) {
+    count_.counted = true;
+    count_.through = std::max<int64_t>(0, trace);
+}
+
+void FileChangeScope::Complete() {
+    count_.counted = true;
+    count_.complete = true;
+}
+
+std::vector<ChangeCount> FileChangeScope::TakeEnded() {
+    std::lock_guard<std::mutex> hold(endedLock);
+    std::vector<ChangeCount> ended;
+    ended.swap(Ended());
+    return ended;
+}
 
 namespace {
 
@@ -169,11 +238,11 @@ std::unique_ptr<FileChangeScope> FileChangeScope::Lock(const std::string& path, 
                 return nullptr;
             }
             // A file system without locks (ENOLCK: NFS mounted without its lock service).
-            // Refused where the run would write; a read-only file is refused by the tool.
-            if (writable) {
+            // Refused where the run would write, unless told to go on without; a read-only
+            // file is refused by the tool.
+            if (writable && !withoutLock) {
                 ::close(fd);
-                ui.error("Cannot lock file \"" + path + "\" for the run that changes it. " +
-                         std::strerror(error) + "; nothing was written.");
+                ui.error(CannotLockText(path, error));
                 return nullptr;
             }
         }
@@ -193,6 +262,13 @@ std::unique_ptr<FileChangeScope> FileChangeScope::Lock(const std::string& path, 
             return nullptr;
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        // A replacing run killed before its rename left its temporary file: the file is ours
+        // now, so that run has ended, and its file goes.
+        try {
+            RemoveLeftTemporaries(uint64_t(locked.st_dev), uint64_t(locked.st_ino));
+        } catch (const std::exception&) {
+            // Nothing to remove where the journals cannot be read.
+        }
         std::unique_ptr<FileChangeScope> scope(new FileChangeScope(path, kind, fd));
         scope->undo_ = UndoEnabled();
         // Named now, on the thread that starts the run, whichever thread writes first.

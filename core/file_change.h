@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -33,6 +34,27 @@ enum class FileChangeKind {
 
 // "File "PATH" is in use: another run is changing it and holds its lock. ..."
 std::string FileInUseText(const std::string& path);
+// "Cannot lock file "PATH" for the run that changes it. REASON; nothing was written." - what a
+// run (and an undo) says where the file system cannot lock the file; with the flag that allows
+// the change all the same where the command line has one (SetChangeWithoutLockFlag).
+std::string CannotLockText(const std::string& path, int error);
+// Whether runs and undo go on where the file system cannot lock a file (off unless told).
+bool ChangesWithoutLock();
+void SetChangesWithoutLock(bool allowed);
+// The option that allows it, named in CannotLockText ("--without-lock"); empty for none.
+void SetChangeWithoutLockFlag(const std::string& flag);
+
+// How far a run has got through the traces of the file it changes, counted where the traces are
+// written: traces 1 to `through` are as the run leaves them (changed, or needing no change), the
+// others as they were. The one count the tool's own stop or failure line, the command line's
+// summary and the undo history go by.
+struct ChangeCount {
+    std::string path;
+    bool counted = false;   // the run counted its traces (a run that does not, tells nothing)
+    int64_t through = 0;
+    bool complete = false;  // every trace it was to change is written
+    bool stopped = false;   // stopped by the user (or a stop signal) before it was complete
+};
 
 class FileChangeScope {
 public:
@@ -68,6 +90,19 @@ public:
     // command line tells a refused file from a failed one by it.
     static int RefusedCount();
 
+    // The run under way on the file open on `fd` (or with this device and inode); null when
+    // none.
+    static FileChangeScope* Holding(int fd);
+    static FileChangeScope* Holding(dev_t device, ino_t inode);
+    // Traces 1 to `trace` are as the run leaves them (see ChangeCount).
+    void Through(int64_t trace);
+    // Every trace the run was to change is written: the run is complete, even when a stop
+    // came after its last trace.
+    void Complete();
+    const ChangeCount& count() const { return count_; }
+    // The counts of the runs that have ended since the last call, in the order they ended.
+    static std::vector<ChangeCount> TakeEnded();
+
 private:
     FileChangeScope(std::string path, FileChangeKind kind, int fd);
     // `openFd`: a descriptor the tool has open on the file already, or -1. `headerBytes`: for
@@ -86,4 +121,5 @@ private:
     Interaction* ui_ = nullptr;
     std::string tool_, settings_;  // what the history calls the run
     std::unique_ptr<UndoJournal> journal_;
+    ChangeCount count_;
 };

@@ -95,7 +95,20 @@ FileReplacement::Start FileReplacement::start() {
         slot_ = RememberTemporary(temporary_);
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return fd < 0 ? Start::NoTemporary : Start::Ready;
+    if (fd < 0) return Start::NoTemporary;
+    // Until the rename, no trace of the file has changed: that is how far the run has got.
+    if (FileChangeScope* scope = FileChangeScope::Holding(device_, inode_)) scope->Through(0);
+    // Named in the run's journal before anything is written into it: a run killed before its
+    // rename leaves the file, and undo, the next run on the file or "history --clean" remove it.
+    try {
+        if (UndoJournal* journal = FileChangeScope::JournalFor(device_, inode_)) {
+            journal->KeepTemporary(temporary_);
+            journaled_ = true;
+        }
+    } catch (const IoError&) {
+        // A journal that cannot be made refuses the rename at its end, and says why.
+    }
+    return Start::Ready;
 }
 
 std::string FileReplacement::commit() {
@@ -120,7 +133,7 @@ std::string FileReplacement::commit() {
     // The file that is about to be replaced is kept for undo first, by the run's journal.
     try {
         if (UndoJournal* journal = FileChangeScope::JournalFor(device_, inode_))
-            journal->KeepReplaced(path_);
+            journal->KeepReplaced(path_, temporary_);
     } catch (const IoError& e) {
         discard();
         return std::string("no undo copy of it could be kept: ") + e.what();
@@ -133,6 +146,8 @@ std::string FileReplacement::commit() {
     ForgetTemporary(slot_);
     slot_ = -1;
     temporary_.clear();
+    // Every trace of the new version is in the file now.
+    if (FileChangeScope* scope = FileChangeScope::Holding(device_, inode_)) scope->Complete();
     return {};
 }
 
@@ -142,4 +157,13 @@ void FileReplacement::discard() {
     ForgetTemporary(slot_);
     slot_ = -1;
     temporary_.clear();
+    if (journaled_) {
+        try {
+            if (UndoJournal* journal = FileChangeScope::JournalFor(device_, inode_))
+                journal->KeepTemporary(std::string());
+        } catch (const IoError&) {
+            // The index names a file that is gone: undo finds nothing to remove.
+        }
+        journaled_ = false;
+    }
 }

@@ -51,4 +51,5 @@ private:
     gid_t group_ = 0;
     bool identified_ = false;
     int slot_ = -1;  // where RemoveTemporaryFilesNow finds the temporary file
+    bool journaled_ = false;  // the run's undo journal names the temporary file
 };

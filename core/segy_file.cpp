@@ -316,8 +316,10 @@ void SegyFile::WriteAt(int64_t offset, const uint8_t* buffer, std::size_t count)
     // past its new end would fill the gap with zeros and stale traces.
     if (existing_) RequireInPlace(offset, count);
     // The original bytes are safe on the disk before any of them is overwritten.
-    if (existing_) KeepOriginals(offset, buffer, count);
+    UndoJournal* journal = existing_ ? KeepOriginals(offset, buffer, count) : nullptr;
+    if (journal) journal->Writing();
     PwriteFully(offset, buffer, count);
+    if (journal) journal->Written(fd_);
     endOffset_ = std::max(endOffset_, offset + int64_t(count));
 }
 
@@ -325,13 +327,13 @@ bool SegyFile::KeepsUndo() const {
     return existing_ && (journal_ || FileChangeScope::JournalFor(fd_));
 }
 
-void SegyFile::KeepOriginals(int64_t offset, const uint8_t* buffer, std::size_t count) {
+UndoJournal* SegyFile::KeepOriginals(int64_t offset, const uint8_t* buffer, std::size_t count) {
     UndoJournal* journal = journal_ ? journal_ : FileChangeScope::JournalFor(fd_);
-    if (!journal || journal->Covers(offset, int64_t(count))) return;
+    if (!journal || journal->Covers(offset, int64_t(count))) return journal;
     // A large write (a run of traces) keeps the bytes it changes, and only those.
     if (count >= (std::size_t(64) << 10)) {
         journal->KeepChanged(fd_, offset, buffer, count);
-        return;
+        return journal;
     }
     // A flush of the journal for every small write would cost a disk's turn each: bytes are
     // kept ahead of the writes, for a block of traces at a time.
@@ -340,7 +342,7 @@ void SegyFile::KeepOriginals(int64_t offset, const uint8_t* buffer, std::size_t 
     const int64_t end = offset + int64_t(count);
     if (traceSize <= 0 || offset < first || offset >= first + traces * traceSize) {
         journal->Keep(fd_, offset, count);  // the file's own headers, the trailer
-        return;
+        return journal;
     }
     const int64_t firstTrace = (offset - first) / traceSize;
     const int64_t lastTrace = std::min(traces - 1, (end - 1 - first) / traceSize);
@@ -359,6 +361,7 @@ void SegyFile::KeepOriginals(int64_t offset, const uint8_t* buffer, std::size_t 
         journal->Keep(fd_, {UndoJournal::Region{first + from * traceSize, (to - from) * traceSize}});
     }
     if (!journal->Covers(offset, int64_t(count))) journal->Keep(fd_, offset, count);
+    return journal;
 }
 
 void SegyFile::Flush() {
@@ -538,8 +541,10 @@ void SegyFile::WriteTraceHeaders(int first, int count, const uint8_t* traces) {
     for (int k = 0; k < count; ++k) {
         const uint8_t* header = traces + std::size_t(k) * std::size_t(traceSize);
         const int64_t at = offset + int64_t(k) * traceSize;
-        if (existing_) KeepOriginals(at, header, kTraceHeaderBytes);
+        UndoJournal* journal = existing_ ? KeepOriginals(at, header, kTraceHeaderBytes) : nullptr;
+        if (journal) journal->Writing();
         PwriteFully(at, header, kTraceHeaderBytes);
+        if (journal) journal->Written(fd_);
     }
 }
 
@@ -622,15 +627,22 @@ void SegyFile::SetBinaryHeader(const uint8_t* source) {
 void SegyFile::WriteTextHeader() { WriteAt(0, textHeader.data(), kTextHeaderBytes); }
 
 void SegyFile::WriteBinaryHeader() {
-    if (!existing_ && !extendedText_.empty()) {
-        // A new file made from one with extended textual headers: they follow the binary
-        // header, and the header says how many there are.
+    if (!existing_) {
+        // A new file's header says how the file is laid out as it is written, whatever a header
+        // copied from another file holds there (a count of extended textual headers or an offset
+        // of the first trace that the other file's layout set aside): the extended textual
+        // headers that follow the binary header, from revision 1 on, and where the first trace
+        // is, in revision 2.
         const int blocks = int(extendedText_.size() / kTextHeaderBytes);
         if (layout.revisionMajor >= 1)
             WriteU16(uint32_t(blocks), binary_word::kExtendedTextHeaders, binaryHeader.data(),
                      layout.byteOrder);
+        if (layout.revisionMajor >= 2)
+            WriteU64(uint64_t(layout.firstTraceOffset), binary_word::kFirstTraceOffset,
+                     binaryHeader.data(), layout.byteOrder);
         WriteAt(kTextHeaderBytes, binaryHeader.data(), kBinaryHeaderBytes);
-        WriteAt(kFileHeaderBytes, extendedText_.data(), extendedText_.size());
+        if (!extendedText_.empty())
+            WriteAt(kFileHeaderBytes, extendedText_.data(), extendedText_.size());
         return;
     }
     WriteAt(kTextHeaderBytes, binaryHeader.data(), kBinaryHeaderBytes);

@@ -180,7 +180,8 @@ private:
     // Throws IoError, `doing` ("Cannot write traces ") first, unless traces first..first+count-1
     // lie in the file.
     void RequireTraces(int first, int count, const char* doing) const;
-    void KeepOriginals(int64_t offset, const uint8_t* buffer, std::size_t count);
+    // Keeps what a write is about to overwrite; the journal that keeps it (null: none).
+    UndoJournal* KeepOriginals(int64_t offset, const uint8_t* buffer, std::size_t count);
 
     Interaction& ui_;
     int fd_ = -1;

@@ -14,6 +14,21 @@
 
 const char* const kFileNotSelected = "File has not been selected";
 
+namespace {
+int64_t filesDoneBefore = 0;
+}  // namespace
+
+int64_t FilesDoneBefore() { return filesDoneBefore; }
+
+void SetFilesDoneBefore(int64_t files) { filesDoneBefore = files; }
+
+std::string TracesChangedText(const std::string& participle, int64_t through, int64_t total) {
+    if (through <= 0) return "no trace was " + participle;
+    if (through >= total) return "all " + std::to_string(total) + " traces are " + participle;
+    return "traces 1 to " + std::to_string(through) + " of " + std::to_string(total) + " are " +
+           participle + ", the others are as they were";
+}
+
 std::string CannotOpenText(const std::string& path) {
     return "File " + path + " can not be opened";
 }

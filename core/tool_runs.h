@@ -140,6 +140,17 @@ struct RunTally {
     bool allDone() const { return outcome == RunOutcome::Finished && failed == 0; }
 };
 
+// What a run that stopped or failed part-way has done to its file, from its count of traces
+// (FileChangeScope::Through): "traces 1 to 1295 of 20000 are filtered, the others are as they
+// were", "no trace was filtered", "all 20000 traces are filtered". `participle`: "filtered".
+std::string TracesChangedText(const std::string& participle, int64_t through, int64_t total);
+
+// Files of the same command that were done before the files a tool is given now: the command
+// line gives a tool one file at a time, and its stop line counts the files before over the
+// whole command. 0 in the windows, whose tools are given every file at once.
+int64_t FilesDoneBefore();
+void SetFilesDoneBefore(int64_t files);
+
 // The message texts the tools have in common.
 std::string CannotOpenText(const std::string& path);  // "File " + path + " can not be opened"
 extern const char* const kFileNotSelected;            // "File has not been selected"

@@ -2,9 +2,26 @@
 
 #include <algorithm>
 
+#include "core/file_change.h"
 #include "core/segy_file.h"
 
-InPlaceTraceWriter::InPlaceTraceWriter(SegyFile& file) : file_(file) {}
+TraceCount::TraceCount(const SegyFile& file)
+    : scope_(file.descriptor() >= 0 ? FileChangeScope::Holding(file.descriptor()) : nullptr) {
+    // Counted from here on: no trace is changed yet.
+    if (scope_) scope_->Through(0);
+}
+
+void TraceCount::through(int64_t trace) {
+    through_ = trace;
+    if (scope_) scope_->Through(trace);
+}
+
+void TraceCount::complete(int64_t last) {
+    through(last);
+    if (scope_) scope_->Complete();
+}
+
+InPlaceTraceWriter::InPlaceTraceWriter(SegyFile& file) : file_(file), runCount_(file) {}
 
 void InPlaceTraceWriter::write(int traceNumber, const uint8_t* trace) {
     constexpr std::size_t kRunBytes = 4 << 20;
@@ -14,6 +31,13 @@ void InPlaceTraceWriter::write(int traceNumber, const uint8_t* trace) {
     if (count_ == 0) first_ = traceNumber;
     pending_.insert(pending_.end(), trace, trace + size);
     ++count_;
+    handed_ = std::max<int64_t>(handed_, traceNumber);
+}
+
+void InPlaceTraceWriter::pass(int traceNumber) {
+    handed_ = std::max<int64_t>(handed_, traceNumber);
+    // Behind traces still pending, the count waits for their write.
+    if (count_ == 0) runCount_.through(handed_);
 }
 
 void InPlaceTraceWriter::flush() {
@@ -26,12 +50,20 @@ void InPlaceTraceWriter::flush() {
         file_.WriteTraces(first, count, run.data());
     } catch (const IoError& failure) {
         // The whole traces the failed write put in the file before it stopped count as written.
-        written_ += std::min<int64_t>(count, failure.bytesWritten() / file_.traceSize);
+        const int64_t whole = std::min<int64_t>(count, failure.bytesWritten() / file_.traceSize);
+        written_ += whole;
+        runCount_.through(first - 1 + whole);
         throw;
     }
     written_ += count;
+    runCount_.through(handed_);
     run.clear();
     pending_.swap(run);  // keep the block for the next run
+}
+
+void InPlaceTraceWriter::complete() {
+    flush();
+    runCount_.complete(std::max<int64_t>(handed_, file_.traceCount));
 }
 
 void TraceRunWriter::Keep(int trace) {

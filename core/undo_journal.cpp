@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <fcntl.h>
@@ -17,173 +18,18 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <sys/mman.h>
+
 #include "core/file_change.h"
 #include "core/interaction.h"
 #include "core/io_error.h"
+#include "core/undo_records.h"
+
+using namespace undo_records;
 
 namespace {
 
 std::string SystemText(int error) { return std::strerror(error); }
-
-IoError JournalError(const std::string& what, const std::string& folder, int error) {
-    return IoError("Cannot keep an undo copy in \"" + folder + "\": " + what + ". " +
-                   SystemText(error));
-}
-
-// A line of the index holds one value; a path may hold anything but NUL.
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '%' || c == '\n' || c == '\r') {
-            char code[4];
-            std::snprintf(code, sizeof code, "%%%02X", unsigned(uint8_t(c)));
-            out += code;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string Unescape(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            out += char(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-const char* StateText(UndoState state) {
-    switch (state) {
-        case UndoState::Running: return "running";
-        case UndoState::Done: return "done";
-        case UndoState::Undone: return "undone";
-    }
-    return "running";
-}
-
-int64_t ModifiedNanoseconds(const struct stat& info) {
-    return int64_t(info.st_mtim.tv_sec) * 1000000000 + int64_t(info.st_mtim.tv_nsec);
-}
-
-void WriteAll(int fd, const uint8_t* bytes, std::size_t count, const std::string& folder) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t put = ::write(fd, bytes + done, count - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0)
-            throw JournalError("writing the kept bytes", folder, put < 0 ? errno : ENOSPC);
-        done += std::size_t(put);
-    }
-}
-
-void PutU64(uint64_t value, uint8_t* out) {
-    for (int i = 0; i < 8; ++i) out[i] = uint8_t(value >> (8 * i));
-}
-
-uint64_t GetU64(const uint8_t* in) {
-    uint64_t value = 0;
-    for (int i = 0; i < 8; ++i) value |= uint64_t(in[i]) << (8 * i);
-    return value;
-}
-
-UndoRun ReadIndex(const std::string& folder) {
-    UndoRun run;
-    run.folder = folder;
-    std::ifstream in(folder + "/index");
-    std::map<std::string, std::string> values;
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t space = line.find(' ');
-        if (space != std::string::npos) values[line.substr(0, space)] = line.substr(space + 1);
-    }
-    const auto number = [&](const char* key) -> int64_t {
-        const auto found = values.find(key);
-        return found == values.end() ? 0 : std::strtoll(found->second.c_str(), nullptr, 10);
-    };
-    run.path = Unescape(values["path"]);
-    run.device = uint64_t(number("device"));
-    run.inode = uint64_t(number("inode"));
-    run.inodeBefore = uint64_t(number("inode-before"));
-    run.replaced = number("replaced") != 0;
-    run.original = Unescape(values["original"]);
-    run.sizeBefore = number("size-before");
-    run.sizeAfter = number("size-after");
-    run.modifiedAfter = number("modified-after");
-    run.modifiedBefore = number("modified-before");
-    run.tool = Unescape(values["tool"]);
-    run.settings = Unescape(values["settings"]);
-    run.started = number("started");
-    run.bytesKept = number("bytes-kept");
-    const std::string state = values["state"];
-    run.state = state == "done"     ? UndoState::Done
-                : state == "undone" ? UndoState::Undone
-                                    : UndoState::Running;
-    return run;
-}
-
-// The records of a journal's data file: where each one's bytes start in it, their offset in
-// the changed file and their length. A record cut short is left out.
-struct Record {
-    int64_t at, offset, length;
-};
-
-std::vector<Record> ReadRecords(int fd, int64_t size) {
-    std::vector<Record> records;
-    int64_t at = 0;
-    uint8_t head[16];
-    while (at + 16 <= size && ::pread(fd, head, 16, at) == 16) {
-        const int64_t offset = int64_t(GetU64(head)), length = int64_t(GetU64(head + 8));
-        if (length < 0 || offset < 0 || at + 16 + length > size) break;
-        records.push_back({at + 16, offset, length});
-        at += 16 + length;
-    }
-    return records;
-}
-
-// The index of a run, written whole to a temporary file that then takes its place.
-void WriteIndexOf(const UndoRun& run) {
-    std::ostringstream text;
-    text << "path " << Escape(run.path) << "\n"
-         << "device " << run.device << "\n"
-         << "inode " << run.inode << "\n"
-         << "inode-before " << run.inodeBefore << "\n"
-         << "replaced " << (run.replaced ? 1 : 0) << "\n"
-         << "original " << Escape(run.original) << "\n"
-         << "size-before " << run.sizeBefore << "\n"
-         << "size-after " << run.sizeAfter << "\n"
-         << "modified-after " << run.modifiedAfter << "\n"
-         << "modified-before " << run.modifiedBefore << "\n"
-         << "tool " << Escape(run.tool) << "\n"
-         << "settings " << Escape(run.settings) << "\n"
-         << "started " << run.started << "\n"
-         << "bytes-kept " << run.bytesKept << "\n"
-         << "state " << StateText(run.state) << "\n";
-    const std::string bytes = text.str();
-    const std::string temporary = run.folder + "/index.new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) throw JournalError("the index cannot be written", run.folder, errno);
-    try {
-        WriteAll(fd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), run.folder);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    const bool synced = ::fdatasync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    if (!synced) throw JournalError("the index cannot be written", run.folder, error);
-    if (::rename(temporary.c_str(), (run.folder + "/index").c_str()) != 0)
-        throw JournalError("the index cannot be written", run.folder, errno);
-}
-
-}  // namespace
-
-namespace {
 
 std::string& CurrentTool() {
     static std::string tool;
@@ -226,12 +72,31 @@ int64_t FreeBytes(std::string path) {
     return -1;
 }
 
-std::string WholePath(const std::string& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) return std::filesystem::absolute(path).lexically_normal().string();
-    std::string whole(resolved);
-    std::free(resolved);
-    return whole;
+// The next number of the sequence of runs under `root`, from the counter beside the journals,
+// read and written under its lock. A counter that is missing or unreadable starts again after
+// the highest number the journals hold.
+int64_t NextRunNumber(const std::string& root) {
+    const std::string path = root + "/sequence";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw JournalError("the counter of runs cannot be opened", root, errno);
+    // Without locks (a file system that has none), runs on one file still follow each other:
+    // the file's own lock keeps them apart, and each reads what the one before it wrote.
+    const bool locked = ::flock(fd, LOCK_EX) == 0;
+    char text[32] = {};
+    const std::size_t got = ReadUpTo(fd, reinterpret_cast<uint8_t*>(text), sizeof text - 1, 0);
+    int64_t last = got > 0 ? std::strtoll(text, nullptr, 10) : 0;
+    if (last <= 0)
+        for (const UndoRun& run : UndoHistory(root)) last = std::max(last, run.sequence);
+    const int64_t next = last + 1;
+    const std::string written = std::to_string(next) + "\n";
+    const bool kept = ::ftruncate(fd, 0) == 0 &&
+                      ::pwrite(fd, written.data(), written.size(), 0) == ssize_t(written.size()) &&
+                      ::fdatasync(fd) == 0;
+    const int error = errno;
+    if (locked) ::flock(fd, LOCK_UN);
+    ::close(fd);
+    if (!kept) throw JournalError("the counter of runs cannot be written", root, error);
+    return next;
 }
 
 // Megabytes, rounded up: whole ones from 10 MB, tenths below.
@@ -239,36 +104,6 @@ std::string MegabytesText(int64_t bytes) {
     if (bytes >= 10000000) return std::to_string((bytes + 999999) / 1000000);
     const int64_t tenths = (bytes + 99999) / 100000;
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
-}
-
-// Copies the file at `from` into a new file `to`, flushed; throws IoError naming `folder`.
-void CopyWhole(const std::string& from, const std::string& to, const std::string& folder) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) throw JournalError("the file cannot be read", folder, errno);
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        throw JournalError("the copy cannot be made", folder, error);
-    }
-    std::vector<uint8_t> buffer(std::size_t(8) << 20);
-    try {
-        for (;;) {
-            const ssize_t got = ::read(in, buffer.data(), buffer.size());
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) throw JournalError("the file cannot be read", folder, errno);
-            if (got == 0) break;
-            WriteAll(out, buffer.data(), std::size_t(got), folder);
-        }
-        if (::fdatasync(out) != 0) throw JournalError("flushing the copy", folder, errno);
-    } catch (...) {
-        ::close(in);
-        ::close(out);
-        ::unlink(to.c_str());
-        throw;
-    }
-    ::close(in);
-    ::close(out);
 }
 
 }  // namespace
@@ -327,25 +162,67 @@ std::unique_ptr<UndoJournal> UndoJournal::Begin(const std::string& path, const s
     std::filesystem::create_directories(root, failed);
     if (failed) throw JournalError("the folder cannot be made", root, failed.value());
     journal->root_ = root;
-    // One folder a run, named so that they sort by time: seconds, process, a counter.
+    run.sequence = NextRunNumber(root);
     for (int attempt = 0;; ++attempt) {
-        char name[64];
-        std::snprintf(
-            name, sizeof name, "%012lld-%d-%d", (long long)run.started, int(::getpid()), attempt);
-        run.folder = root + "/" + name;
+        run.folder = root + "/" + RunFolderName(run.sequence, run.started, int(::getpid()), attempt);
         if (::mkdir(run.folder.c_str(), 0700) == 0) break;
         if (errno != EEXIST || attempt > 1000)
             throw JournalError("the run's folder cannot be made", run.folder, errno);
     }
+    RunsOfThisProcess().insert(run.folder);
     journal->data_ = ::open(
         (run.folder + "/data").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
     if (journal->data_ < 0) throw JournalError("the data file cannot be made", run.folder, errno);
+    journal->OpenWriteMark(info);
     journal->WriteIndex();
     return journal;
 }
 
 UndoJournal::~UndoJournal() {
     if (data_ >= 0) ::close(data_);
+    if (mark_) ::munmap(mark_, kWriteMarkBytes);
+    if (markFd_ >= 0) ::close(markFd_);
+    RunsOfThisProcess().erase(run_.folder);
+}
+
+void UndoJournal::OpenWriteMark(const struct stat& file) {
+    markFd_ = ::open((run_.folder + "/" + kWriteMarkName).c_str(),
+                     O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (markFd_ < 0) throw JournalError("the mark of the writes cannot be made", run_.folder, errno);
+    // The file as the run found it: nothing written yet.
+    mark_ = nullptr;
+    const int64_t now = NowNanoseconds();
+    uint8_t bytes[kWriteMarkBytes];
+    EncodeWriteMark({now, now, int64_t(file.st_size), ModifiedNanoseconds(file)}, bytes);
+    WriteAll(markFd_, bytes, sizeof bytes, run_.folder);
+    // Mapped, a mark is two stores a write, and what is stored outlives a killed process.
+    void* mapped = ::mmap(nullptr, kWriteMarkBytes, PROT_READ | PROT_WRITE, MAP_SHARED, markFd_, 0);
+    if (mapped != MAP_FAILED) mark_ = static_cast<uint8_t*>(mapped);
+}
+
+void UndoJournal::PutMark(std::size_t at, int64_t value) {
+    uint8_t bytes[8];
+    PutU64(uint64_t(value), bytes);
+    if (mark_) {
+        std::memcpy(mark_ + at, bytes, sizeof bytes);
+    } else if (markFd_ >= 0) {
+        const ssize_t ignored = ::pwrite(markFd_, bytes, sizeof bytes, off_t(at));
+        (void)ignored;  // a mark that is not kept makes an undo ask first, nothing worse
+    }
+}
+
+void UndoJournal::Writing() {
+    if (!dropped_) PutMark(0, NowNanoseconds());
+}
+
+void UndoJournal::Written(int fd) {
+    if (dropped_) return;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return;
+    // The file's own record first, then the clock that says the write has ended.
+    PutMark(16, int64_t(info.st_size));
+    PutMark(24, ModifiedNanoseconds(info));
+    PutMark(8, NowNanoseconds());
 }
 
 void UndoJournal::WriteIndex() { WriteIndexOf(run_); }
@@ -354,21 +231,6 @@ void UndoJournal::Keep(int fd, int64_t offset, std::size_t count) {
     Keep(fd, {Region{offset, int64_t(count)}});
 }
 
-namespace {
-
-// Reads up to `count` bytes at `offset`; fewer where the file ends.
-std::size_t ReadUpTo(int fd, uint8_t* into, std::size_t count, int64_t offset) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(fd, into + done, count - done, offset + int64_t(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;  // the file is shorter than it was: what is gone needs no keeping
-        done += std::size_t(got);
-    }
-    return done;
-}
-
-}  // namespace
 
 void UndoJournal::Keep(int fd, const std::vector<Region>& regions) {
     std::vector<uint8_t> records;
@@ -545,14 +407,23 @@ void UndoJournal::Append(std::vector<uint8_t>& records, int64_t kept) {
     run_.bytesKept += kept;
 }
 
-void UndoJournal::KeepReplaced(const std::string& path) {
+void UndoJournal::KeepReplaced(const std::string& path, const std::string& newVersion) {
+    if (dropped_) return;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         throw JournalError("the file cannot be read", run_.folder, errno);
-    if (!MakeRoom(int64_t(info.st_size))) return;
-    run_.replaced = true;
+    // The file the path names once the new version has taken its place, as it is then: a run
+    // killed after the rename is undone only while nothing has changed it since.
+    struct stat next {};
+    if (!newVersion.empty() && ::stat(newVersion.c_str(), &next) == 0) {
+        run_.inode = uint64_t(next.st_ino);
+        run_.sizeAfter = int64_t(next.st_size);
+        run_.modifiedAfter = ModifiedNanoseconds(next);
+    }
     const std::string here = run_.folder + "/original";
     std::string kept;
+    // A second name for the file costs no room: its bytes are on the disk already. Only a copy
+    // (no second name can be given on either file system) needs room where it goes.
     if (::link(path.c_str(), here.c_str()) == 0) {
         kept = here;
     } else {
@@ -569,16 +440,37 @@ void UndoJournal::KeepReplaced(const std::string& path) {
                 ::rmdir(folder.c_str());
         }
         if (kept.empty()) {
+            ::rmdir(beside.c_str());  // when it is empty
+            if (!MakeRoom(int64_t(info.st_size))) return;
             CopyWhole(path, here, run_.folder);
             kept = here;
         }
     }
+    run_.replaced = true;
     run_.original = kept;
     run_.bytesKept += int64_t(info.st_size);
     WriteIndex();
 }
 
-void UndoJournal::Finish() {
+void UndoJournal::KeepTemporary(const std::string& path) {
+    if (dropped_ || run_.temporary == path) return;
+    const std::string mark = TemporaryMarkPath(root_, run_.device, run_.inodeBefore);
+    run_.temporary = path;
+    WriteIndex();
+    if (path.empty()) {
+        ::unlink(mark.c_str());
+        return;
+    }
+    ::mkdir((root_ + "/temporaries").c_str(), 0700);
+    const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;  // undo and the history still find the file through the index
+    const std::string folder = run_.folder + "\n";
+    const ssize_t ignored = ::write(fd, folder.data(), folder.size());
+    (void)ignored;
+    ::close(fd);
+}
+
+void UndoJournal::Finish(UndoState state) {
     if (dropped_) return;
     struct stat info {};
     if (::stat(run_.path.c_str(), &info) == 0) {
@@ -587,7 +479,11 @@ void UndoJournal::Finish() {
         run_.sizeAfter = int64_t(info.st_size);
         run_.modifiedAfter = ModifiedNanoseconds(info);
     }
-    run_.state = UndoState::Done;
+    run_.state = state == UndoState::Stopped ? UndoState::Stopped : UndoState::Done;
+    // Whatever became of the temporary file, the run has let it go (renamed or removed).
+    if (!run_.temporary.empty())
+        ::unlink(TemporaryMarkPath(root_, run_.device, run_.inodeBefore).c_str());
+    run_.temporary.clear();
     // A run that changed nothing (a replacement that did not take place, bytes written as they
     // were) leaves nothing to undo.
     const bool unchanged = run_.replaced ? run_.inode == run_.inodeBefore : KeptAsTheFileIs();
@@ -626,203 +522,6 @@ bool UndoJournal::KeptAsTheFileIs() const {
     return same;
 }
 
-std::vector<UndoRun> UndoHistory(const std::string& root) {
-    std::vector<UndoRun> runs;
-    std::error_code failed;
-    for (const auto& entry : std::filesystem::directory_iterator(root, failed)) {
-        if (!entry.is_directory(failed)) continue;
-        if (!std::filesystem::exists(entry.path() / "index", failed)) continue;
-        runs.push_back(ReadIndex(entry.path().string()));
-    }
-    std::sort(runs.begin(), runs.end(), [](const UndoRun& a, const UndoRun& b) {
-        return a.folder > b.folder;  // folder names sort by time
-    });
-    return runs;
-}
-
-std::string UndoProblem(const UndoRun& run) {
-    struct stat info {};
-    if (::stat(run.path.c_str(), &info) != 0) return "The file " + run.path + " no longer exists.";
-    const bool sameFile =
-        uint64_t(info.st_dev) == run.device &&
-        (uint64_t(info.st_ino) == run.inode || (run.state == UndoState::Running && run.replaced));
-    if (!sameFile)
-        return "The file " + run.path + " is another file now (it was replaced after the run).";
-    if (run.state == UndoState::Running) return {};
-    if (int64_t(info.st_size) != run.sizeAfter || ModifiedNanoseconds(info) != run.modifiedAfter)
-        return "The file " + run.path + " was changed after the run.";
-    return {};
-}
-
-namespace {
-
-// The file a journal restores, held locked against runs that would change it meanwhile.
-class HeldFile {
-public:
-    explicit HeldFile(const std::string& path) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd_ < 0) throw IoError("Cannot write to file \"" + path + "\". " + SystemText(errno));
-        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            ::close(fd_);
-            throw IoError(FileInUseText(path));
-        }
-    }
-    ~HeldFile() { ::close(fd_); }
-    int fd() const { return fd_; }
-
-private:
-    int fd_ = -1;
-};
-
-void MarkUndone(const UndoRun& run) {
-    UndoRun undone = run;
-    undone.state = UndoState::Undone;
-    undone.bytesKept = 0;
-    try {
-        WriteIndexOf(undone);
-    } catch (const IoError&) {
-        // The file is restored; a journal still marked as before only offers an undo again.
-        return;
-    }
-    ::unlink((run.folder + "/data").c_str());
-    if (!run.original.empty()) {
-        ::unlink(run.original.c_str());
-        if (run.original != run.folder + "/original") {
-            const std::string folder = run.original.substr(0, run.original.find_last_of('/'));
-            ::rmdir(folder.c_str());
-            ::rmdir(folder.substr(0, folder.find_last_of('/')).c_str());  // when it is empty
-        }
-    }
-}
-
-// Puts the file a run replaced back at its path.
-void UndoReplacement(const UndoRun& run) {
-    struct stat now {
-    }, kept{};
-    const bool present = ::stat(run.path.c_str(), &now) == 0;
-    if (::stat(run.original.c_str(), &kept) != 0)
-        throw IoError("Cannot read the undo copy \"" + run.original + "\". " + SystemText(errno));
-    // A run cut short before its new version took the file's place changed nothing.
-    if (present && now.st_dev == kept.st_dev && now.st_ino == kept.st_ino) return;
-    std::unique_ptr<HeldFile> held;
-    if (present) held = std::make_unique<HeldFile>(run.path);
-    if (!present || now.st_dev == kept.st_dev) {
-        if (::rename(run.original.c_str(), run.path.c_str()) != 0)
-            throw IoError("Cannot put back file \"" + run.path + "\". " + SystemText(errno));
-        return;
-    }
-    // The kept file is on another file system: a copy beside the file takes its place.
-    const std::string folder = run.path.substr(0, run.path.find_last_of('/'));
-    const std::string temporary = folder + "/.trevmar-undo-" + std::to_string(::getpid());
-    ::unlink(temporary.c_str());
-    CopyWhole(run.original, temporary, folder);
-    ::chmod(temporary.c_str(), kept.st_mode & 07777);
-    if (::rename(temporary.c_str(), run.path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        throw IoError("Cannot put back file \"" + run.path + "\". " + SystemText(error));
-    }
-}
-
-}  // namespace
-
-void UndoChange(const UndoRun& run) {
-    if (run.replaced) {
-        UndoReplacement(run);
-        MarkUndone(run);
-        return;
-    }
-    const std::string dataPath = run.folder + "/data";
-    const int data = ::open(dataPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (data < 0)
-        throw IoError("Cannot read the undo copy \"" + dataPath + "\". " + SystemText(errno));
-    struct stat dataInfo {};
-    ::fstat(data, &dataInfo);
-    const std::vector<Record> records = ReadRecords(data, int64_t(dataInfo.st_size));
-    std::unique_ptr<HeldFile> held;
-    try {
-        held = std::make_unique<HeldFile>(run.path);
-    } catch (...) {
-        ::close(data);
-        throw;
-    }
-    const int file = held->fd();
-    std::string failure;
-    std::vector<uint8_t> bytes;
-    for (auto record = records.rbegin(); record != records.rend() && failure.empty(); ++record) {
-        bytes.resize(std::size_t(record->length));
-        if (::pread(data, bytes.data(), bytes.size(), record->at) != ssize_t(bytes.size())) {
-            failure = "Cannot read the undo copy \"" + dataPath + "\".";
-            break;
-        }
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t put = ::pwrite(
-                file, bytes.data() + done, bytes.size() - done, record->offset + int64_t(done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) {
-                failure = "Cannot write to file \"" + run.path + "\". " +
-                          SystemText(put < 0 ? errno : ENOSPC);
-                break;
-            }
-            done += std::size_t(put);
-        }
-    }
-    if (failure.empty() && ::ftruncate(file, run.sizeBefore) != 0)
-        failure = "Cannot restore the size of file \"" + run.path + "\". " + SystemText(errno);
-    // And its time of change: the file is as it was before the run, for the undo of an
-    // earlier run as much as for the programs that go by the time.
-    if (failure.empty() && run.modifiedBefore > 0) {
-        const struct timespec times[2] = {
-            {0, UTIME_OMIT},
-            {time_t(run.modifiedBefore / 1000000000), long(run.modifiedBefore % 1000000000)}};
-        ::futimens(file, times);
-    }
-    if (failure.empty() && ::fsync(file) != 0)
-        failure = "Cannot write to file \"" + run.path + "\". " + SystemText(errno);
-    held.reset();
-    ::close(data);
-    if (!failure.empty()) throw IoError(failure);
-    // The run is undone: its index says so, and its bytes are no longer needed.
-    MarkUndone(run);
-}
-
-std::vector<UndoRun> RunsToUndo(const std::vector<UndoRun>& history, const UndoRun& run) {
-    std::vector<UndoRun> runs;
-    for (const UndoRun& other : history) {
-        if (other.state == UndoState::Undone) continue;
-        if (other.path != run.path) continue;
-        if (other.folder < run.folder) continue;  // earlier than the chosen run
-        runs.push_back(other);
-    }
-    return runs;  // newest first, as the history is
-}
-
-void RemoveUndoRun(const UndoRun& run) {
-    MarkUndone(run);
-    std::error_code ignored;
-    std::filesystem::remove_all(run.folder, ignored);
-}
-
-std::vector<UndoRun> UnfinishedRuns(const std::string& root) {
-    std::vector<UndoRun> unfinished;
-    const std::string ours = "-" + std::to_string(::getpid()) + "-";
-    for (const UndoRun& run : UndoHistory(root)) {
-        if (run.state != UndoState::Running) continue;
-        // This process's own runs are under way.
-        if (run.folder.find(ours, run.folder.find_last_of('/')) != std::string::npos) continue;
-        // So is a run whose file another process holds locked.
-        const int fd = ::open(run.path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-            ::close(fd);
-            if (held) continue;
-        }
-        unfinished.push_back(run);
-    }
-    return unfinished;
-}
-
 int64_t UndoLimit(const std::string& root) {
     if (LimitSet() > 0) return LimitSet();
     const int64_t tenGiB = int64_t(10) << 30;
@@ -853,22 +552,29 @@ bool MakeUndoRoom(int64_t wanted, int64_t limit, const std::string& root) {
         return true;
     }
     std::vector<UndoRun> runs = UndoHistory(root);
+    // A replaced file kept under a second name beside it takes no room here.
+    const auto heldHere = [&root](const UndoRun& run) {
+        const bool elsewhere = run.replaced && !run.original.empty() &&
+                               run.original.compare(0, root.size() + 1, root + "/") != 0;
+        return elsewhere ? std::max<int64_t>(0, run.bytesKept - run.sizeBefore) : run.bytesKept;
+    };
     int64_t held = 0;
-    for (const UndoRun& run : runs) held += run.bytesKept;
+    for (const UndoRun& run : runs) held += heldHere(run);
     // Oldest first; a run under way (here or in another process) is never let go. Undone runs
     // cost nothing: the newest hundred stay in the history, and the newest 500 finished ones.
     const auto count = [&](UndoState state) {
         return int64_t(std::count_if(
             runs.begin(), runs.end(), [&](const UndoRun& run) { return run.state == state; }));
     };
-    const int64_t undoneRuns = count(UndoState::Undone), doneRuns = count(UndoState::Done);
+    const int64_t undoneRuns = count(UndoState::Undone),
+                  doneRuns = count(UndoState::Done) + count(UndoState::Stopped);
     int64_t undoneSeen = 0, doneSeen = 0;
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
         if (run->state == UndoState::Running) continue;
         const bool tooOld = run->state == UndoState::Undone ? ++undoneSeen <= undoneRuns - 100
                                                             : ++doneSeen <= doneRuns - 500;
         if (!tooOld && held + wanted <= limit) continue;
-        held -= run->bytesKept;
+        held -= heldHere(*run);
         RemoveUndoRun(*run);
     }
     const bool fits = held + wanted <= limit && (free < 0 || wanted <= free);
@@ -892,86 +598,3 @@ std::string UndoRoomRefusal(int64_t bytes, const std::string& path, bool changed
            " Run with --no-undo to change it without one, or give more room with --undo-limit.";
 }
 
-namespace {
-
-std::string UndoSettingsPath() {
-    std::string folder;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        folder = config;
-    else
-        folder = std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + "/.config";
-    return folder + "/trevmar/undo.ini";
-}
-
-}  // namespace
-
-UndoSettings ReadUndoSettings() {
-    UndoSettings settings;
-    std::ifstream in(UndoSettingsPath());
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos) continue;
-        const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
-        if (key == "enabled") settings.enabled = value != "0" && value != "false";
-        if (key == "limit-bytes")
-            settings.limitBytes = std::max<int64_t>(0, std::strtoll(value.c_str(), nullptr, 10));
-    }
-    return settings;
-}
-
-void WriteUndoSettings(const UndoSettings& settings) {
-    const std::string path = UndoSettingsPath();
-    std::error_code failed;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), failed);
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << "enabled=" << (settings.enabled ? 1 : 0) << "\n"
-            << "limit-bytes=" << settings.limitBytes << "\n";
-        if (!out.flush()) throw IoError("Cannot save the undo settings in \"" + path + "\".");
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-        throw IoError("Cannot save the undo settings in \"" + path + "\". " + SystemText(errno));
-}
-
-void ApplyUndoSettings(const UndoSettings& settings) {
-    SetUndoEnabled(settings.enabled);
-    SetUndoLimit(settings.limitBytes);
-}
-
-const char* UndoStateText(UndoState state) {
-    switch (state) {
-        case UndoState::Running: return "not finished";
-        case UndoState::Done: return "done";
-        case UndoState::Undone: return "undone";
-    }
-    return "";
-}
-
-std::string UndoWhenText(int64_t seconds) {
-    const std::time_t t = std::time_t(seconds);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
-bool UndoRunAsking(const UndoRun& run, bool check, Interaction& ui) {
-    const std::string problem = check ? UndoProblem(run) : std::string();
-    if (!problem.empty() &&
-        ui.message(MessageKind::Warning,
-                   problem + " Undoing the " + run.tool + " run of " + UndoWhenText(run.started) +
-                       " puts back the bytes it changed and loses what came after. Undo it "
-                       "anyway?",
-                   "Undo",
-                   MessageButtons::YesNo) != Answer::Yes)
-        return false;
-    try {
-        UndoChange(run);
-    } catch (const IoError& e) {
-        ui.error(e.what());
-        return false;
-    }
-    return true;
-}

@@ -10,7 +10,13 @@
 //           it) when it changes;
 //   data    the original bytes, as records: offset (8 bytes, little-endian), length (8 bytes),
 //           then the bytes. A record cut short by a crash is one whose bytes were never
-//           overwritten, and is ignored.
+//           overwritten, and is ignored;
+//   written the mark of the run's last write into the file (when it began, and the file's size
+//           and time of change once it ended): what a run that never finished left the file
+//           as, so that a change made after it by something else is seen.
+// Runs are numbered in the order they began (a counter beside the journals, taken under its
+// lock): two runs on one file, which its lock keeps apart, can never tie, whatever the clock,
+// the process numbers or the machine.
 #pragma once
 
 #include <cstddef>
@@ -22,12 +28,15 @@
 #include <vector>
 
 class Interaction;
+struct stat;
 
 // The folder that holds the journals: $TREVMAR_UNDO_DIR when set, else
 // $XDG_STATE_HOME/trevmar/undo, else ~/.local/state/trevmar/undo.
 std::string UndoRoot();
 
-enum class UndoState { Running, Done, Undone };
+// Running: begun and not finished (under way, or its process died); Stopped: ended early by
+// the user (Ctrl+C, a closed window), with what it changed before.
+enum class UndoState { Running, Done, Stopped, Undone };
 
 // One run as its index describes it.
 struct UndoRun {
@@ -40,11 +49,15 @@ struct UndoRun {
     // "original", or a file in a ".trevmar-undo" folder beside the file on its file system.
     bool replaced = false;
     std::string original;
+    // The "SGY..." file a replacing run writes its new version into, while it does: a run
+    // killed before the rename leaves it, and undo or the next run on the file removes it.
+    std::string temporary;
     int64_t sizeBefore = 0, sizeAfter = 0;
     int64_t modifiedAfter = 0;  // nanoseconds since the epoch, as the file system keeps them
     int64_t modifiedBefore = 0;
     std::string tool, settings;
     int64_t started = 0;  // seconds since the epoch
+    int64_t sequence = 0;  // the run's place among all runs (0: a journal of an older version)
     int64_t bytesKept = 0;
     UndoState state = UndoState::Running;
 };
@@ -91,20 +104,30 @@ public:
     void SetRoom(int64_t limit, int64_t mostNeeded, std::function<bool(int64_t bytes)> goOnWithout);
     bool dropped() const { return dropped_; }
 
+    // Around every write into the file: the mark of the last write (see the top of this page).
+    void Writing();
+    void Written(int fd);
+
     // For a run that replaces the file: keeps the file as it is now, whole, before the new
-    // version takes its place (a second name for it, else a copy). Throws IoError when it
-    // cannot be kept.
-    void KeepReplaced(const std::string& path);
+    // version takes its place (a second name for it, which costs no room; else a copy, for
+    // which room is made). `newVersion`: the file about to take its place. Throws IoError when
+    // it cannot be kept.
+    void KeepReplaced(const std::string& path, const std::string& newVersion = std::string());
+    // For a run that replaces the file: the temporary file its new version is written into
+    // (empty once it is gone), named in the index before anything is written into it.
+    void KeepTemporary(const std::string& path);
     // After the run, finished or stopped, once the file is written: records the file as it now
     // is. A journal never finished (the process died) stays "running", and is offered for
     // recovery.
-    void Finish();
+    void Finish(UndoState state = UndoState::Done);
 
     const UndoRun& run() const { return run_; }
 
 private:
     UndoJournal() = default;
     void WriteIndex();
+    void OpenWriteMark(const struct stat& file);
+    void PutMark(std::size_t at, int64_t value);
     bool KeptAsTheFileIs() const;  // whether the file still holds every byte kept
     void Append(std::vector<uint8_t>& records, int64_t kept);
 
@@ -114,6 +137,8 @@ private:
     UndoRun run_;
     std::string root_;
     int data_ = -1;
+    uint8_t* mark_ = nullptr;  // the "written" file, mapped (null: written with pwrite)
+    int markFd_ = -1;
     int64_t limit_ = 0, approved_ = 0, mostNeeded_ = 0;
     std::function<bool(int64_t)> goOnWithout_;
     bool dropped_ = false;
@@ -189,7 +214,19 @@ void RemoveUndoRun(const UndoRun& run);
 // now: what a restart offers to roll back.
 std::vector<UndoRun> UnfinishedRuns(const std::string& root = UndoRoot());
 
-// "done", "not finished", "undone": a run's state as the history lists it.
+// Whether run `a` began after run `b`: by their place in the sequence, and for journals of an
+// older version by the time they began.
+bool UndoRunIsLater(const UndoRun& a, const UndoRun& b);
+
+// Removes the temporary files of replacing runs on the file (this device and inode) that never
+// finished and whose process is gone (the caller holds the file's lock); returns their paths.
+std::vector<std::string> RemoveLeftTemporaries(uint64_t device, uint64_t inode,
+                                               const std::string& root = UndoRoot());
+// The same for every file: the temporary files of runs that never finished, whose files no run
+// holds now.
+std::vector<std::string> CleanUndoHistory(const std::string& root = UndoRoot());
+
+// "done", "stopped", "not finished", "undone": a run's state as the history lists it.
 const char* UndoStateText(UndoState state);
 // "2026-12-14 09:30:12": when a run began, in local time.
 std::string UndoWhenText(int64_t seconds);
@@ -198,13 +235,15 @@ std::string UndoWhenText(int64_t seconds);
 std::vector<UndoRun> UndoHistory(const std::string& root = UndoRoot());
 
 // Whether the file is still as the run left it: empty when it is, otherwise why not ("… was
-// changed after the run", "… no longer exists"). A run that never finished is checked only
-// for being the same file (or, having replaced it, the file before or after).
+// changed after the run", "… no longer exists"). A run that never finished is checked against
+// the mark of its last write (or, having replaced the file, against the file before or after).
 std::string UndoProblem(const UndoRun& run);
 
 // Puts back the bytes the run overwrote, newest first, and the file's size before the run (or
-// the file the run replaced); marks the run undone and lets its kept bytes go. Throws IoError
-// when the file cannot be written.
+// the file the run replaced), and removes a temporary file the run left; marks the run undone
+// and lets its kept bytes go. Holds the file's lock meanwhile: throws IoError when another run
+// holds it, or when the file system cannot lock it (unless changes without a lock are allowed,
+// see file_change.h), or when the file cannot be written.
 void UndoChange(const UndoRun& run);
 
 // Undoes `run` as a user asked: when its file was changed since by something else, only after

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -149,6 +150,33 @@ TEST(ConsoleInteraction, DialogsTakeTheCommandLinesPathsInOrderAndAskBeforeRepla
     EXPECT_FALSE(ui.openFile({})) << "nothing left: cancelled, and said";
     EXPECT_EQ(ui.errorCount(), 1);
     std::fclose(err);
+}
+
+}  // namespace
+
+namespace {
+
+// The 3D tools' progress runs over line numbers, whose range may be every int: the share of it
+// reached was once computed in int and overflowed.
+TEST(ConsoleInteraction, TheProgressOfTheWidestRangeIsItsShare) {
+    const struct {
+        int position;
+        double share;
+    } cases[] = {{INT32_MIN, 0.0}, {0, 0.5}, {INT32_MAX, 1.0}, {-1073741824, 0.25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        std::FILE* err = std::tmpfile();
+        ConsoleInteraction ui({}, err, true);
+        ui.beginFile("cube.sgy", 0);
+        ui.setProgressRange(INT32_MIN, INT32_MAX);
+        ui.setProgress(c.position);
+        ui.setStatus("Processing file: cube.sgy");  // drawn now, whenever the last drawing was
+        EXPECT_NEAR(ui.endFile().done, c.share, 1e-6);
+        const std::string drawn = Written(err);
+        const std::string percent = std::to_string(int(c.share * 100)) + "%";
+        EXPECT_NE(drawn.find(percent), std::string::npos) << drawn;
+        std::fclose(err);
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/segy_file.h"
 #include "core/trace_runs.h"
 #include "core/undo_journal.h"
+#include "core/undo_records.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
 
@@ -388,3 +389,101 @@ TEST(UndoJournal, TheOldestCopiesMakeRoomForANewOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A child process that writes into the file with a journal until it is killed (kill -9).
+UndoRun KilledWhileWriting(const std::string& path, const std::string& root) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SilentInteraction quiet;
+        auto file = SegyFile::Open(path, quiet);
+        auto journal = UndoJournal::Begin(path, "test", "", root);
+        file->SetUndoJournal(journal.get());
+        std::vector<uint8_t> trace(std::size_t(file->traceSize), 0x5A);
+        for (;;)
+            for (int t = 1; t <= file->traceCount; t += 7) file->WriteTraces(t, 1, trace.data());
+    }
+    // Killed once it has written.
+    for (int i = 0; i < 20000 && UndoHistory(root).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::vector<UndoRun> history = UndoHistory(root);
+    if (history.empty()) return UndoRun();
+    // A write under way when it died may have set the file's time up to two seconds later;
+    // another program's change comes at a later tick of the file system's clock.
+    undo_records::WriteMark mark;
+    if (undo_records::ReadWriteMark(history[0].folder, mark) && mark.underWay())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return history[0];
+}
+
+}  // namespace
+
+// A run that never finished was once undone without a look at its file: a change made after it
+// by another program was overwritten in part. Its last write's mark tells the two apart.
+TEST(UndoJournal, AKilledRunWhoseFileChangedSinceIsNamedAsSuch) {
+    const SegyLayout big{200, 1, 2000, 4000};
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> change;  // another program's; none: unchanged
+    } cases[] = {
+        {"nothing after it", nullptr},
+        {"bytes written in place",
+         [](const std::string& path) {
+             auto bytes = ReadBytes(path);
+             bytes[4000] ^= 1;
+             WriteBytes(path, bytes);
+         }},
+        {"a byte appended",
+         [](const std::string& path) {
+             auto bytes = ReadBytes(path);
+             bytes.push_back(0);
+             WriteBytes(path, bytes);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = WriteSegy(dir.file("a.sgy"), big);
+        const UndoRun run = KilledWhileWriting(path, dir.file("undo"));
+        ASSERT_EQ(run.state, UndoState::Running);
+        if (c.change) c.change(path);
+        EXPECT_EQ(UndoProblem(run),
+                  c.change ? "The file " + path + " was changed after the run." : "");
+    }
+}
+
+// Runs are ordered by the sequence they began in, not by their folders' names, which once put a
+// run of process 1 (a container) before a run of process 12345 of the same second.
+TEST(UndoJournal, RunsAreOrderedByTheSequenceTheyBeganIn) {
+    TempDir dir;
+    const std::string path = WriteSegy(dir.file("a.sgy"), kLayout);
+    std::vector<int64_t> numbers;
+    for (int i = 0; i < 3; ++i) {
+        // Left unfinished, the journals stay.
+        numbers.push_back(UndoJournal::Begin(path, "test", "", dir.file("undo"))->run().sequence);
+        // The counter lost (a journal folder copied elsewhere): the journals that remain
+        // still come before the next run.
+        if (i == 1) std::remove(dir.file("undo/sequence").c_str());
+    }
+    EXPECT_EQ(numbers[1], numbers[0] + 1);
+    EXPECT_EQ(numbers[2], numbers[1] + 1);
+
+    UndoRun older, newer;
+    older.sequence = 41;
+    older.folder = "/u/0000000000000041-000000001000-99999-0";
+    newer.sequence = 42;
+    newer.folder = "/u/0000000000000042-000000001000-1-0";
+    EXPECT_TRUE(UndoRunIsLater(newer, older));
+    EXPECT_FALSE(UndoRunIsLater(older, newer));
+    // Journals of an older version (no sequence) come before every numbered one.
+    UndoRun unnumbered;
+    unnumbered.started = 2000;
+    unnumbered.folder = "/u/000000002000-5-0";
+    EXPECT_TRUE(UndoRunIsLater(older, unnumbered));
+}

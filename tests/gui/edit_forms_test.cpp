@@ -591,7 +591,9 @@ TEST_F(BlankFormTest, ClosingDuringARunStopsItAfterTheCurrentTrace) {
     EXPECT_EQ(user.messageTexts(),
               std::vector<std::string>{
                   "Null stopped because the window was closed.\n1 of 6 selected traces of file " +
-                  path + " have been nulled; the others are unchanged."});
+                  path +
+                  " have been nulled: traces 1 to 1 of 6 are nulled where they were selected, the "
+                  "others are as they were."});
     auto expected = before;
     std::fill_n(expected.begin() + 3600 + 240, 10 * 2, uint8_t(0));
     EXPECT_EQ(ReadBytes(path), expected);

@@ -9,6 +9,7 @@
 #include "core/interaction.h"
 #include "core/number_formats.h"
 #include "core/segy_file.h"
+#include "core/trace_runs.h"
 #include "tools/3d/grid3d.h"
 #include "tools/3d/line_words.h"
 
@@ -177,6 +178,7 @@ WriteNav3DResult WriteNavigation3D(const WriteNav3DSettings& settings, Interacti
     ui.setProgressRange(1, count);
     uint8_t header[kTraceHeaderBytes];
     int64_t t = 1;
+    TraceCount written(*file);  // how far the run has got
     try {
         for (; t <= count; ++t) {
             file->ReadTraceHeader(int(t), header);
@@ -211,6 +213,7 @@ WriteNav3DResult WriteNavigation3D(const WriteNav3DSettings& settings, Interacti
                              file->byteOrder());
             file->WriteTraceHeader(int(t), header);
             result.tracesWritten = t;
+            written.through(t);
             ui.setProgress(int(t));
             ui.pump();
             if (t < count && ui.stopRequested()) {
@@ -230,6 +233,7 @@ WriteNav3DResult WriteNavigation3D(const WriteNav3DSettings& settings, Interacti
                  Number(count) + " were not written.");
         return result;
     }
+    written.complete(count);
     file.reset();
     ui.pump();
     ui.information(kOperationCompleted);

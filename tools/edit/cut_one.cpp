@@ -27,6 +27,13 @@ const char* const kOutputNameClash = "output file name must be different from in
 namespace {
 
 constexpr int64_t kMaxSamplesPerTrace = 65535;  // the unsigned 16-bit word at bytes 21-22
+// Revision 2 gives the count in the 32-bit word at bytes 3269-3272 as well; a trace of the
+// file must still be addressable, its bytes counted in 32 bits.
+int64_t MostSamplesPerTrace(int revisionMajor, int sampleSize) {
+    if (revisionMajor < 2) return kMaxSamplesPerTrace;
+    const int64_t headers = 2 * 240;  // a trace header and one additional header, at least
+    return (int64_t(std::numeric_limits<int32_t>::max()) - headers) / std::max(sampleSize, 1);
+}
 const char* const kNothingWritten = "\nNothing has been written.";
 
 std::string Number(int64_t value) { return std::to_string(value); }
@@ -69,7 +76,8 @@ CutShape ShapeOfCut(const TraceSampleWindow& window, int32_t inputSampleInterval
     return shape;
 }
 
-std::string CutRangeProblem(const TraceSampleWindow& window, int32_t inputSampleInterval) {
+std::string CutRangeProblem(const TraceSampleWindow& window, int32_t inputSampleInterval,
+                            int revisionMajor, int sampleSize) {
     if (window.traceDecimation < 1 || window.sampleDecimation < 1)
         return "Every n-th trace and every n-th sample must be at least 1." +
                std::string(kNothingWritten);
@@ -77,10 +85,11 @@ std::string CutRangeProblem(const TraceSampleWindow& window, int32_t inputSample
         return "The sample range is empty: last sample " + Number(window.lastSample) +
                " is below first sample " + Number(window.firstSample) + "." + kNothingWritten;
     const CutShape shape = ShapeOfCut(window, inputSampleInterval);
-    if (shape.samplesPerTrace > kMaxSamplesPerTrace)
-        return "The sample range gives " + Number(shape.samplesPerTrace) +
-               " samples per trace; a SEG-Y file holds at most " + Number(kMaxSamplesPerTrace) +
-               "." + kNothingWritten;
+    const int64_t most = MostSamplesPerTrace(revisionMajor, sampleSize);
+    if (shape.samplesPerTrace > most)
+        return "The sample range gives " + Number(shape.samplesPerTrace) + " samples per trace; a " +
+               (revisionMajor >= 2 ? std::string("revision 2 ") : std::string()) +
+               "SEG-Y file holds at most " + Number(most) + "." + kNothingWritten;
     if (shape.sampleInterval > std::numeric_limits<int16_t>::max() ||
         shape.sampleInterval < std::numeric_limits<int16_t>::min())
         return "The output sample interval would be " + Number(inputSampleInterval) + " x " +
@@ -125,7 +134,8 @@ CutResult CutOneFile(const CutSettings& settings, Interaction& ui) {
         return result;
     }
     // Everything that can be refused is refused before the output is created or emptied.
-    const std::string rangeProblem = CutRangeProblem(settings.window, input->sampleInterval);
+    const std::string rangeProblem = CutRangeProblem(
+        settings.window, input->sampleInterval, input->layout.revisionMajor, input->sampleSize);
     if (!rangeProblem.empty()) {
         ui.error(rangeProblem);
         return result;

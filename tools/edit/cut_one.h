@@ -32,7 +32,10 @@ struct CutShape {
 CutShape ShapeOfCut(const TraceSampleWindow& window, int32_t inputSampleInterval);
 // The message refusing settings whose output a SEG-Y file cannot hold (no sample selected, more
 // than 65535 samples, an interval beyond the 16-bit word, more than 2^31-1 traces), or empty.
-std::string CutRangeProblem(const TraceSampleWindow& window, int32_t inputSampleInterval);
+// `revisionMajor`, `sampleSize`: the input's; a revision 2 file holds more than 65535 samples a
+// trace.
+std::string CutRangeProblem(const TraceSampleWindow& window, int32_t inputSampleInterval,
+                            int revisionMajor = 0, int sampleSize = 4);
 
 // The save dialog's choice of output, checked without creating or truncating anything. Shows
 // the reason and returns false when the window must keep its old output path.

@@ -59,6 +59,10 @@ NullResult NullSamples(const NullSettings& settings, Interaction& ui) {
 
     std::vector<uint8_t> trace(std::size_t(file->traceSize));
     int64_t t = firstTrace;
+    // How far the file is nulled, in the file's own trace numbers.
+    const auto Nulled = [&](int64_t through) {
+        return TracesChangedText("nulled where they were selected", through, file->traceCount);
+    };
     // Nulled traces go back in runs of consecutive traces, one write a run.
     InPlaceTraceWriter writer(*file);
     try {
@@ -78,6 +82,8 @@ NullResult NullSamples(const NullSettings& settings, Interaction& ui) {
                         std::memset(samples + (s - 1) * sampleSize, 0, std::size_t(sampleSize));
                 }
                 writer.write(int(t), trace.data());
+            } else {
+                writer.pass(int(t));
             }
             ui.setProgress(int(i));
             ui.pump();
@@ -88,11 +94,12 @@ NullResult NullSamples(const NullSettings& settings, Interaction& ui) {
                 result.outcome = RunOutcome::Stopped;
                 ui.information("Null stopped because the window was closed.\n" + Number(i) +
                                " of " + Number(traces) + " selected traces of file " +
-                               settings.path + " have been nulled; the others are unchanged.");
+                               settings.path + " have been nulled: " +
+                               Nulled(writer.through()) + ".");
                 return result;
             }
         }
-        writer.flush();
+        writer.complete();
         result.tracesNulled = traces;
     } catch (const IoError& e) {
         // What the writes put in the file is nulled; the run stopped at the next trace.
@@ -100,7 +107,8 @@ NullResult NullSamples(const NullSettings& settings, Interaction& ui) {
         ui.setStatus(std::string());
         ui.error(std::string(e.what()) + "\nThe run stopped at trace " +
                  Number(firstTrace + result.tracesNulled * traceStep) + "; " +
-                 Number(result.tracesNulled) + " selected traces before it have been nulled.");
+                 Number(result.tracesNulled) + " selected traces before it have been nulled: " +
+                 Nulled(writer.through()) + ".");
         return result;
     }
     ui.setStatus(std::string());

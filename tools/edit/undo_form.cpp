@@ -56,13 +56,10 @@ void OfferUnfinishedRuns(Interaction& ui) {
         if (ui.message(MessageKind::Warning, question, "Undo", MessageButtons::YesNo) !=
             Answer::Yes)
             continue;
-        try {
-            UndoChange(run);
+        // A file changed since by something else is put back only when asked again.
+        if (UndoRunAsking(run, true, ui))
             ui.information("File " + run.path + " is back as it was before the " + run.tool +
                            " run.");
-        } catch (const IoError& e) {
-            ui.error(e.what());
-        }
     }
 }
 

@@ -131,13 +131,18 @@ RecalcResult RecalculateHeaders(const std::vector<std::string>& checkedPaths,
                         break;
                     }
                 }
-                writer.flush();
+                if (ended)
+                    writer.flush();
+                else
+                    writer.complete();
             } catch (const IoError& e) {
                 try {
                     writer.flush();  // what was done before the failure
                 } catch (const IoError&) {
                 }
-                ui.error(e.what());
+                ui.error(std::string(e.what()) + "\nConversion stopped in " + file.fileName +
+                         ": " + TracesChangedText("converted", writer.through(), file.traceCount) +
+                         ".");
             }
             result.tracesConverted += writer.tracesWritten();
             if (ended) return false;

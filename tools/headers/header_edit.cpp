@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/file_change.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
+#include "core/trace_runs.h"
 
 int BinaryHeaderRowFirstByte(int row) { return row <= 3 ? 4 * row - 3 : 2 * row + 5; }
 
@@ -213,6 +215,10 @@ int SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Intera
     const long double realIncrement = static_cast<float>(range.realIncrement);
     uint8_t header[kTraceHeaderBytes];
     ui.setProgressRange(0, std::abs(last - first) + 1);
+    // How far the run has got: traces 1 to t of a range that runs forward (one that runs back
+    // has changed the traces from its first down, which no count from trace 1 tells).
+    std::unique_ptr<TraceCount> count;
+    if (step > 0) count = std::make_unique<TraceCount>(file);
     for (int t = first, k = 0;; t += step, ++k) {
         file.ReadTraceHeader(t, header);
         const uint32_t integer =
@@ -227,6 +233,8 @@ int SetHeaderWordOverTraces(SegyFile& file, const HeaderWordRange& range, Intera
         // Stored in the file's own byte order.
         SwapWords(header + offset, 1, HeaderValueSize(range.format), file.byteOrder());
         file.WriteTraceHeader(t, header);
+        if (count) count->through(t);
+        if (t == last) TraceCount(file).complete(file.traceCount);
         ui.setProgress(k + 1);
         ui.pump();
         if (t == last || ui.stopRequested()) return k + 1;

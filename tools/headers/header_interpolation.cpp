@@ -6,6 +6,7 @@
 #include "core/file_change.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
+#include "core/trace_runs.h"
 #include "core/tool_runs.h"
 #include "tools/headers/header_edit.h"
 
@@ -154,6 +155,7 @@ InterpolationResult InterpolateHeaderWord(SegyFile& file, const HeaderInterpolat
     const std::size_t offset = std::size_t(settings.byteLocation - 1);
     uint8_t header[kTraceHeaderBytes];
     ui.setProgressRange(settings.firstTrace, settings.lastTrace);
+    TraceCount count(file);  // how far the run has got
     // 64-bit: the range may end at the largest trace number.
     for (int64_t t = settings.firstTrace; t <= settings.lastTrace; ++t) {
         const long double k = t - settings.firstTrace;
@@ -176,6 +178,7 @@ InterpolationResult InterpolateHeaderWord(SegyFile& file, const HeaderInterpolat
         SwapWords(header + offset, 1, HeaderValueSize(settings.format), file.byteOrder());
         file.WriteTraceHeader(int(t), header);
         ++result.tracesWritten;
+        count.through(t);
         ui.setProgress(int(t));
         ui.pump();
         if (t < settings.lastTrace && stopRequested && stopRequested()) {
@@ -183,5 +186,6 @@ InterpolationResult InterpolateHeaderWord(SegyFile& file, const HeaderInterpolat
             break;
         }
     }
+    if (!result.stopped) count.complete(file.traceCount);
     return result;
 }

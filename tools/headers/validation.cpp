@@ -166,18 +166,22 @@ bool SaveParameters(const std::string& path, const SegyParameters& p, Interactio
         WriteU32(0, bw::kExtendedSamples, binary, order);
         WriteU64(0, bw::kExtendedInterval, binary, order);
     }
+    UndoJournal* journal = nullptr;
     try {
-        if (UndoJournal* journal = FileChangeScope::JournalFor(file.fd()))
-            journal->Keep(file.fd(), kTextHeaderBytes, sizeof binary);
+        journal = FileChangeScope::JournalFor(file.fd());
+        if (journal) journal->Keep(file.fd(), kTextHeaderBytes, sizeof binary);
     } catch (const IoError& e) {
         ui.message(MessageKind::Error, e.what());
         return false;
     }
+    if (journal) journal->Writing();
     if (::pwrite(file.fd(), binary, sizeof binary, kTextHeaderBytes) != ssize_t(sizeof binary)) {
         ui.message(MessageKind::Error,
                    "Cannot write to file \"" + path + "\". " + std::strerror(errno));
         return false;
     }
+    if (journal) journal->Written(file.fd());
+    change->Complete();
     return true;
 }
 
@@ -211,6 +215,22 @@ int SetFormatCode(const std::vector<std::string>& paths, int formatCode, Interac
         if (!FileExists(path)) continue;
         auto file = SegyFile::Open(path, ui);
         if (!file) continue;
+        // In a revision 2 file some codes stand for samples of another size than in older files
+        // (6: 8-byte IEEE floats): such a code would make a sound file unreadable.
+        const int revision = file->layout.revisionMajor;
+        const int newSize = SampleSizeForFormat(formatCode, revision);
+        if (revision >= 2 && newSize != file->sampleSize && IsSegyFile(path)) {
+            ui.message(MessageKind::Error,
+                       "Format code " + std::to_string(formatCode) + " would make " + path +
+                           " invalid: in a revision 2 file it stands for samples of " +
+                           std::to_string(newSize) + " bytes, and the file's samples are " +
+                           std::to_string(file->sampleSize) + " bytes" +
+                           (formatCode == 6 && file->sampleSize == 4
+                                ? " (the 4-byte IEEE float of revision 2 is code 5)"
+                                : std::string()) +
+                           ". Nothing was written.");
+            continue;
+        }
         const auto change = FileChangeScope::Begin(*file, FileChangeKind::HeadersInPlace, ui);
         if (!change) continue;
         auto binary = file->binaryHeader;
@@ -218,6 +238,7 @@ int SetFormatCode(const std::vector<std::string>& paths, int formatCode, Interac
         file->SetBinaryHeader(binary.data());
         try {
             file->WriteBinaryHeader();
+            change->Complete();
             ++changed;
         } catch (const IoError& e) {
             ui.message(MessageKind::Error, e.what());

@@ -1,6 +1,7 @@
 #include "tools/nav/datum_conversion.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 #include "core/file_change.h"
@@ -8,6 +9,7 @@
 #include "core/file_list.h"
 #include "core/interaction.h"
 #include "core/segy_file.h"
+#include "core/trace_runs.h"
 
 namespace {
 // The fields of one side, "input" or "output".
@@ -126,6 +128,7 @@ public:
         const auto change = FileChangeScope::Begin(
             file_, headerOnly_ ? FileChangeKind::HeadersInPlace : FileChangeKind::InPlace, ui_);
         if (!change) return;
+        count_ = std::make_unique<TraceCount>(file_);
         recordBytes_ = file_.traceSize;
         ui_.setStatus("Processing file: " + BaseName(file_.fileName));
         ui_.setProgressRange(1, file_.traceCount);
@@ -139,6 +142,7 @@ public:
                 const int count = std::min(block, file_.traceCount - first + 1);
                 if (!RunBlock(first, count)) return;
             }
+            count_->complete(file_.traceCount);
         } catch (const IoError& error) {
             ui_.error(error.what());
         }
@@ -156,6 +160,7 @@ private:
         else
             file_.WriteTraces(first + from, to - from, Record(from));
         converted_ += to - from;
+        count_->through(first + to - 1);
     }
 
     bool RunBlock(int first, int count) {
@@ -206,6 +211,7 @@ private:
             } else {
                 WriteConverted(first, run, k);
                 run = k + 1;
+                count_->through(n);  // left as it was, as the run leaves it
             }
             if (!point.done && point.failed) {
                 if (answer == Remembered::Abort) return false;
@@ -238,6 +244,7 @@ private:
     Interaction& ui_;
     SegyFile& file_;
     int64_t& converted_;
+    std::unique_ptr<TraceCount> count_;  // how far the run has got
     bool headerOnly_ = true;
     int recordBytes_ = kTraceHeaderBytes;
     std::vector<uint8_t> records_;

@@ -191,15 +191,16 @@ FileOutcome InterpolateFile(SegyFile& file, const DuplicateSettings& settings, I
                                " were rewritten; the traces after them are unchanged.");
             }
         }
-        writer.flush();
+        writer.complete();
     } catch (const IoError& error) {
         // The traces before the failure keep their new words, as the message says.
         try {
             writer.flush();
         } catch (const IoError&) {
         }
-        ui.error(std::string(error.what()) + "\nThe output word of traces " + std::to_string(i) +
-                 " to " + std::to_string(count) + " was not written.");
+        ui.error(std::string(error.what()) + "\nThe output word of traces " +
+                 std::to_string(writer.through() + 1) + " to " + std::to_string(count) +
+                 " was not written.");
         return FileOutcome::Skipped;
     }
     return FileOutcome::Written;

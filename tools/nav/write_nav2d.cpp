@@ -253,6 +253,8 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
                                      file->byteOrder());
                     writer.write(n, record.data());
                     ++result.tracesWritten;
+                } else {
+                    writer.pass(n);
                 }
                 ui.pump();
                 if (n < count && ui.stopRequested()) {
@@ -268,7 +270,7 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
                     return result;
                 }
             }
-            writer.flush();
+            writer.complete();
             ++result.filesWritten;
         } catch (const IoError& error) {
             // The traces before the failure keep their new coordinates, as the message says.
@@ -277,7 +279,8 @@ WriteNav2DResult WriteNavigation2D(const std::vector<NavWriteJob>& jobs,
             } catch (const IoError&) {
             }
             ui.error(std::string(error.what()) + "\nThe coordinates of traces " +
-                     std::to_string(n) + " to " + std::to_string(count) + " were not written.");
+                     std::to_string(writer.through() + 1) + " to " + std::to_string(count) +
+                     " were not written.");
         }
     }
     ui.pump();

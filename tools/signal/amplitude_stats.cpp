@@ -315,6 +315,8 @@ ClipOutcome ClipTraces(SegyFile& file, bool checkOnly, double level,
                 if (beyond > 0 && !checkOnly) {
                     writer.write(int(t), block.trace(k, size));
                     ++outcome.tracesWritten;
+                } else {
+                    writer.pass(int(t));
                 }
                 if (progress && !progress(t) && i + 1 < count) {
                     outcome.stopped = true;
@@ -323,7 +325,13 @@ ClipOutcome ClipTraces(SegyFile& file, bool checkOnly, double level,
             }
             return true;
         });
-    writer.flush();
+    // Every trace that needed clipping is clipped once the last one visited is written (the
+    // traces not visited never needed it).
+    if (outcome.stopped)
+        writer.flush();
+    else
+        writer.complete();
+    outcome.through = writer.through();
     return outcome;
 }
 

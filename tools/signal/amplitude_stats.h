@@ -44,6 +44,7 @@ struct ClipOutcome {
     int64_t samplesBeyond = 0;  // samples found beyond the level (the counter)
     int64_t tracesWritten = 0;  // traces written back with clipped samples
     int64_t lastTrace = 0;      // the last trace looked at
+    int64_t through = 0;        // traces 1 to `through` are as the run leaves them
     bool stopped = false;       // `progress` asked to stop
 };
 

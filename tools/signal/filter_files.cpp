@@ -121,8 +121,10 @@ TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameter
         return true;
     };
     try {
-        RunTracePipeline(file, {{first, last - first + 1}}, filter, write);
-        writer.flush();
+        if (RunTracePipeline(file, {{first, last - first + 1}}, filter, write))
+            writer.complete();
+        else
+            writer.flush();
     } catch (...) {
         // The traces filtered before a failure are written, as the run's message says.
         try {
@@ -132,6 +134,7 @@ TraceFilterResult FilterTraces(SegyFile& file, const FilterParameters& parameter
         throw;
     }
     result.tracesWritten = writer.tracesWritten();
+    result.through = writer.through();
     return result;
 }
 
@@ -148,9 +151,12 @@ FilterRunResult FilterFiles(const std::vector<std::string>& checkedPaths,
         }
         const auto change = FileChangeScope::Begin(file, FileChangeKind::InPlace, ui);
         if (!change) return true;
-        ++result.filesProcessed;
         ui.setProgressRange(1, file.traceCount);
         ui.setStatus("Processing file: " + FileNameOnly(file.fileName));
+        // What the file holds when the run ends early, counted where its traces are written.
+        const auto filtered = [&] {
+            return TracesChangedText("filtered", change->count().through, file.traceCount);
+        };
         try {
             const TraceFilterResult done = FilterTraces(
                 file, parameters, 1, file.traceCount, 1, file.samplesPerTrace, ui, [&ui] {
@@ -159,15 +165,17 @@ FilterRunResult FilterFiles(const std::vector<std::string>& checkedPaths,
             held.add(file.fileName, file.formatCode, done.heldSamples);
             if (done.ended) {
                 result.stopped = true;
-                stoppedAt =
-                    "Filtering stopped in " + file.fileName + ": traces 1 to " +
-                    std::to_string(done.tracesWritten) + " of " + std::to_string(file.traceCount) +
-                    " are filtered, the others are as they were. " +
-                    std::to_string(result.filesProcessed - 1) + " files before it were filtered.";
+                stoppedAt = "Filtering stopped in " + file.fileName + ": " + filtered() + ". " +
+                            std::to_string(FilesDoneBefore() + result.filesProcessed) +
+                            " files before it were filtered.";
                 return false;
             }
+            // A file whose filtering stopped at a parameter error or an unsound trace counts as
+            // processed; one whose writing failed does not.
+            ++result.filesProcessed;
         } catch (const IoError& error) {
-            ui.error(error.what());
+            ui.error(std::string(error.what()) + "\nFiltering stopped in " + file.fileName + ": " +
+                     filtered() + ".");
         }
         return !ui.stopRequested();
     });

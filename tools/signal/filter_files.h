@@ -14,7 +14,7 @@ class Interaction;
 class SegyFile;
 
 struct FilterRunResult {
-    int filesProcessed = 0;  // files opened and started, those stopped by a parameter error too
+    int filesProcessed = 0;  // files filtered to their end, those stopped by a parameter error too
     bool stopped = false;    // the window was closed during the run
     // How the run ended, in the one shape a run's end is judged in.
     RunTally tally(int64_t files) const { return RunTally::Of(stopped, filesProcessed, files); }
@@ -22,15 +22,16 @@ struct FilterRunResult {
 
 // The "Apply filter" command over the checked files, in list order. A parameter error shows its
 // message in an error box with one "Abort" button and leaves that file untouched (it still
-// counts). Ends with "Filtering done": count + " files processed", and a line for each file
-// whose integer samples were held at their format's limits; a stopped run says instead which
-// file it stopped in and how far it got.
+// counts); a file whose writing fails does not. Ends with "Filtering done": count + " files
+// processed", and a line for each file whose integer samples were held at their format's
+// limits; a stopped run says instead which file it stopped in and how far it got.
 FilterRunResult FilterFiles(const std::vector<std::string>& checkedPaths,
                             const FilterParameters& parameters, Interaction& ui);
 
 struct TraceFilterResult {
     bool parameterError = false;  // shown; nothing was written
     int64_t tracesWritten = 0;
+    int64_t through = 0;  // traces 1 to `through` are as the run leaves them
     bool ended = false;  // `stop` answered true before the last trace
     // A trace that came out of the filter non-finite or grown beyond the filter's gain: it and
     // the traces after it were not written (said in an error box). 0 when none did.

@@ -333,7 +333,8 @@ ResampleRunResult ResampleFiles(const std::vector<std::string>& checkedPaths,
             ui.message(
                 MessageKind::Information,
                 "Resampling stopped in " + file.fileName + ": that file was left as it was. " +
-                    std::to_string(result.filesResampled) + " files before it were resampled.",
+                    std::to_string(FilesDoneBefore() + result.filesResampled) +
+                    " files before it were resampled.",
                 "Resampling stopped",
                 MessageButtons::Ok);
             return false;

@@ -59,6 +59,30 @@ void StartFile(const SegyFile& file, Interaction& ui) {
     ui.pump();
 }
 
+// The statistics a run begins with are a pass over the file of their own, under a label of
+// their own: under one label the bar would run to its end and start again for the pass that
+// changes the file.
+TraceProgress StatisticsProgress(const SegyFile& file, Interaction& ui) {
+    ui.setStatus("Computing statistics: " + FileNameOnly(file.fileName));
+    return PassProgress(ui);
+}
+
+// The pass that changes the file, after its statistics: labelled as it begins.
+void LabelChangePass(const SegyFile& file, Interaction& ui) {
+    ui.setStatus("Processing file: " + FileNameOnly(file.fileName));
+}
+
+TraceProgress ChangeProgress(const SegyFile& file, Interaction& ui) {
+    auto labelled = std::make_shared<bool>(false);
+    return [&file, &ui, labelled](int64_t trace) {
+        if (!*labelled) {
+            *labelled = true;
+            LabelChangePass(file, ui);
+        }
+        return PassProgress(ui)(trace);
+    };
+}
+
 void EndRun(Interaction& ui) {
     ui.setStatus(std::string());
     ui.setProgress(0);
@@ -91,6 +115,7 @@ ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const Clip
         ui.error(kZeroClipLevelText);
         return result;
     }
+    bool failedWrite = false;
     for (const std::string& path : checkedPaths) {
         auto file = OpenForSamples(path, !settings.checkOnly, ui);
         if (!file) continue;
@@ -101,21 +126,29 @@ ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const Clip
         }
         StartFile(*file, ui);
         ClipOutcome outcome;
+        // What the file holds when the run ends early, counted where its traces are written.
+        const auto clipped = [&] {
+            return TracesChangedText("clipped where they needed it",
+                                     change->count().through, file->traceCount);
+        };
         try {
             if (median)
                 outcome = ClipAtMedianMaximum(*file,
                                               settings.checkOnly,
                                               settings.medianPercentage * 0.01,
-                                              PassProgress(ui),
-                                              PassProgress(ui));
+                                              StatisticsProgress(*file, ui),
+                                              ChangeProgress(*file, ui));
             else
                 outcome =
                     ClipAtValue(*file, settings.checkOnly, settings.setValue, PassProgress(ui));
         } catch (const IoError& e) {
             ui.error(std::string(e.what()) +
+                     (settings.checkOnly ? std::string() : "\nIn file " + path + ", " + clipped() + ".") +
                      "\nThe run stopped; the files after this one were not " +
                      (settings.checkOnly ? "checked." : "clipped."));
+            // The files before it were clipped: the closing line counts them.
             result.stopped = true;
+            failedWrite = true;
             break;
         }
         if (outcome.samplesBeyond > 0) ++result.filesBeyond;
@@ -123,20 +156,20 @@ ClipRunResult ClipFiles(const std::vector<std::string>& checkedPaths, const Clip
             if (outcome.samplesBeyond > 0) result.marks.emplace_back(path, true);
             result.stopped = true;
             ui.setStatus(std::string());
-            ui.information(std::string(settings.checkOnly ? "The clip check" : "Clipping") +
-                           " stopped because the window was closed, in file " + path +
-                           (outcome.lastTrace > 0
-                                ? " at trace " + Number(outcome.lastTrace)
-                                : std::string(" while its statistics were computed")) +
-                           (settings.checkOnly || outcome.tracesWritten == 0
-                                ? "."
-                                : "; the traces before it that needed clipping were clipped."));
+            const std::string where =
+                outcome.lastTrace > 0 ? " at trace " + Number(outcome.lastTrace)
+                                      : std::string(" while its statistics were computed");
+            ui.information(settings.checkOnly
+                               ? "The clip check stopped because the window was closed, in file " +
+                                     path + where + "."
+                               : "Clipping stopped because the window was closed, in file " +
+                                     path + where + ": " + clipped() + ".");
             return result;
         }
         result.marks.emplace_back(path, outcome.samplesBeyond > 0);
     }
     EndRun(ui);
-    if (!result.stopped)
+    if (!result.stopped || failedWrite)
         ui.message(MessageKind::Plain,
                    (settings.checkOnly ? "number of files required clipping = "
                                        : "number of files clipped = ") +
@@ -189,12 +222,13 @@ ScaleOne ScaleOneFile(const std::string& path, const ScaleSettings& settings, In
     const bool needStats = settings.use != ScalerChoice::SetValue;
     try {
         if (needStats) {
-            const auto computed = ComputeFileStats(*input, PassProgress(ui));
+            const auto computed = ComputeFileStats(*input, StatisticsProgress(*input, ui));
             if (!computed) {
                 stopped = true;
                 return failed("the run was stopped.");
             }
             stats = *computed;
+            LabelChangePass(*input, ui);
         }
     } catch (const IoError& e) {
         return failed(e.what());
@@ -316,20 +350,32 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
         const auto change = FileChangeScope::Begin(*file, FileChangeKind::InPlace, ui);
         if (!change) continue;
         StartFile(*file, ui);
-        int64_t t = 0, heldInFile = 0;
+        int64_t heldInFile = 0;
         InPlaceTraceWriter writer(*file);
+        // What the file holds when the run ends early, counted where its traces are written.
+        const auto changed = [&] {
+            return TracesChangedText("changed", change->count().through, file->traceCount);
+        };
         try {
-            const auto stats = ComputeFileStats(*file, PassProgress(ui));
+            const auto stats = ComputeFileStats(*file, StatisticsProgress(*file, ui));
             if (!stats) {
+                ui.setStatus(std::string());
+                ui.information("AGC stopped because the window was closed, in file " + path +
+                               " while its statistics were computed: " + changed() + ".");
                 result.stopped = true;
-                break;
+                return result;
             }
-            // With a median trace maximum of 0 there is no level to bring the traces to.
-            if (stats->medianMaxAbs == 0) continue;
+            LabelChangePass(*file, ui);
+            // With a median trace maximum of 0 there is no level to bring the traces to: the
+            // file is as the run leaves it.
+            if (stats->medianMaxAbs == 0) {
+                writer.complete();
+                result.done.push_back(path);
+                continue;
+            }
             const int64_t half =
                 AgcHalfWindow(AgcWindowSamples(windowSeconds, file->sampleInterval));
             const std::size_t size = std::size_t(file->traceSize);
-            t = 1;
             const bool completed = RunTracePipeline(
                 *file, {{1, file->traceCount}},
                 [&](TraceBlock& block) {
@@ -340,23 +386,24 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
                 },
                 [&](TraceBlock& block) {
                     for (int k = 0; k < block.count; ++k) {
-                        t = block.first + k;
+                        const int64_t t = block.first + k;
                         writer.write(int(t), block.trace(k, size));
                         heldInFile += int64_t(block.values[std::size_t(k)]);
                         ui.setProgress(int(t));
                         ui.pump();
                         if (ui.stopRequested() && t < file->traceCount) return false;
                     }
-                    t = block.first + block.count;  // where a failure of the next block is
                     return true;
                 });
-            writer.flush();
+            if (completed)
+                writer.complete();
+            else
+                writer.flush();
             held.add(path, file->formatCode, heldInFile);
             if (!completed) {
                 ui.setStatus(std::string());
-                ui.information("AGC stopped because the window was closed: traces 1 to " +
-                               Number(t) + " of file " + path +
-                               " have been changed, the others not.");
+                ui.information("AGC stopped because the window was closed, in file " + path +
+                               ": " + changed() + ".");
                 result.stopped = true;
                 sayHeld();
                 return result;
@@ -369,10 +416,8 @@ AgcRunResult AgcFiles(const std::vector<std::string>& checkedPaths, double windo
             }
             held.add(path, file->formatCode, heldInFile);
             ui.setStatus(std::string());
-            ui.error(std::string(e.what()) + "\nAGC stopped in file " + path +
-                     (t > 1 ? " after trace " + Number(t - 1) +
-                                  "; the traces before it have been changed."
-                            : "; it was not changed."));
+            ui.error(std::string(e.what()) + "\nAGC stopped in file " + path + ": " + changed() +
+                     ".");
             result.stopped = true;
             sayHeld();
             return result;

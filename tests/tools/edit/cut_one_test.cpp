@@ -6,9 +6,12 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 
 #include "core/file_checks.h"
 #include "core/number_formats.h"
+#include "core/segy_file.h"
+#include "tests/support/layout_fixture.h"
 #include "tests/tools/edit/edit_test_support.h"
 
 namespace {
@@ -397,6 +400,67 @@ TEST_F(CutTest, ChoosingABadOutputIsRefused) {
     }
     EXPECT_EQ(ReadBytes(readOnly), std::vector<uint8_t>{'r'});
     EXPECT_FALSE(FileExists(output));
+}
+
+}  // namespace
+
+namespace {
+
+// The words of the output's binary header that say where its traces are: cut once copied the
+// input's words, even those the input's layout had set aside (a count of extended textual
+// headers the file could not hold, a first trace before byte 3600), into a file they misdescribe;
+// and it refused revision 2 files of more than 65535 samples a trace, which their 32-bit word
+// gives.
+TEST_F(CutTest, TheOutputsHeaderDescribesTheOutput) {
+    const struct {
+        const char* name;
+        int revision;
+        int samples;
+        std::function<void(std::vector<uint8_t>&)> spoil;  // words the layout sets aside
+    } cases[] = {
+        {"revision 1, 7 extended headers the file cannot hold", 1, 10,
+         [](std::vector<uint8_t>& bytes) { WriteInt16BE(7, 3504, bytes.data()); }},
+        {"revision 2, first trace at byte 100", 2, 10,
+         [](std::vector<uint8_t>& bytes) {
+             for (int i = 0; i < 8; ++i) bytes[3520 + i] = i == 7 ? 100 : 0;
+         }},
+        {"revision 2, 70000 samples a trace", 2, 70000, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutPlan plan;
+        plan.revisionMajor = c.revision;
+        plan.samples = c.samples;
+        plan.traces = 3;
+        auto bytes = MakeLayoutFile(plan);
+        if (c.spoil) c.spoil(bytes);
+        WriteBytes(input, bytes);
+        ASSERT_TRUE(IsSegyFile(input));
+        ui.clear();
+        CutOneFile(Settings(2, 3, 1, 1, c.samples, 1), ui);
+        ASSERT_EQ(ui.messageTexts(),
+                  std::vector<std::string>{"File " + output + " has been created"});
+        const auto out = ReadBytes(output);
+        ASSERT_GE(out.size(), 3600u);
+        if (c.revision >= 1) {
+            EXPECT_EQ(ReadInt16BE(out.data(), 3504), 0);
+        }
+        if (c.revision >= 2) {
+            uint64_t first = 0;
+            for (int i = 0; i < 8; ++i) first = first << 8 | out[std::size_t(3520 + i)];
+            EXPECT_EQ(first, 3600u);
+        }
+        // Read back as it was cut: two traces of every sample.
+        auto cut = SegyFile::Open(output, ui);
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(cut->traceCount, 2);
+        EXPECT_EQ(cut->samplesPerTrace, c.samples);
+        auto source = SegyFile::Open(input, ui);
+        std::vector<uint8_t> a(std::size_t(cut->traceSize)), b(std::size_t(source->traceSize));
+        cut->ReadTrace(1, a.data());
+        source->ReadTrace(2, b.data());
+        EXPECT_EQ(a, b);
+    }
 }
 
 }  // namespace

@@ -163,8 +163,10 @@ TEST_F(NullTest, FailedWriteIsReportedAndLaterTracesAreUntouched) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("Cannot write to file \"" + path + "\""), std::string::npos);
     EXPECT_NE(ui.messages[0].text.find("The run stopped at trace 5; 4 selected traces before it "
-                                       "have been nulled."),
-              std::string::npos);
+                                       "have been nulled: traces 1 to 4 of 10 are nulled where "
+                                       "they were selected, the others are as they were."),
+              std::string::npos)
+        << ui.messages[0].text;
     EXPECT_EQ(ReadBytes(path), ExpectedNull(before, layout, Settings(1, 4, 1, 1, 100, 1)));
 }
 
@@ -201,7 +203,9 @@ TEST_F(NullTest, ClosingTheWindowStopsAfterTheCurrentTrace) {
     EXPECT_EQ(ui.messageTexts(),
               std::vector<std::string>{"Null stopped because the window was closed.\n2 of 4 "
                                        "selected traces of file " +
-                                       path + " have been nulled; the others are unchanged."});
+                                       path +
+                                       " have been nulled: traces 1 to 3 of 8 are nulled where "
+                                       "they were selected, the others are as they were."});
     EXPECT_EQ(ReadBytes(path), ExpectedNull(before, layout, Settings(1, 3, 2, 1, 10, 1)));
 }
 

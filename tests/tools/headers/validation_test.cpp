@@ -11,6 +11,7 @@
 #include "core/number_formats.h"
 #include "core/segy_file.h"
 #include "tests/support/faults.h"
+#include "tests/support/layout_fixture.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/segy_fixture.h"
 
@@ -130,6 +131,42 @@ TEST(ValidationFormatCode, EveryFileGetsTheCode) {
     EXPECT_EQ(ReadInt16BE(ReadBytes(a).data(), 3224), 5);
     EXPECT_EQ(ReadInt16BE(ReadBytes(b).data(), 3224), 5);
     EXPECT_EQ(ui.messages.size(), 1u) << "the unreadable file says why it was skipped";
+}
+
+// --fix-format 6 once made a sound revision 2 file of 4-byte IEEE floats unreadable: in revision 2
+// code 6 stands for 8-byte floats. Such a code is refused there; revision 0 and 1 files take it
+// as before, and a code of the same sample size is stored.
+TEST(ValidationFormatCode, ACodeThatWouldMakeARevision2FileInvalidIsRefused) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        int revision;
+        int code;
+        bool stored;
+    } cases[] = {
+        {"revision 2, code 6", 2, 6, false},
+        {"revision 2, code 3", 2, 3, false},
+        {"revision 2, code 1", 2, 1, true},
+        {"revision 1, code 6", 1, 6, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutPlan plan;
+        plan.revisionMajor = c.revision;
+        plan.formatCode = 5;
+        const std::string path = WriteLayoutFile(dir.file("ieee.sgy"), plan);
+        const auto before = ReadBytes(path);
+        ScriptedInteraction ui;
+        EXPECT_EQ(SetFormatCode({path}, c.code, ui), c.stored ? 1 : 0);
+        EXPECT_EQ(ReadBytes(path) == before, !c.stored);
+        EXPECT_TRUE(IsSegyFile(path)) << "the file is still sound";
+        if (!c.stored) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_NE(ui.messages[0].text.find("would make " + path + " invalid"),
+                      std::string::npos)
+                << ui.messages[0].text;
+        }
+    }
 }
 
 // A file whose traces have the sample counts given, each trace header carrying its own count

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "core/file_checks.h"
 #include "tests/support/faults.h"
@@ -74,7 +76,11 @@ TEST_F(ScaleAmpTest, ClipRunMarksTheFilesItLookedAtAndCounts) {
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.marks, (Marks{{many, true}})) << "the later file is not looked at";
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("in file " + many + " at trace 2;"), std::string::npos)
+    // Trace 2 itself was clipped, and the stop line says so.
+    EXPECT_NE(ui.messages[0].text.find("in file " + many +
+                                       " at trace 2: traces 1 to 2 of 4 are clipped where they "
+                                       "needed it, the others are as they were."),
+              std::string::npos)
         << ui.messages[0].text;
     const auto clipped = ReadTraces(many);
     EXPECT_EQ(clipped[1][0], 5);
@@ -326,8 +332,65 @@ TEST_F(ScaleAmpTest, AgcInPlaceAndItsRefusals) {
     ui.stopAfterPumps = 4 + 1 + 2;  // start, the statistics pass, two traces
     EXPECT_TRUE(AgcFiles({many}, 0.5, ui).stopped);
     ASSERT_FALSE(ui.messages.empty());
-    EXPECT_NE(ui.messages.back().text.find("traces 1 to 2 of file"), std::string::npos)
+    EXPECT_NE(ui.messages.back().text.find("in file " + many +
+                                           ": traces 1 to 2 of 4 are changed, the others are as "
+                                           "they were."),
+              std::string::npos)
         << ui.messages.back().text;
+}
+
+}  // namespace
+
+namespace {
+
+// An Interaction that keeps the bar's positions under each status text as it was shown.
+class ProgressRecord : public ScriptedInteraction {
+public:
+    struct Stretch {
+        std::string status;
+        std::vector<int> positions;
+    };
+    std::vector<Stretch> stretches;
+    void setStatus(const std::string& text) override {
+        ScriptedInteraction::setStatus(text);
+        stretches.push_back({text, {}});
+    }
+    void setProgress(int position) override {
+        ScriptedInteraction::setProgress(position);
+        if (!stretches.empty()) stretches.back().positions.push_back(position);
+    }
+};
+
+// The statistics pass and the pass that changes the file ran under one label, so the bar ran to
+// its end and started again under it: each pass has a label of its own, and under one label
+// the bar only goes forward.
+TEST(ScaleAmpProgress, UnderOneLabelTheBarOnlyGoesForward) {
+    TempDir dir;
+    std::vector<std::vector<double>> traces;
+    for (int t = 0; t < 40; ++t) traces.push_back({double(t % 7 + 1), -double(t % 5 + 2), 3});
+    const std::string path = WriteTraces(dir.file("line.sgy"), traces);
+    ClipSettings clip;
+    clip.medianPercentage = 50;
+    const struct {
+        const char* name;
+        std::function<void(Interaction&)> run;
+    } runs[] = {
+        {"agc", [&](Interaction& ui) { AgcFiles({path}, 0.5, ui); }},
+        {"clip at the median maximum", [&](Interaction& ui) { ClipFiles({path}, clip, ui); }},
+        {"scale", [&](Interaction& ui) { ScaleFiles({path}, ScaleSettings{}, ui); }},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.name);
+        ProgressRecord ui;
+        r.run(ui);
+        bool statistics = false;
+        for (const auto& stretch : ui.stretches) {
+            statistics = statistics || stretch.status.rfind("Computing statistics: ", 0) == 0;
+            EXPECT_TRUE(std::is_sorted(stretch.positions.begin(), stretch.positions.end()))
+                << "under \"" << stretch.status << "\"";
+        }
+        EXPECT_TRUE(statistics) << "the statistics pass has its own label";
+    }
 }
 
 }  // namespace
