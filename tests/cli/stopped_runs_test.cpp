@@ -7,11 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -69,11 +69,24 @@ bool IsJson(const std::string& path) {
 // How far a run's stop or failure line says it got: traces 1 to t of the file are as the run
 // leaves them. -1 when no line says.
 long SaidThrough(const std::string& err, long total) {
-    std::smatch found;
-    const std::string text = err;
-    if (std::regex_search(text, found, std::regex("traces 1 to ([0-9]+) of ([0-9]+) are")))
-        return std::stol(found[1]);
-    if (std::regex_search(text, found, std::regex("all ([0-9]+) traces are"))) return total;
+    const std::string& text = err;
+    // The number that begins at `at`, followed by `after`; -1 when there is none.
+    const auto numberThen = [&](std::size_t at, const std::string& after) -> long {
+        std::size_t end = at;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end == at || text.compare(end, after.size(), after) != 0) return -1;
+        return std::stol(text.substr(at, end - at));
+    };
+    for (std::size_t at = text.find("traces 1 to "); at != std::string::npos;
+         at = text.find("traces 1 to ", at + 1)) {
+        const std::size_t number = at + 12;
+        const long through = numberThen(number, " of ");
+        if (through < 0) continue;
+        const std::size_t of = text.find(" of ", number) + 4;
+        if (numberThen(of, " are") >= 0) return through;
+    }
+    for (std::size_t at = text.find("all "); at != std::string::npos; at = text.find("all ", at + 1))
+        if (numberThen(at + 4, " traces are") >= 0) return total;
     if (text.find("no trace was") != std::string::npos ||
         text.find("was not changed") != std::string::npos ||
         text.find("was left as it was") != std::string::npos)
