@@ -26,6 +26,10 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
         variables.push_back(std::string("TREVMAR_UNDO_DIR=") + undo);
     const pid_t pid = fork();
     if (pid == 0) {
+        // A process group of its own, under the test's: a run a test holds stopped (SIGSTOP)
+        // must not be taken for a stopped job of a group the kernel finds orphaned, which it
+        // would wake with SIGHUP while the test still needs it held.
+        setpgid(0, 0);
         if (fileSizeLimit > 0) {
             const rlimit limit{fileSizeLimit, fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
